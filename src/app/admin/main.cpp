@@ -1,0 +1,60 @@
+// balvora-admin: maintenance commands for a technician at a station terminal. It reads the same
+// BalvoraConfig.ini beside the program as the station itself.
+#include "app/admin/admincommand.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace balvora::admin {
+
+namespace {
+QList<Command> &registry()
+{
+    static QList<Command> list;
+    return list;
+}
+} // namespace
+
+Registration::Registration(Command command)
+{
+    registry().append(std::move(command));
+}
+
+const QList<Command> &commands()
+{
+    return registry();
+}
+
+} // namespace balvora::admin
+
+int main(int argc, char *argv[])
+{
+    using namespace balvora::admin;
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    const auto usage = [&](QTextStream &s) {
+        s << "usage: balvora-admin COMMAND [ARGUMENTS]\n";
+        for (const Command &c : commands())
+            s << "  " << c.name << ' ' << c.usage << '\n';
+    };
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        usage(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const Command &c : commands()) {
+        if (c.name == name) {
+            Context context{args, QCoreApplication::applicationDirPath(), out, err};
+            const int status = c.run(context);
+            out.flush();
+            err.flush();
+            return status;
+        }
+    }
+    err << "balvora-admin: unknown command \"" << name << "\"\n";
+    usage(err);
+    return 2;
+}

@@ -1,0 +1,141 @@
+#include "data/connection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlError>
+
+Q_LOGGING_CATEGORY(lcDb, "balvora.db")
+
+namespace balvora {
+
+namespace {
+
+QString odbcValue(const QString &value)
+{
+    // ODBC braces protect ";" and "}" inside values such as passwords.
+    return u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}';
+}
+
+QString odbcConnectionString(const ConnectionText &c)
+{
+#ifdef _WIN32
+    const QString driver = QStringLiteral("SQL Server");
+#else
+    const QString driver = QStringLiteral("FreeTDS");
+#endif
+    QString server = c.dataSource;
+    QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(driver, server);
+    if (c.port > 0)
+        s += QStringLiteral("PORT=%1;").arg(c.port);
+    s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;").arg(odbcValue(c.catalog), odbcValue(c.user), odbcValue(c.password));
+#ifndef _WIN32
+    s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
+#endif
+    return s;
+}
+
+} // namespace
+
+Connection::Connection(QString name, QString stationFolder)
+    : m_name(std::move(name))
+    , m_stationFolder(std::move(stationFolder))
+{
+    static QAtomicInt counter;
+    m_qtName = QStringLiteral("%1#%2").arg(m_name).arg(counter.fetchAndAddRelaxed(1));
+}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_qtName))
+        QSqlDatabase::removeDatabase(m_qtName);
+}
+
+void Connection::setConnectionText(const QString &text)
+{
+    close();
+    m_text = text;
+    m_lastError.clear();
+    m_parsed = ConnectionText::parse(text, &m_lastError);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+bool Connection::isConnected() const
+{
+    return QSqlDatabase::contains(m_qtName) && database().isOpen();
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_qtName))
+        return;
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_qtName);
+}
+
+bool Connection::open()
+{
+    close();
+    if (!m_parsed) {
+        if (m_lastError.isEmpty())
+            m_lastError = QStringLiteral("no connection text");
+        qCWarning(lcDb).noquote() << m_name << "cannot be opened:" << m_lastError;
+        return false;
+    }
+    const ConnectionText &c = *m_parsed;
+    QSqlDatabase db;
+    switch (c.engine) {
+    case Engine::SQLite: {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        const QString file = QDir(m_stationFolder).absoluteFilePath(c.dataSource);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_loginTimeout * 1000));
+        break;
+    }
+    case Engine::PostgreSQL:
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_qtName);
+        db.setHostName(c.dataSource);
+        if (c.port > 0)
+            db.setPort(c.port);
+        db.setDatabaseName(c.catalog);
+        db.setUserName(c.user);
+        db.setPassword(c.password);
+        // libpq's floor is 2 s; without it a server that accepts and never answers blocks for ever.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(2, m_loginTimeout)));
+        break;
+    case Engine::SqlServer:
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
+        db.setDatabaseName(odbcConnectionString(c));
+        // The only option that bounds a refused, a silent and an unreachable server alike.
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(m_loginTimeout));
+        break;
+    }
+    if (!db.isValid()) {
+        m_lastError = QStringLiteral("%1: the Qt database driver for %2 is not installed").arg(c.describe(), engineName(c.engine));
+    } else if (c.engine == Engine::SQLite && !QDir(m_stationFolder).exists(QFileInfo(db.databaseName()).absolutePath())) {
+        m_lastError = QStringLiteral("%1: the folder does not exist").arg(c.describe());
+    } else if (db.open()) {
+        m_lastError.clear();
+        return true;
+    } else {
+        QString reason = db.lastError().text();
+        if (!c.password.isEmpty())
+            reason.replace(c.password, QStringLiteral("****"));
+        m_lastError = QStringLiteral("%1: %2").arg(c.describe(), reason.trimmed());
+    }
+    qCWarning(lcDb).noquote() << m_name << "cannot be opened:" << m_lastError;
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_qtName);
+    return false;
+}
+
+} // namespace balvora

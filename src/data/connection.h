@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/connectiontext.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace balvora {
+
+// One named database connection of the station (UniConnection_Local, UniConnection_Remoto, …).
+// Opening is always bounded by the login timeout, whether the server refuses, is stopped or
+// accepts and never answers. Errors name the database, never the password.
+class Connection
+{
+public:
+    static constexpr int DefaultLoginTimeoutSeconds = 5;
+
+    // `name` is the station's name of the connection; `stationFolder` anchors relative SQLite paths.
+    Connection(QString name, QString stationFolder);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // Closes the connection and takes a new text; the text is checked at the next open().
+    void setConnectionText(const QString &text);
+    const QString &connectionText() const { return m_text; }
+    void setLoginTimeout(int seconds) { m_loginTimeout = seconds; }
+
+    bool open();
+    void close();
+    bool isConnected() const;
+
+    // Valid after setConnectionText with a usable text.
+    Engine engine() const { return m_parsed ? m_parsed->engine : Engine::SqlServer; }
+    QSqlDatabase database() const;
+
+    // Why the last open failed, naming the database (for the log and technicians' messages).
+    const QString &lastError() const { return m_lastError; }
+
+private:
+    QString m_name;
+    QString m_stationFolder;
+    QString m_qtName;   // unique name of the Qt connection
+    QString m_text;
+    std::optional<ConnectionText> m_parsed;
+    QString m_lastError;
+    int m_loginTimeout = DefaultLoginTimeoutSeconds;
+};
+
+} // namespace balvora
