@@ -1,1 +1,64 @@
-int main() { return 0; }
+// balvora: the station program. Its configuration, its log and (by default) its local database
+// live beside the program file.
+#include "data/tdm1.h"
+#include "shell/auditlog.h"
+#include "shell/singleinstance.h"
+#include "shell/stationconfig.h"
+#include "shell/stationcontext.h"
+#include "shell/stationstartup.h"
+#include "shell/ui/tfrmmensagens.h"
+#include "shell/ui/tprincipalfrm.h"
+#include "shell/ui/tsplashfrm.h"
+#include "stationwindows.h"
+
+#include <QApplication>
+
+#include <memory>
+
+using namespace balvora;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString folder = QCoreApplication::applicationDirPath();
+    WidgetDialogs dialogs;
+    AuditLog log(folder, dialogs);
+
+    SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        refuseSecondInstance(dialogs, log, instance);
+        return 0;
+    }
+
+    auto splash = std::make_unique<TSplashFrm>();
+    if (app.arguments().value(1) != QLatin1String("ns"))
+        splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Balvora"));
+    QApplication::setApplicationName(QStringLiteral("Balvora"));
+
+    TDM1 dm(folder);
+    StationConfig config(folder, dialogs, log);
+    StationStartup startup(config, dm, dialogs, *splash);
+    startup.run();
+
+    StationContext context{folder, dialogs, log, config, dm};
+    TPrincipalFrm menu(context);
+    registerStationWindows(menu);
+    startup.finish();
+    splash.reset();
+
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &menu, [&menu] {
+        menu.showNormal();
+        menu.raise();
+        menu.activateWindow();
+    });
+    // Closing the menu ends the program, service windows still open included; closing a service
+    // window only returns to the menu.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&menu, &TPrincipalFrm::closed, &app, &QApplication::quit);
+    menu.showFullScreenMenu();
+    return app.exec();
+}

@@ -1,0 +1,72 @@
+#include "data/screendatastate.h"
+
+#include "data/tdm1.h"
+
+namespace balvora {
+
+ScreenDataState::ScreenDataState(TDM1 &dm, QStringList erpQueries, bool remoteSwitch, Indicator indicator)
+    : m_dm(dm)
+    , m_erpQueries(std::move(erpQueries))
+    , m_remoteSwitch(remoteSwitch)
+    , m_indicator(std::move(indicator))
+    , m_bound(&dm.UniConnection_Local)
+{
+}
+
+void ScreenDataState::create()
+{
+    if (m_dm.UniConnection_Remoto.isConnected()) {
+        ApontamentoUniQryRemoto();
+        m_online = true;
+    } else {
+        m_online = false;
+        ApontamentoUniQryLocal();
+    }
+    show(m_online);
+}
+
+void ScreenDataState::ApontamentoUniQryRemoto()
+{
+    m_bound = &m_dm.UniConnection_Remoto;
+}
+
+void ScreenDataState::ApontamentoUniQryLocal()
+{
+    m_bound = &m_dm.UniConnection_Local;
+}
+
+void ScreenDataState::rebind()
+{
+    if (m_remoteSwitch)
+        ApontamentoUniQryRemoto();
+    else
+        ApontamentoUniQryLocal();
+}
+
+bool ScreenDataState::OnlineRemoto()
+{
+    Connection &probe = m_dm.UniConnection_Teste_Banco;
+    probe.close();
+    const bool connected = probe.open();
+    m_online = connected;
+    show(connected);
+    return connected;
+}
+
+QString ScreenDataState::indicatorText(bool connected)
+{
+    return connected ? QStringLiteral("Conectado") : QStringLiteral("Desconectado");
+}
+
+Qt::GlobalColor ScreenDataState::indicatorColor(bool connected)
+{
+    return connected ? Qt::darkGreen : Qt::red;
+}
+
+void ScreenDataState::show(bool connected)
+{
+    if (m_indicator)
+        m_indicator(connected);
+}
+
+} // namespace balvora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <Qt>
+#include <QStringList>
+
+#include <functional>
+
+namespace balvora {
+
+class Connection;
+class TDM1;
+
+// What a screen that reads ERP data knows about the remote database for its lifetime: the remote
+// switch, whether the remote database answered at the last look, and to which connection its set
+// of ERP queries is bound. The screen shows the state through `indicator`.
+class ScreenDataState
+{
+public:
+    // Receives true for "Conectado", false for "Desconectado".
+    using Indicator = std::function<void(bool connected)>;
+
+    ScreenDataState(TDM1 &dm, QStringList erpQueries, bool remoteSwitch, Indicator indicator);
+
+    // The screen's creation: bound to the remote connection and on line when it is connected at
+    // this moment, else bound to the local one and off line.
+    void create();
+
+    void ApontamentoUniQryRemoto();
+    void ApontamentoUniQryLocal();
+
+    // Before a query of the set is reopened: remote when the switch is on, local otherwise.
+    void rebind();
+
+    // Probes the remote database through the test connection (closed and reopened, bounded by
+    // its login timeout), shows the result and keeps it as the online flag. Never reports an error.
+    bool OnlineRemoto();
+
+    // Where the screen's ERP queries run now.
+    Connection &erpConnection() const { return *m_bound; }
+    const QStringList &erpQueries() const { return m_erpQueries; }
+    bool online() const { return m_online; }
+    bool remoteSwitch() const { return m_remoteSwitch; }
+
+    static QString indicatorText(bool connected);
+    static Qt::GlobalColor indicatorColor(bool connected);
+
+private:
+    void show(bool connected);
+
+    TDM1 &m_dm;
+    QStringList m_erpQueries;
+    bool m_remoteSwitch;
+    Indicator m_indicator;
+    Connection *m_bound;
+    bool m_online = false;
+};
+
+} // namespace balvora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/clock.h"
+
+#include <QString>
+
+namespace balvora {
+
+class AuditLog;
+class Dialogs;
+class StationConfig;
+class TDM1;
+
+// What every screen of a running station reaches: handed from the start-up to each window it
+// opens, so that tests can build a screen on a configuration, databases and clock of their own.
+struct StationContext
+{
+    QString folder;   // the station's folder: program, configuration and log
+    Dialogs &dialogs;
+    AuditLog &log;
+    StationConfig &config;
+    TDM1 &dm;
+    Clock clock = systemClock();
+};
+
+} // namespace balvora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "shell/dialogs.h"
+#include "shell/messagelayout.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace balvora {
+
+// The station's large touch dialog: a picture for the kind, the text in large type and up to
+// three big buttons. "Sim" closes with Yes; "Não" and "Ok" close with No.
+class TfrmMensagens : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmMensagens(QWidget *parent = nullptr);
+
+    void apply(const QString &text, const MessageLayout &layout);
+
+    // Shows one message modally; `caption` is the caption of the previous dialog and receives this
+    // one's. True only when answered "Sim".
+    static bool Mensagem(const QString &text, QChar kind, const QList<int> &buttons, QString &caption);
+};
+
+// The real dialogs of the program: the station's dialog and the platform's message box.
+class WidgetDialogs : public Dialogs
+{
+public:
+    bool mensagem(const QString &text, QChar kind, const QList<int> &buttons) override;
+    void systemMessage(const QString &caption, const QString &text, SystemIcon icon) override;
+
+private:
+    QString m_caption = MessageLayout::initialCaption();   // lasts for the run of the program
+};
+
+} // namespace balvora

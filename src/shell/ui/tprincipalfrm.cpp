@@ -1,0 +1,147 @@
+#include "shell/ui/tprincipalfrm.h"
+
+#include "shell/stationconfig.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+namespace balvora {
+
+namespace {
+
+struct ButtonSpec
+{
+    const char *name;
+    const char *caption;
+    QPoint position;   // on the 1130 x 700 design area
+    QStyle::StandardPixmap picture;
+};
+
+const ButtonSpec ServiceButtons[] = {
+    {"sBitBtn1", "Apontamento de Produção", {56, 85}, QStyle::SP_FileDialogDetailedView},
+    {"sBitBtn2", "Solicitação de Serviços", {605, 85}, QStyle::SP_MessageBoxWarning},
+    {"sBitBtn3", "Apontamento de Perdas", {56, 295}, QStyle::SP_TrashIcon},
+    {"sBitBtn4", "Transferência de Produto", {605, 295}, QStyle::SP_ArrowRight},
+    {"sBitBtn5", "Horas Improdutivas", {56, 505}, QStyle::SP_MediaPause},
+    {"sBitBtn6", "Configurações", {605, 505}, QStyle::SP_FileDialogListView},
+};
+
+} // namespace
+
+TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_context(context)
+    , m_factories(6)
+{
+    setObjectName(QStringLiteral("PrincipalFrm"));
+    setWindowTitle(QStringLiteral("Central de Serviços"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("sPanel1"));
+    panel->setGeometry(0, 0, 1130, 700);
+    panel->setMinimumSize(1130, 700);
+
+    QFont font = this->font();
+    font.setPixelSize(32);
+    font.setBold(true);
+    for (int i = 0; i < 6; ++i) {
+        const ButtonSpec &spec = ServiceButtons[i];
+        auto *button = new QToolButton(panel);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setText(QString::fromUtf8(spec.caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIcon(style()->standardIcon(spec.picture));
+        button->setIconSize(QSize(96, 96));
+        button->setFont(font);
+        button->setGeometry(QRect(spec.position, QSize(469, 200)));
+        button->setEnabled(false);
+        if (i == 0) {
+            QPalette p = button->palette();
+            p.setColor(QPalette::ButtonText, p.color(QPalette::Link));
+            button->setPalette(p);
+        }
+        const auto service = static_cast<Service>(i + 1);
+        connect(button, &QToolButton::clicked, this, [this, service] { openService(service); });
+    }
+
+    auto *fechar = new QToolButton(this);
+    fechar->setObjectName(QStringLiteral("sBitBtn8"));
+    fechar->setText(QStringLiteral("Fechar"));
+    fechar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QFont small = this->font();
+    small.setPixelSize(20);
+    small.setBold(true);
+    fechar->setFont(small);
+    fechar->setFixedSize(104, 65);
+    fechar->move(1130 - 104 - 8, 8);
+    connect(fechar, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TPrincipalFrm::setServiceWindow(Service service, ServiceWindowFactory factory)
+{
+    m_factories[service - 1] = std::move(factory);
+    if (auto *button = findChild<QToolButton *>(QStringLiteral("sBitBtn%1").arg(int(service))))
+        button->setEnabled(bool(m_factories[service - 1]));
+}
+
+void TPrincipalFrm::showFullScreenMenu()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+    show();
+}
+
+void TPrincipalFrm::resizeEvent(QResizeEvent *event)
+{
+    // "Fechar" stays in the top right corner however wide the screen is; the service buttons keep
+    // their places.
+    if (auto *fechar = findChild<QToolButton *>(QStringLiteral("sBitBtn8")))
+        fechar->move(width() - fechar->width() - 8, 8);
+    QWidget::resizeEvent(event);
+}
+
+void TPrincipalFrm::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        Q_EMIT closed();
+}
+
+QWidget *TPrincipalFrm::AddAChild(const ServiceWindowFactory &factory)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setUpdatesEnabled(false);
+    QWidget *window = factory(m_context);
+    setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    return window;
+}
+
+void TPrincipalFrm::openService(Service service)
+{
+    const ServiceWindowFactory &factory = m_factories[service - 1];
+    if (!factory)
+        return;
+    setEnabled(false);
+    AddAChild(factory);
+    setEnabled(true);
+}
+
+void TPrincipalFrm::changeEvent(QEvent *event)
+{
+    // Keys deleted from the configuration while the station runs come back when the operator
+    // returns to the menu.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_context.config.CreateIniFile();
+    QWidget::changeEvent(event);
+}
+
+} // namespace balvora

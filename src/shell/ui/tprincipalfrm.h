@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/stationcontext.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QToolButton;
+
+namespace balvora {
+
+// Opens the window of one service; the window shows itself and destroys itself when the operator
+// leaves the service.
+using ServiceWindowFactory = std::function<QWidget *(StationContext &)>;
+
+// "Central de Serviços": full screen, six touch buttons, one per service, and "Fechar".
+class TPrincipalFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    // The button names of the services, "sBitBtn1" to "sBitBtn6".
+    enum Service { Producao = 1, SolicitacaoServicos, Perdas, Transferencia, HorasImprodutivas, Configuracoes };
+
+    explicit TPrincipalFrm(StationContext &context, QWidget *parent = nullptr);
+
+    // A service whose window is not registered keeps its button disabled.
+    void setServiceWindow(Service service, ServiceWindowFactory factory);
+
+    // Moves to the top left corner and takes the whole screen.
+    void showFullScreenMenu();
+
+    QWidget *AddAChild(const ServiceWindowFactory &factory);
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void openService(Service service);
+
+    StationContext &m_context;
+    QList<ServiceWindowFactory> m_factories;
+};
+
+} // namespace balvora
