@@ -1,0 +1,14 @@
+# Libraries the device layer links into balvora_core.
+
+# Label printing through the spooler: the Windows spooler there, libcups (CUPS) elsewhere.
+if(WIN32)
+  target_link_libraries(balvora_core PUBLIC winspool)
+else()
+  find_package(Cups REQUIRED)
+  target_link_libraries(balvora_core PUBLIC Cups::Cups)
+endif()
+
+# Fingerprint reader: libfprint (it pulls GLib in through its pkg-config file).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FPRINT REQUIRED IMPORTED_TARGET libfprint-2)
+target_link_libraries(balvora_core PUBLIC PkgConfig::FPRINT)
