@@ -1,0 +1,108 @@
+#include "devices/fingerprintenrolment.h"
+
+#include "devices/fingerprintmessages.h"
+#include "devices/operatorconfirmation.h"
+#include "devices/operatorrecord.h"
+#include "shell/dialogs.h"
+
+namespace balvora {
+
+QString templateColumn(Hand hand)
+{
+    return hand == Hand::Right ? QStringLiteral("TEXTENCODEFIR") : QStringLiteral("TEXTENCODEFIR2");
+}
+
+FingerprintEnrolment::FingerprintEnrolment(Dialogs &dialogs, FingerprintEngineFactory factory)
+    : m_dialogs(dialogs)
+    , m_factory(std::move(factory))
+{
+}
+
+FingerprintEnrolment::~FingerprintEnrolment() = default;
+
+void FingerprintEnrolment::plainBox(const QString &text)
+{
+    m_dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), text, SystemIcon::Information);
+}
+
+bool FingerprintEnrolment::createForScreen()
+{
+    m_engine.reset();
+    QString error;
+    m_engine = m_factory ? m_factory(&error) : nullptr;
+    if (!m_engine) {
+        reportFingerprintEngineMissing(m_dialogs, error.isEmpty() ? QStringLiteral("Leitor biométrico indisponível.") : error);
+        return false;
+    }
+    if (m_engine->searchStatus() != FingerprintCode::Ok)
+        plainBox(fingerprinttexts::searchInitFailed());
+    return true;
+}
+
+bool FingerprintEnrolment::isHandButtonEnabled(Hand hand) const
+{
+    return hand == Hand::Right ? m_rightEnabled : m_leftEnabled;
+}
+
+bool FingerprintEnrolment::handButtonPressed(Hand hand, OperatorRecord &record)
+{
+    if (record.state() != OperatorRecord::State::Edit) {
+        m_dialogs.notice(fingerprinttexts::enrolOnlyWhileEditing());
+        return false;
+    }
+    const bool enrolled = Cadastra_Digital(hand, record);
+    (hand == Hand::Right ? m_rightEnabled : m_leftEnabled) = false;
+    return enrolled;
+}
+
+void FingerprintEnrolment::SetInitValue()
+{
+    if (m_engine)
+        m_engine->prepareEnrolment();
+}
+
+bool FingerprintEnrolment::Cadastra_Digital(Hand hand, OperatorRecord &record)
+{
+    // The screen may have opened without a reader; one plugged in since is used now.
+    if (!m_engine && !createForScreen())
+        return false;
+
+    bool isNumber = false;
+    const int userId = record.value(QStringLiteral("COD_USUARIO")).toString().toInt(&isNumber);
+    if (!isNumber) {
+        // Only a posted operator has a number to enrol under.
+        qCWarning(lcFingerprint) << "enrolment refused: the operator record has no COD_USUARIO";
+        plainBox(fingerprinttexts::enrolOpenFailure());
+        return false;
+    }
+
+    SetInitValue();
+    // Unlike identification, a reader left open counts as a failure here.
+    if (m_engine->open() != FingerprintCode::Ok) {
+        plainBox(fingerprinttexts::enrolOpenFailure());
+        return false;
+    }
+    if (m_engine->enrol(userId) != FingerprintCode::Ok) {
+        plainBox(fingerprinttexts::enrolCaptureFailure());
+        m_engine->close();
+        return false;
+    }
+    const FingerprintCode closed = m_engine->close();
+    if (closed != FingerprintCode::Ok)
+        qCWarning(lcFingerprint).noquote() << "closing the reader after enrolment:" << fingerprintCodeName(closed)
+                                           << m_engine->lastErrorDetail();
+
+    const QString text = m_engine->enrolledTemplate();
+    if (m_engine->addTemplate(text, userId) != FingerprintCode::Ok) {
+        plainBox(fingerprinttexts::enrolStoreFailure());
+        return false;
+    }
+    const std::optional<FingerprintTemplateInfo> info = m_engine->lastAdded();
+    record.setValue(QStringLiteral("USERID"), QString::number(info->userId));
+    record.setValue(QStringLiteral("FINGERID"), info->fingerId);
+    record.setValue(QStringLiteral("SAMPLENUMBER"), info->sampleNumber);
+    record.setValue(templateColumn(hand), text);
+    return true;
+}
+
+} // namespace balvora
