@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-Q_LOGGING_CATEGORY(lcIndicator, "balvora.devices.indicator")
+Q_LOGGING_CATEGORY(lcIndicator, "balvora.devices.indicator", QtInfoMsg)
 
 namespace balvora {
 

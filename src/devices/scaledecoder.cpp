@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcScaleDecoder, "balvora.devices.scale.decoder")
+Q_LOGGING_CATEGORY(lcScaleDecoder, "balvora.devices.scale.decoder", QtInfoMsg)
 
 namespace balvora {
 

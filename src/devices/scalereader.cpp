@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcScale, "balvora.devices.scale")
+Q_LOGGING_CATEGORY(lcScale, "balvora.devices.scale", QtInfoMsg)
 
 namespace balvora {
 
