@@ -4,14 +4,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "data/tablelayout.h"
 #include "devices/fingerprintengine.h"
 
 namespace balvora {
 
 namespace {
 
-const QString operatorView = QStringLiteral("vw_usuario_integracaobalanca");
-const QString operatorTable = QStringLiteral("usuario");
 const QString keyColumn = QStringLiteral("COD_USUARIO");
 
 } // namespace
@@ -24,11 +23,12 @@ OperatorRecord::OperatorRecord(QSqlDatabase local, Clock clock)
 
 const QStringList &OperatorRecord::writableColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("NOME"),          QStringLiteral("PWD"),           QStringLiteral("USERID"),
-        QStringLiteral("FINGERID"),      QStringLiteral("SAMPLENUMBER"),  QStringLiteral("TEXTENCODEFIR"),
-        QStringLiteral("TEXTENCODEFIR2"), QStringLiteral("ULTATUAL"),     QStringLiteral("ENABLED"),
-    };
+    static const QStringList columns = [] {
+        QStringList upper;
+        for (const QString &c : tables::usuario().writableColumns())
+            upper.append(c.toUpper());
+        return upper;
+    }();
     return columns;
 }
 
@@ -39,7 +39,7 @@ bool OperatorRecord::load(int codUsuario, QString *error)
     m_loaded = false;
     m_state = State::Browse;
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("select * from %1 where COD_USUARIO = :COD_USUARIO").arg(operatorView));
+    query.prepare(QStringLiteral("select * from %1 where COD_USUARIO = :COD_USUARIO").arg(tables::operatorViewName()));
     query.bindValue(QStringLiteral(":COD_USUARIO"), codUsuario);
     if (!query.exec() || !query.next()) {
         const QString why = QStringLiteral("operator %1 not read from %2: %3")
@@ -117,7 +117,7 @@ bool OperatorRecord::post(QString *error)
             params.append(QLatin1Char(':') + c);
         }
         query.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                          .arg(operatorTable, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+                          .arg(tables::usuario().name, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
         for (const QString &c : columns)
             query.bindValue(QLatin1Char(':') + c, value(c));
     } else {
@@ -131,7 +131,7 @@ bool OperatorRecord::post(QString *error)
             if (m_pending.contains(c))
                 sets.append(QStringLiteral("%1 = :%1").arg(c));
         query.prepare(QStringLiteral("update %1 set %2 where %3 = :%3")
-                          .arg(operatorTable, sets.join(QStringLiteral(", ")), keyColumn));
+                          .arg(tables::usuario().name, sets.join(QStringLiteral(", ")), keyColumn));
         for (const QString &c : writableColumns())
             if (m_pending.contains(c))
                 query.bindValue(QLatin1Char(':') + c, m_pending.value(c));
