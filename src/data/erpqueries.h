@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/rowreader.h"
+#include "data/statements.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+namespace balvora {
+
+// The lists the screens read from the ERP views (remote, or the local copies off line), run with
+// their parameters bound as the screens bind them.
+namespace erp {
+
+// The configured cost centres; an empty second or third one is bound as "0", which matches none.
+// `which` is CostCentres (production), CostCentresLoss or Assets.
+QSqlQuery costCentres(const QSqlDatabase &db, Stmt which, const QString &centro1, const QString &centro2, const QString &centro3);
+
+QSqlQuery orderList(const QSqlDatabase &db, statements::OrderList kind, bool topSelect, const QString &filial, const QString &ccusto);
+
+// One row of the order list, with the columns the list carries twice told apart.
+struct OrderRow
+{
+    explicit OrderRow(RowReader row) : reader(std::move(row)) {}
+    RowReader reader;
+    QString op() const { return reader.text(QStringLiteral("OP")); }
+    double unitsPerWeighing() const;   // the first QTD: C2_QTSACOS
+    qint64 orderRecno() const;         // the first R_E_C_N_O_: the order's
+    qint64 productRecno() const;       // the second R_E_C_N_O_: the product's
+    // The second QTD: what pesagem_orv already holds for the order; 0 when nothing.
+    double weighedQuantity() const;
+};
+
+enum class TareKind { Caixa, Tubete, Pallet, Divisoria, Paleteira };
+QSqlQuery tareItems(const QSqlDatabase &db, TareKind kind, const QString &costCentre);
+
+} // namespace erp
+
+} // namespace balvora

@@ -1,0 +1,92 @@
+#include "data/erpsync.h"
+
+#include "data/dataerror.h"
+#include "data/dbdescription.h"
+#include "data/sqlexec.h"
+#include "data/tablewriter.h"
+
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlRecord>
+
+Q_LOGGING_CATEGORY(lcSync, "balvora.sync")
+
+namespace balvora {
+
+ErpSync::ErpSync(QSqlDatabase remote, QSqlDatabase local)
+    : m_remote(std::move(remote))
+    , m_local(std::move(local))
+{
+}
+
+bool ErpSync::allOk(const QList<ViewResult> &results)
+{
+    for (const ViewResult &r : results)
+        if (!r.ok)
+            return false;
+    return true;
+}
+
+int ErpSync::copyView(const TableLayout &view)
+{
+    QStringList cols;
+    for (const Column &c : view.columns)
+        cols.append(c.name);
+    const QString what = QStringLiteral("reading the view %1").arg(view.name);
+    QSqlQuery source = runSql(m_remote, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), view.name), what);
+
+    if (!m_local.transaction())
+        throw DataError(QStringLiteral("%1: cannot begin the copy of %2: %3").arg(describeDatabase(m_local), view.name, m_local.lastError().text().trimmed()));
+    int rows = 0;
+    try {
+        runSql(m_local, QStringLiteral("DELETE FROM %1").arg(view.name), QStringLiteral("emptying the copy of %1").arg(view.name));
+        QSqlQuery insert(m_local);
+        const QString insertWhat = QStringLiteral("copying %1").arg(view.name);
+        QStringList marks;
+        for (qsizetype i = 0; i < cols.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(view.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+            throw DataError(queryError(m_local, insertWhat, insert));
+        while (source.next()) {
+            const QSqlRecord rec = source.record();
+            for (int i = 0; i < cols.size(); ++i)
+                insert.bindValue(i, rec.value(i));
+            if (!insert.exec())
+                throw DataError(queryError(m_local, insertWhat, insert));
+            ++rows;
+        }
+        // next() is false at the end and also when the remote database failed on the way.
+        if (source.lastError().isValid())
+            throw DataError(queryError(m_remote, what, source));
+        if (!m_local.commit())
+            throw DataError(QStringLiteral("%1: cannot commit the copy of %2: %3").arg(describeDatabase(m_local), view.name, m_local.lastError().text().trimmed()));
+    } catch (...) {
+        m_local.rollback();
+        throw;
+    }
+    qCInfo(lcSync).noquote() << view.name << rows << "rows copied from" << describeDatabase(m_remote);
+    return rows;
+}
+
+QList<ErpSync::ViewResult> ErpSync::refresh(const QList<const TableLayout *> &views)
+{
+    QList<ViewResult> results;
+    for (const TableLayout *v : views) {
+        ViewResult r;
+        r.view = v->name;
+        try {
+            r.rows = copyView(*v);
+            r.ok = true;
+        } catch (const DataError &e) {
+            r.error = e.message();
+            qCWarning(lcSync).noquote() << r.error;
+        }
+        results.append(r);
+        if (m_viewDone)
+            m_viewDone(r);
+    }
+    return results;
+}
+
+} // namespace balvora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace balvora {
+
+// The maintenance call flag of one station in CHAMADO_MANUTENCAO (remote database): "0" no call
+// open, "1" a call open. The station's row is created with "0" the first time it is looked for.
+class MaintenanceCall
+{
+public:
+    MaintenanceCall(QSqlDatabase db, QString filial, QString idMaquina);
+
+    // Reads the flag, inserting the station's row when it is missing. Throws DataError.
+    bool isOpen();
+    void setOpen(bool open);
+    // Opens a closed call or closes an open one; the new state.
+    bool toggle();
+
+private:
+    QSqlDatabase m_db;
+    QString m_filial;
+    QString m_idMaquina;
+};
+
+} // namespace balvora

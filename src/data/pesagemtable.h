@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/rowreader.h"
+#include "data/tablewriter.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantHash>
+
+#include <optional>
+
+namespace balvora {
+
+// The label number: the station identifier followed by the sequence number with at least 7
+// digits ("TS" and 42 give "TS0000042"; a longer sequence is written in full).
+QString labelNumber(const QString &idMaquina, qint64 sequence);
+
+// The production weighing table pesagem_orv on one connection (local or remote); the same code
+// runs on SQLite, PostgreSQL and SQL Server.
+class PesagemTable
+{
+public:
+    explicit PesagemTable(QSqlDatabase db);
+
+    static const TableLayout &layout();
+
+    // The largest COD_PESAGEM plus 1 (1 for an empty table), read through the key's index.
+    qint64 nextSequence();
+    QString nextLabel(const QString &idMaquina) { return labelNumber(idMaquina, nextSequence()); }
+
+    // Appends one weighing: every column of the table except COD_PESAGEM.
+    void insert(const QVariantHash &row);
+
+    // "UPDATE PESAGEM_ORV SET STATUS_BD = :STATUS WHERE ETIQUETA_ORV = :ETIQUETA"; the rows changed.
+    int setStatusByLabel(const QString &label, int status);
+    // The resend's mark: STATUS_BD 3 and the resend time; the rows changed.
+    int markResent(const QString &label, const QDateTime &when);
+
+    // Quantity already weighed for an order; 0 when nothing was weighed for it.
+    double weighedTotal(const QString &ordemProd);
+
+    std::optional<RowReader> byCode(qint64 codPesagem);
+    QList<RowReader> byLabel(const QString &label);
+    QList<RowReader> pending();
+
+private:
+    QList<RowReader> rows(QSqlQuery &&q);
+
+    QSqlDatabase m_db;
+    TableWriter m_writer;
+};
+
+} // namespace balvora

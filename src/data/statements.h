@@ -1,0 +1,71 @@
+#pragma once
+
+#include "data/connectiontext.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace balvora {
+
+// Every fixed statement the station runs, each in one place. The SQL Server text is the station's
+// own text, line by line; the SQLite and PostgreSQL forms exist only where that text cannot run
+// there (TOP, #temp tables, getdate(), "+" on texts, NOLOCK hints, [brackets], text against number).
+enum class Stmt {
+    OperatorsByName,      // production and loss screens
+    Operators,            // transfer, unproductive hours, service requests, settings
+    CostCentres,          // production screen (with CTT_X_VLD)
+    CostCentresLoss,
+    CostCentresTransfer,
+    Warehouses,
+    Resources,            // production and loss screens, detail of the order
+    ResourcesOfReason,    // unproductive hours, detail of the reason
+    TareCaixa,
+    TareTubete,
+    TarePallet,
+    TareDivisoria,
+    TarePaleteira,
+    MaintenanceCallRead,
+    MaintenanceCallUpdate,
+    MaintenanceCallInsert,
+    WeighedTotal,
+    PesagemMaxCode,
+    PesagemStatusByLabel,
+    PesagemByCode,
+    PesagemPending,
+    PesagemByLabel,
+    PesagemResent,
+    PerdasMaxCode,
+    PerdasLabelOfCode,
+    PerdasStatusByLabel,
+    PerdasByLabel,
+    LossMotives,
+    LossDestinations,
+    LossComponents,
+    StopReasons,
+    Areas,
+    Assets,
+    Services,
+    Tasks,
+    Laboratory,
+};
+
+namespace statements {
+
+QList<Stmt> all();
+QString name(Stmt id);                              // the enum's name, for messages
+QStringList lines(Stmt id, Engine engine);
+QString text(Stmt id, Engine engine);               // lines joined by line feeds
+bool hasOwnForm(Stmt id, Engine engine);            // false: the SQL Server text runs unchanged
+
+// The production order list, built line by line as the screen builds it when the operator leaves
+// the cost-centre page. Production screen: `TOP_SELECT_APONTAMENTO`; loss screen: `TOP_SELECT_PERDAS`
+// (and the product columns the loss computation needs).
+enum class OrderList { Production, Loss };
+QStringList orderListLines(OrderList kind, bool topSelect, Engine engine);
+
+// The engine's expression for today's date as "YYYYMMDD" (convert(varchar, getdate(),112)).
+QString todayExpression(Engine engine);
+
+} // namespace statements
+
+} // namespace balvora

@@ -1,0 +1,201 @@
+#include "data/connection.h"
+#include "data/screendatastate.h"
+#include "data/tdm1.h"
+#include "shell/auditlog.h"
+#include "shell/stationconfig.h"
+#include "support/scripteddialogs.h"
+#include "support/testservices.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace balvora;
+using namespace balvora::test;
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void parsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("sql server default") << StationConfig::defaultConnectionText() << true << int(Engine::SqlServer)
+                                            << "localhost\\SQLEXPRESS" << "8207916";
+        QTest::newRow("sqlite") << "Provider Name=SQLite;Data Source=station.db" << true << int(Engine::SQLite) << "station.db" << "";
+        QTest::newRow("postgresql, names in any case") << "provider name=PostgreSQL; data source = db1 ;PORT=5433;user id=u;password=p"
+                                                       << true << int(Engine::PostgreSQL) << "db1" << "p";
+        QTest::newRow("quoted password with separator") << "Provider Name=PostgreSQL;Data Source=h;Password=\"a;b=c\";User ID=u"
+                                                        << true << int(Engine::PostgreSQL) << "h" << "a;b=c";
+        QTest::newRow("unknown provider") << "Provider Name=Oracle;Data Source=x" << false << 0 << "" << "";
+        QTest::newRow("no provider") << "Data Source=x" << false << 0 << "" << "";
+        QTest::newRow("empty") << "" << false << 0 << "" << "";
+        QTest::newRow("bad port") << "Provider Name=PostgreSQL;Data Source=h;Port=abc" << false << 0 << "" << "";
+        QTest::newRow("no data source") << "Provider Name=SQLite;Password=secret" << false << 0 << "" << "";
+    }
+    void parsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QString error;
+        const auto parsed = ConnectionText::parse(text, &error);
+        QCOMPARE(parsed.has_value(), valid);
+        if (!valid) {
+            QVERIFY(!error.isEmpty());
+            QVERIFY(!error.contains(QStringLiteral("secret")));
+            return;
+        }
+        QTEST(int(parsed->engine), "engine");
+        QTEST(parsed->dataSource, "source");
+        QTEST(parsed->password, "password");
+        QVERIFY(parsed->password.isEmpty() || !parsed->describe().contains(parsed->password));
+    }
+
+    void sqliteRelativeToStationFolder()
+    {
+        Connection c(QStringLiteral("UniConnection_Local"), dir.path());
+        c.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
+        QVERIFY2(c.open(), qPrintable(c.lastError()));
+        QVERIFY(c.isConnected());
+        QVERIFY(QSqlQuery(c.database()).exec(QStringLiteral("create table t(x)")));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("station.db"))));
+        c.close();
+        QVERIFY(!c.isConnected());
+    }
+
+    void sqliteInMissingFolderIsAClearError()
+    {
+        Connection c(QStringLiteral("UniConnection_Local"), dir.path());
+        c.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=no/such/folder/station.db"));
+        QVERIFY(!c.open());
+        QVERIFY2(c.lastError().contains(QStringLiteral("no/such/folder")), qPrintable(c.lastError()));
+    }
+
+    void postgresOpens()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        Connection c(QStringLiteral("UniConnection_Remoto"), dir.path());
+        c.setConnectionText(SharedPostgres::connectionText());
+        QVERIFY2(c.open(), qPrintable(c.lastError()));
+        QSqlQuery q(c.database());
+        QVERIFY(q.exec(QStringLiteral("select 1")) && q.next());
+    }
+
+    void rejectedLoginIsClearAndHidesThePassword()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        Connection c(QStringLiteral("UniConnection_Remoto"), dir.path());
+        c.setConnectionText(QStringLiteral("Provider Name=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=no_such_db;User ID=nobody;Password=Sup3rSecret")
+                                .arg(SharedPostgres::host())
+                                .arg(SharedPostgres::port()));
+        QVERIFY(!c.open());
+        QVERIFY2(c.lastError().contains(QStringLiteral("nobody")), qPrintable(c.lastError()));
+        QVERIFY(!c.lastError().contains(QStringLiteral("Sup3rSecret")));
+    }
+
+    // Whatever the server does, an attempt ends within the bound (plus the driver's slack).
+    void everyAttemptIsBounded_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("postgresql, stopped") << "PostgreSQL" << false;
+        QTest::newRow("postgresql, silent") << "PostgreSQL" << true;
+        QTest::newRow("sql server, stopped") << "SQL Server" << false;
+        QTest::newRow("sql server, silent") << "SQL Server" << true;
+    }
+    void everyAttemptIsBounded()
+    {
+        QFETCH(QString, provider);
+        QFETCH(bool, silent);
+        SilentServer hung;
+        const int port = silent ? hung.port() : closedPort();
+        Connection c(QStringLiteral("UniConnection_Remoto"), dir.path());
+        c.setLoginTimeout(2);
+        c.setConnectionText(QStringLiteral("Provider Name=%1;Data Source=127.0.0.1;Port=%2;Initial Catalog=db;User ID=sa;Password=pw1234")
+                                .arg(provider)
+                                .arg(port));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!c.open());
+        QVERIFY2(timer.elapsed() < 15000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+        QVERIFY(!c.lastError().isEmpty());
+        QVERIFY(!c.lastError().contains(QStringLiteral("pw1234")));
+    }
+
+    void onlineRemotoFollowsTheServer()
+    {
+        PrivatePostgres server;
+        if (!server.start())
+            QFAIL(qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=local.db"));
+        QVERIFY(dm.UniConnection_Local.open());
+        dm.UniConnection_Remoto.setConnectionText(server.connectionText());
+        dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
+        QVERIFY(dm.UniConnection_Remoto.open());
+
+        QList<bool> shown;
+        ScreenDataState state(dm, {QStringLiteral("UniQryOrdProd")}, true, [&shown](bool on) { shown.append(on); });
+        state.create();
+        QVERIFY(state.online());
+        QCOMPARE(&state.erpConnection(), &dm.UniConnection_Remoto);
+        QCOMPARE(shown, QList<bool>{true});
+
+        QVERIFY(server.stop());
+        QVERIFY(!state.OnlineRemoto());
+        QVERIFY(!state.online());
+        QCOMPARE(shown.last(), false);
+        // A screen created while the database is down reads the local copies.
+        dm.UniConnection_Remoto.close();
+        ScreenDataState later(dm, {QStringLiteral("UniQryOrdProd")}, true, [&shown](bool on) { shown.append(on); });
+        later.create();
+        QCOMPARE(&later.erpConnection(), &dm.UniConnection_Local);
+        QCOMPARE(shown.last(), false);
+
+        QVERIFY(server.start());
+        QVERIFY(later.OnlineRemoto());
+        QCOMPARE(shown.last(), true);
+        // Reopening a query of the set follows the switch, not the probe.
+        later.rebind();
+        QCOMPARE(&later.erpConnection(), &dm.UniConnection_Remoto);
+        ScreenDataState off(dm, {}, false, {});
+        off.rebind();
+        QCOMPARE(&off.erpConnection(), &dm.UniConnection_Local);
+    }
+
+    void indicatorTexts()
+    {
+        QCOMPARE(ScreenDataState::indicatorText(true), QStringLiteral("Conectado"));
+        QCOMPARE(ScreenDataState::indicatorText(false), QStringLiteral("Desconectado"));
+    }
+
+    void laboratoryFailureMessage()
+    {
+        ScriptedDialogs dialogs;
+        AuditLog log(dir.path(), dialogs);
+        StationConfig config(dir.path(), dialogs, log);
+        config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),
+                           QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;User ID=x").arg(closedPort()));
+        TDM1 dm(dir.path());
+        QVERIFY(!dm.openLaboratorio(config, dialogs));
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
+        QCOMPARE(dialogs.shown()[0].kind, QChar(u'I'));
+
+        dialogs.clear();
+        config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),
+                           QStringLiteral("Provider Name=SQLite;Data Source=lab.db"));
+        QVERIFY(dm.openLaboratorio(config, dialogs));
+        QVERIFY(dialogs.shown().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
