@@ -133,6 +133,14 @@ INDICADOR_EXPORT bool INDICADOR_CALL openSerial(const char *port, int baud)
 
 INDICADOR_EXPORT bool INDICADOR_CALL isOpen(void)
 {
+#ifndef _WIN32
+    // A port whose device went away (cable pulled, PTY closed) is not open any more.
+    if (g_fd >= 0) {
+        pollfd p{g_fd, 0, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            closePort();
+    }
+#endif
     return g_fd >= 0;
 }
 
