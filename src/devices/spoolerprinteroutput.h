@@ -12,7 +12,7 @@ class SpoolerPrinterOutput : public PrinterOutput
 {
 public:
     static constexpr int ConnectTimeoutMs = 5000;
-    static constexpr int RequestTimeoutMs = 15000;
+    static constexpr int RequestTimeoutMs = 10000;
 
     explicit SpoolerPrinterOutput(QString printerName)
         : m_printer(std::move(printerName))
