@@ -86,7 +86,7 @@ void TableWriter::insert(const QVariantHash &values)
         for (auto it = values.constBegin(); it != values.constEnd(); ++it)
             if (!m_table.column(it.key()) || m_table.column(it.key())->name != it.key())
                 throw DataError(QStringLiteral("%1 has no column %2").arg(m_table.name, it.key()));
-        throw DataError(QStringLiteral("%1: the key column is never written").arg(m_table.name));
+        throw DataError(QStringLiteral("%1.%2 is assigned by the database and is never written").arg(m_table.name, m_table.identity()->name));
     }
     if (!m_db.isOpen())
         throw DataError(QStringLiteral("%1: inserting into %2 failed: the connection is not open").arg(describeDatabase(m_db), m_table.name));

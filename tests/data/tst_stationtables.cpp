@@ -1,0 +1,337 @@
+// The station's tables through their access classes, the same suite on SQLite and PostgreSQL.
+#include "data/dataerror.h"
+#include "data/maintenancecall.h"
+#include "data/perdastable.h"
+#include "data/pesagemtable.h"
+#include "data/sqlexec.h"
+#include "enginefixture.h"
+#include "rowfactory.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace balvora;
+using namespace balvora::test;
+
+namespace {
+
+void engines()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+QVariantHash pesagem(const QString &label, const QString &order = QStringLiteral("00010101001"), double qtd = 10.0, int status = 0)
+{
+    return fullRow(tables::pesagemOrv(), {{QStringLiteral("ETIQUETA_ORV"), label},
+                                          {QStringLiteral("ORDEM_PROD"), order},
+                                          {QStringLiteral("QTDPROD"), qtd},
+                                          {QStringLiteral("STATUS_BD"), status}});
+}
+
+QVariantHash perda(const QString &label)
+{
+    return fullRow(tables::pesagemPerdasOrv(), {{QStringLiteral("ETIQUETA_ORV"), label}, {QStringLiteral("STATUS_BD"), QStringLiteral("0")}});
+}
+
+qint64 count(const QSqlDatabase &db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select count(*) from %1").arg(table)) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
+} // namespace
+
+class TstStationTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void labelNumber_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("sequence");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("TS + 41 + 1") << QStringLiteral("TS") << qint64(42) << QStringLiteral("TS0000042");
+        QTest::newRow("first") << QStringLiteral("ZQ") << qint64(1) << QStringLiteral("ZQ0000001");
+        QTest::newRow("seven digits") << QStringLiteral("ZQ") << qint64(9999999) << QStringLiteral("ZQ9999999");
+        QTest::newRow("beyond seven digits, in full") << QStringLiteral("ZQ") << qint64(12345678) << QStringLiteral("ZQ12345678");
+    }
+    void labelNumber()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint64, sequence);
+        QFETCH(QString, label);
+        QCOMPARE(balvora::labelNumber(id, sequence), label);
+    }
+
+    void productionNumbering_data() { engines(); }
+    void productionNumbering()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        PesagemTable table(fx.db());
+        QCOMPARE(table.nextLabel(QStringLiteral("TS")), QStringLiteral("TS0000001"));   // empty table
+        for (int i = 1; i <= 41; ++i)
+            table.insert(pesagem(table.nextLabel(QStringLiteral("TS"))));
+        QCOMPARE(table.nextLabel(QStringLiteral("TS")), QStringLiteral("TS0000042"));
+        // Another station with the same local sequence still gets its own label.
+        QCOMPARE(table.nextLabel(QStringLiteral("ZQ")), QStringLiteral("ZQ0000042"));
+        QVERIFY(table.nextLabel(QStringLiteral("ZQ")) != table.nextLabel(QStringLiteral("TS")));
+        // The label written is the label found again.
+        QCOMPARE(table.byLabel(QStringLiteral("TS0000041")).size(), 1);
+        QCOMPARE(table.byLabel(QStringLiteral("TS0000041")).first().integer(QStringLiteral("COD_PESAGEM")), 41);
+    }
+
+    void lossNumbering_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("labels");   // existing rows, in key order
+        QTest::addColumn<QString>("next");
+        for (const char *e : {"sqlite", "postgresql"}) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s empty table", e) << engine << QStringLiteral("ZQ") << QStringList{} << QStringLiteral("ZQ0000001");
+            QTest::addRow("%s after 125", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ0000124"), QStringLiteral("ZQ0000125")}
+                                            << QStringLiteral("ZQ0000126");
+            // The newest row decides, not the largest label.
+            QTest::addRow("%s newest row decides", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ0000900"), QStringLiteral("ZQ0000007")}
+                                                     << QStringLiteral("ZQ0000008");
+            QTest::addRow("%s newest label empty", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ0000005"), QString()} << QStringLiteral("ZQ0000001");
+            QTest::addRow("%s other 2-char station", e) << engine << QStringLiteral("TS") << QStringList{QStringLiteral("ZQ0000040")} << QStringLiteral("TS0000041");
+            QTest::addRow("%s 3-char identifier", e) << engine << QStringLiteral("T01") << QStringList{QStringLiteral("T010000009")} << QStringLiteral("T010000010");
+            QTest::addRow("%s beyond seven digits", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ9999999")} << QStringLiteral("ZQ10000000");
+        }
+    }
+    void lossNumbering()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, id);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, next);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        PerdasTable table(fx.db());
+        for (const QString &l : labels)
+            table.insert(perda(l));
+        QCOMPARE(table.nextLabel(id), next);
+    }
+
+    void lossNumberingRefusesALabelWithoutDigits_data() { engines(); }
+    void lossNumberingRefusesALabelWithoutDigits()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        PerdasTable table(fx.db());
+        table.insert(perda(QStringLiteral("ZQ00A0012")));
+        try {
+            table.nextLabel(QStringLiteral("ZQ"));
+            QFAIL("a label without a number must not be counted on");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("pesagem_perdas_orv.ETIQUETA_ORV")) && e.message().contains(QLatin1String("ZQ00A0012")),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void awkwardTextsRoundTrip_data() { engines(); }
+    void awkwardTextsRoundTrip()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        for (const TableLayout *t : tables::stationTables()) {
+            const QString label = QStringLiteral("ZQ0000001");
+            QVariantHash row = fullRow(*t, {}, awkwardText());
+            if (t->column(QStringLiteral("ETIQUETA_ORV")))
+                row.insert(QStringLiteral("ETIQUETA_ORV"), label);
+            TableWriter(fx.db(), *t).insert(row);
+            QSqlQuery q = runSql(fx.db(), QStringLiteral("select * from %1").arg(t->name), QStringLiteral("reading back"));
+            QVERIFY(q.next());
+            const RowReader r(q.record(), t->name);
+            for (const Column &c : t->columns) {
+                const QString what = t->name + u'.' + c.name;
+                switch (c.kind) {
+                case ColumnKind::Text:
+                case ColumnKind::Memo:
+                    QCOMPARE(r.text(c.name), row.value(c.name).toString());
+                    break;
+                case ColumnKind::Float:
+                    QVERIFY2(qFuzzyCompare(r.number(c.name), row.value(c.name).toDouble()), qPrintable(what));
+                    break;
+                case ColumnKind::Integer:
+                    QCOMPARE(r.integer(c.name), row.value(c.name).toLongLong());
+                    break;
+                case ColumnKind::DateTime:
+                    QCOMPARE(r.dateTime(c.name), row.value(c.name).toDateTime());
+                    break;
+                default:
+                    break;
+                }
+            }
+            QVERIFY(!q.next());
+        }
+    }
+
+    void insertRefusesWhatDoesNotFit_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");   // invalid: the column is left out
+        QTest::addColumn<QString>("message");
+        for (const char *e : {"sqlite", "postgresql"}) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s missing column", e) << engine << QStringLiteral("PESOLIQ") << QVariant() << QStringLiteral("pesagem_orv.PESOLIQ: no value given");
+            QTest::addRow("%s number as text", e) << engine << QStringLiteral("PESOLIQ") << QVariant(QStringLiteral("12,5"))
+                                                 << QStringLiteral("pesagem_orv.PESOLIQ: a number is needed");
+            QTest::addRow("%s null number", e) << engine << QStringLiteral("QTDPROD") << QVariant(QMetaType(QMetaType::Double))
+                                              << QStringLiteral("pesagem_orv.QTDPROD is NULL");
+            QTest::addRow("%s text too long", e) << engine << QStringLiteral("ORDEM_PROD") << QVariant(QStringLiteral("000101010011"))
+                                                << QStringLiteral("pesagem_orv.ORDEM_PROD takes at most 11 characters");
+            QTest::addRow("%s unknown column", e) << engine << QStringLiteral("PESO_LIQ") << QVariant(1.0) << QStringLiteral("pesagem_orv has no column PESO_LIQ");
+            QTest::addRow("%s key written", e) << engine << QStringLiteral("COD_PESAGEM") << QVariant(7)
+                                              << QStringLiteral("pesagem_orv.COD_PESAGEM is assigned by the database");
+            QTest::addRow("%s date as text", e) << engine << QStringLiteral("ULTATUAL") << QVariant(QStringLiteral("2026-01-01"))
+                                               << QStringLiteral("pesagem_orv.ULTATUAL: a date and time is needed");
+        }
+    }
+    void insertRefusesWhatDoesNotFit()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        QVariantHash row = pesagem(QStringLiteral("ZQ0000001"));
+        if (value.isValid())
+            row.insert(column, value);
+        else
+            row.remove(column);
+        PesagemTable table(fx.db());
+        try {
+            table.insert(row);
+            QFAIL("the row must be refused");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(count(fx.db(), QStringLiteral("pesagem_orv")), 0);
+    }
+
+    void readingANumberNeverGivesASilentZero_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("message");
+        for (const char *e : {"sqlite", "postgresql"}) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s NULL", e) << engine << QStringLiteral("select NULL as PESOLIQ") << QStringLiteral("pesagem_orv.PESOLIQ is NULL where a number is needed");
+            QTest::addRow("%s text", e) << engine << QStringLiteral("select 'doze' as PESOLIQ") << QStringLiteral("pesagem_orv.PESOLIQ holds \"doze\"");
+        }
+    }
+    void readingANumberNeverGivesASilentZero()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, select);
+        QFETCH(QString, message);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        QSqlQuery q = runSql(fx.db(), select, QStringLiteral("a stored value"));
+        QVERIFY(q.next());
+        try {
+            RowReader(q.record(), QStringLiteral("pesagem_orv")).number(QStringLiteral("PESOLIQ"));
+            QFAIL("no number there");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+    }
+
+    void statusByLabelAndPending_data() { engines(); }
+    void statusByLabelAndPending()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        PesagemTable table(fx.db());
+        table.insert(pesagem(QStringLiteral("ZQ0000001")));
+        table.insert(pesagem(QStringLiteral("ZQ0000002")));
+        QCOMPARE(table.pending().size(), 2);
+        QCOMPARE(table.setStatusByLabel(QStringLiteral("ZQ0000001"), 1), 1);
+        QCOMPARE(table.pending().size(), 1);
+        QCOMPARE(table.pending().first().text(QStringLiteral("ETIQUETA_ORV")), QStringLiteral("ZQ0000002"));
+        const QDateTime when(QDate(2026, 12, 1), QTime(10, 30));
+        QCOMPARE(table.markResent(QStringLiteral("ZQ0000002"), when), 1);
+        const RowReader resent = table.byLabel(QStringLiteral("ZQ0000002")).first();
+        QCOMPARE(resent.integer(QStringLiteral("STATUS_BD")), 3);
+        QCOMPARE(resent.dateTime(QStringLiteral("ULTATUAL")), when);
+        QVERIFY(table.pending().isEmpty());
+        QCOMPARE(table.setStatusByLabel(QStringLiteral("ZQ9999999"), 1), 0);
+        QCOMPARE(table.byCode(1)->text(QStringLiteral("ETIQUETA_ORV")), QStringLiteral("ZQ0000001"));
+        QVERIFY(!table.byCode(99).has_value());
+
+        PerdasTable losses(fx.db());
+        for (int i = 0; i < 3; ++i)   // one loss weighing shared among three components
+            losses.insert(perda(QStringLiteral("ZQ0000001")));
+        losses.insert(perda(QStringLiteral("ZQ0000002")));
+        QCOMPARE(losses.setStatusByLabel(QStringLiteral("ZQ0000001"), QStringLiteral("1")), 3);
+        QCOMPARE(losses.byLabel(QStringLiteral("ZQ0000001")).size(), 3);
+        QCOMPARE(losses.byLabel(QStringLiteral("ZQ0000001")).at(2).text(QStringLiteral("STATUS_BD")), QStringLiteral("1"));
+        QCOMPARE(losses.byLabel(QStringLiteral("ZQ0000002")).first().text(QStringLiteral("STATUS_BD")), QStringLiteral("0"));
+    }
+
+    void weighedTotalOfAnOrder_data() { engines(); }
+    void weighedTotalOfAnOrder()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        PesagemTable table(fx.db());
+        QCOMPARE(table.weighedTotal(QStringLiteral("00010101001")), 0.0);
+        table.insert(pesagem(QStringLiteral("ZQ0000001"), QStringLiteral("00010101001"), 12.5));
+        table.insert(pesagem(QStringLiteral("ZQ0000002"), QStringLiteral("00010101001"), 7.25));
+        table.insert(pesagem(QStringLiteral("ZQ0000003"), QStringLiteral("00020101001"), 100.0));
+        QCOMPARE(table.weighedTotal(QStringLiteral("00010101001")), 19.75);
+        QCOMPARE(table.weighedTotal(QStringLiteral("00020101001")), 100.0);
+    }
+
+    void maintenanceCallFlag_data() { engines(); }
+    void maintenanceCallFlag()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        MaintenanceCall call(fx.db(), QStringLiteral("01"), QStringLiteral("ZQ"));
+        MaintenanceCall other(fx.db(), QStringLiteral("01"), QStringLiteral("TS"));
+        QVERIFY(!call.isOpen());   // the missing row is created closed
+        QCOMPARE(count(fx.db(), QStringLiteral("CHAMADO_MANUTENCAO")), 1);
+        QVERIFY(!call.isOpen());
+        QCOMPARE(count(fx.db(), QStringLiteral("CHAMADO_MANUTENCAO")), 1);
+        QVERIFY(call.toggle());
+        QVERIFY(call.isOpen());
+        QVERIFY(!other.isOpen());   // one row per station
+        QVERIFY(!call.toggle());
+        QVERIFY(!call.isOpen());
+        QCOMPARE(count(fx.db(), QStringLiteral("CHAMADO_MANUTENCAO")), 2);
+    }
+
+    void closedConnectionIsAClearError()
+    {
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, QStringLiteral("sqlite"));
+        QSqlDatabase db = fx.db();
+        db.close();
+        try {
+            PesagemTable(db).nextLabel(QStringLiteral("ZQ"));
+            QFAIL("a closed connection cannot number");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("station.db")) && e.message().contains(QLatin1String("PesagemMaxCode")), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStationTables)
+#include "tst_stationtables.moc"
