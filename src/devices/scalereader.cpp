@@ -139,8 +139,12 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
         case ScaleModelReversed: {
             ScaleDecoder::Cycle cycle;
             if (settings.model == ScaleModelLibrary) {
-                if (!m_library.isOpen())
-                    break;
+                if (!m_library.isOpen()) {
+                    // The library's port was open when the press began: it went away since.
+                    reading.failure = QStringLiteral("porta %1 perdida durante a leitura").arg(settings.portName);
+                    m_dialogs.mensagem(ScaleMessages::PortLost.arg(settings.portName), u'E', {BtnOk});
+                    return;
+                }
                 const std::optional<QByteArray> text = m_library.getPeso();
                 reading.bytesReceived += text ? text->size() : 0;
                 if (!text) {
