@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-Q_LOGGING_CATEGORY(lcCupsPrinter, "balvora.printer.cups")
+Q_LOGGING_CATEGORY(lcCupsPrinter, "balvora.printer.cups", QtWarningMsg)
 
 namespace balvora {
 

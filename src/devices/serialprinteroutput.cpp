@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcSerialPrinter, "balvora.printer.serial")
+Q_LOGGING_CATEGORY(lcSerialPrinter, "balvora.printer.serial", QtWarningMsg)
 
 namespace balvora {
 
