@@ -1,0 +1,166 @@
+#include "data/tdm1.h"
+#include "shell/auditlog.h"
+#include "shell/singleinstance.h"
+#include "shell/stationconfig.h"
+#include "shell/stationstartup.h"
+#include "support/scripteddialogs.h"
+#include "support/testservices.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace balvora;
+using namespace balvora::test;
+
+namespace {
+
+struct RecordedProgress : StartupProgress
+{
+    QStringList texts;
+    int total = 0;
+    void status(const QString &text) override { texts.append(text); }
+    void advance(int percent) override { total += percent; }
+};
+
+} // namespace
+
+class TestStationStartup : public QObject
+{
+    Q_OBJECT
+
+    struct Station
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        AuditLog log{dir.path(), dialogs};
+        StationConfig config{dir.path(), dialogs, log};
+        TDM1 dm{dir.path()};
+        RecordedProgress progress;
+
+        void run(const QString &local, const QString &remote, bool remoteSwitch)
+        {
+            config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), local);
+            config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), remote);
+            config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), remoteSwitch);
+            StationStartup startup(config, dm, dialogs, progress);
+            startup.run();
+            startup.finish();
+        }
+    };
+
+    static QString sqlite() { return QStringLiteral("Provider Name=SQLite;Data Source=station.db"); }
+    static QString remoteAt(int port)
+    {
+        return QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=sa;Password=x").arg(port);
+    }
+
+private Q_SLOTS:
+    void localOnlyStartsWithoutAnyMessage()
+    {
+        Station s;
+        s.run(sqlite(), remoteAt(closedPort()), false);
+        QVERIFY(s.dialogs.shown().isEmpty());
+        QVERIFY(s.dm.UniConnection_Local.isConnected());
+        QVERIFY(!s.dm.UniConnection_Remoto.isConnected());
+        QCOMPARE(s.progress.texts, (QStringList{"Carregando Aplicativo...", "Carregando Base de Dados...", "Testando Base de Dados...",
+                                                "Base de Dados Local :: Conectando...", "Carregando Telas do Sistema...",
+                                                "Finalizando..."}));
+        QCOMPARE(s.progress.total, 100);
+        // The test connection carries the remote text for the screens' probes.
+        QCOMPARE(s.dm.UniConnection_Teste_Banco.connectionText(), remoteAt(0).left(0) + s.dm.UniConnection_Remoto.connectionText());
+    }
+
+    void remoteDownWarnsOnceWithinTheBound_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("silent") << true;
+    }
+    void remoteDownWarnsOnceWithinTheBound()
+    {
+        QFETCH(bool, silent);
+        SilentServer hung;
+        Station s;
+        QElapsedTimer timer;
+        timer.start();
+        s.run(sqlite(), remoteAt(silent ? hung.port() : closedPort()), true);
+        QVERIFY2(timer.elapsed() < Connection::DefaultLoginTimeoutSeconds * 1000 + 3000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        const auto &m = s.dialogs.shown().first();
+        QCOMPARE(m.text, QStringLiteral("Não foi possível conectar ao Banco Remoto (NerbNE)!\rOs dados serão consultados e salvos localmente!"));
+        QCOMPARE(m.kind, QChar(u'C'));
+        QCOMPARE(m.buttons, QList<int>{BtnOk});
+        QVERIFY(s.dm.UniConnection_Local.isConnected());
+        QVERIFY(s.progress.texts.contains(QStringLiteral("Base de Dados Remoto :: Conectando...")));
+        QCOMPARE(s.progress.texts.last(), QStringLiteral("Finalizando..."));
+    }
+
+    void remoteUpOpens()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        Station s;
+        s.run(sqlite(), SharedPostgres::connectionText(), true);
+        QVERIFY(s.dialogs.shown().isEmpty());
+        QVERIFY(s.dm.UniConnection_Remoto.isConnected());
+    }
+
+    void badLocalTextIsToldAndStartupGoesOn_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("unknown provider") << QStringLiteral("Provider Name=Access;Data Source=x.mdb");
+        QTest::newRow("sqlite in a missing folder") << QStringLiteral("Provider Name=SQLite;Data Source=missing/station.db");
+    }
+    void badLocalTextIsToldAndStartupGoesOn()
+    {
+        QFETCH(QString, local);
+        Station s;
+        s.run(local, remoteAt(closedPort()), true);
+        QCOMPARE(s.dialogs.texts(), (QStringList{"Não foi possível conectar-se ao banco de dados local.",
+                                                 "Não foi possível conectar ao Banco Remoto (NerbNE)!\rOs dados serão consultados e salvos localmente!"}));
+        QVERIFY(s.dialogs.shown()[0].system);
+        QCOMPARE(s.dialogs.shown()[0].caption, QStringLiteral("Atenção!"));
+        QCOMPARE(s.progress.texts.last(), QStringLiteral("Finalizando..."));
+    }
+
+    void emptyFolderStartsWithTheDefaults()
+    {
+        Station s;
+        StationStartup startup(s.config, s.dm, s.dialogs, s.progress);
+        startup.run();
+        QVERIFY(QFile::exists(s.dir.filePath(QStringLiteral("BalvoraConfig.ini"))));
+        QCOMPARE(s.dm.UniConnection_Local.connectionText(), StationConfig::defaultConnectionText());
+        QCOMPARE(s.dialogs.shown().value(0).text, QStringLiteral("Não foi possível conectar-se ao banco de dados local."));
+    }
+
+    void secondCopyIsRefusedAndLogged()
+    {
+        QTemporaryDir runtime;
+        qputenv("TMPDIR", runtime.path().toUtf8());
+        SingleInstance first;
+        QVERIFY(first.tryAcquire());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+        SingleInstance second;
+        QVERIFY(!second.tryAcquire());
+        Station s;
+        refuseSecondInstance(s.dialogs, s.log, second);
+        QVERIFY(raised.wait(5000));
+
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown()[0].caption, QStringLiteral("Atenção!"));
+        QCOMPARE(s.dialogs.shown()[0].text, QStringLiteral("ORV Software\rO Aplicativo \"Balvora v1.0\" já está sendo executado.\rVerifique!"));
+        QFile logFile(s.log.currentFileName());
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(logFile.readAll()).split(QStringLiteral("\r\n"));
+        QVERIFY(lines.value(4).endsWith(QStringLiteral(" - Erro :: Tentativa de Abertura de mais de uma Instância \"Balvora v1.0\".")));
+        QCOMPARE(lines.value(5), QStringLiteral("                  - Msg  :: O Aplicativo \"Balvora v1.0\" já está sendo executado."));
+        qunsetenv("TMPDIR");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStationStartup)
+#include "tst_stationstartup.moc"
