@@ -1,0 +1,110 @@
+// The scale simulator itself: the exact bytes it puts on the line for each model and fault, and
+// its refusal of bad options. The other scale tests rely on these frames.
+#include "scalepty.h"
+
+#include <QProcess>
+#include <QSerialPort>
+#include <QTest>
+
+using balvora::test::ScalePty;
+
+class TestScaleSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void frames_data();
+    void frames();
+    void badOptions_data();
+    void badOptions();
+    void helpListsOptions();
+};
+
+void TestScaleSimulator::frames_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("P03 125 kg, DISPLAY x 0.1") << QStringList{"--model", "0", "--weight", "125", "--count", "2"}
+                                               << QByteArray("\x02" "012001250000000\r\x02" "012001250000000\r");
+    QTest::newRow("P03 12500 kg, DISPLAY x 10")
+        << QStringList{"--model", "0", "--weight", "12500", "--precisao", "0", "--count", "1"}
+        << QByteArray("\x02" "012001250000000\r");
+    QTest::newRow("weights in turn") << QStringList{"--model", "0", "--weight", "25,40", "--hold", "1", "--count", "3"}
+                                     << QByteArray("\x02" "012000250000000\r\x02" "012000400000000\r\x02"
+                                                   "012000250000000\r");
+    QTest::newRow("CR LF and empty lines") << QStringList{"--weight", "125", "--count", "1", "--fault", "crlf,empty"}
+                                           << QByteArray("\r\n\x02" "012001250000000\r\n");
+    QTest::newRow("truncated") << QStringList{"--weight", "125", "--count", "1", "--fault", "truncated"}
+                               << QByteArray("\x02" "01200125000\r");
+    QTest::newRow("P03_Z with parity") << QStringList{"--model", "1", "--weight", "125", "--count", "1"}
+                                       << QByteArray("\x02" "00\xb1\xb2" "50000000\r");
+    QTest::newRow("P03_Z status first") << QStringList{"--model", "1", "--weight", "125", "--count", "1", "--z-layout",
+                                                       "status-first"}
+                                        << QByteArray("\x02" "0\xb1\xb2" "00\xb1\xb2" "50000\r");
+    QTest::newRow("reversed 125") << QStringList{"--model", "3", "--weight", "125", "--count", "2"}
+                                  << QByteArray("=0.52100=0.52100");
+    QTest::newRow("silent") << QStringList{"--weight", "125", "--count", "3", "--fault", "silent"} << QByteArray();
+}
+
+void TestScaleSimulator::frames()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, bytes);
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QSerialPort station;
+    station.setPortName(pty.stationEnd());
+    QVERIFY(station.open(QIODevice::ReadOnly));
+
+    QProcess sim;
+    sim.start(QStringLiteral(BALVORA_SCALE_SIM), QStringList{"--port", pty.simEnd(), "--rate", "50"} + arguments);
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
+    QByteArray received;
+    // The simulator has ended after its frames: wait until they have all come through.
+    QVERIFY(balvora::test::waitFor([&] {
+        received += station.readAll();
+        return received.size() >= bytes.size();
+    }));
+    QCOMPARE(received.toHex(' '), bytes.toHex(' '));
+}
+
+void TestScaleSimulator::badOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("no port") << QStringList{"--model", "0"} << "--port";
+    QTest::newRow("model 4") << QStringList{"--port", "/dev/null", "--model", "4"} << "--model";
+    QTest::newRow("weight with comma decimal") << QStringList{"--port", "/dev/null", "--weight", "25;4"} << "--weight";
+    QTest::newRow("weight beyond 6 digits") << QStringList{"--port", "/dev/null", "--weight", "200000"} << "6 display digits";
+    QTest::newRow("unknown fault") << QStringList{"--port", "/dev/null", "--fault", "smoke"} << "smoke";
+    QTest::newRow("zero rate") << QStringList{"--port", "/dev/null", "--rate", "0"} << "--rate";
+}
+
+void TestScaleSimulator::badOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    QProcess sim;
+    sim.start(QStringLiteral(BALVORA_SCALE_SIM), arguments);
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(sim.readAllStandardError());
+    QVERIFY2(err.contains(complaint), qPrintable(err));
+}
+
+void TestScaleSimulator::helpListsOptions()
+{
+    QProcess sim;
+    sim.start(QStringLiteral(BALVORA_SCALE_SIM), {"--help"});
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(sim.readAllStandardOutput());
+    for (const char *option : {"--port", "--model", "--weight", "--precisao", "--rate", "--hold", "--count", "--fault",
+                               "--fault-every", "--status", "--z-layout", "--verbose", "partial", "silent"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TestScaleSimulator)
+#include "tst_scalesim.moc"
