@@ -19,6 +19,7 @@ QString fingerprintCodeName(FingerprintCode code)
     case FingerprintCode::NoMatch: return QStringLiteral("no matching template");
     case FingerprintCode::InvalidTemplate: return QStringLiteral("unreadable template");
     case FingerprintCode::NotSupported: return QStringLiteral("reader can neither identify nor verify");
+    case FingerprintCode::Busy: return QStringLiteral("engine busy with another step");
     }
     return QStringLiteral("code %1").arg(int(code));
 }

@@ -27,6 +27,7 @@ enum class FingerprintCode : int {
     NoMatch,            // the captured finger matches no template of the gallery
     InvalidTemplate,    // a template text this engine cannot read, or made by another reader
     NotSupported,       // the reader can neither identify nor verify
+    Busy,               // a step asked for while another step of this engine is still waiting
 };
 
 QString fingerprintCodeName(FingerprintCode code);
@@ -79,6 +80,32 @@ public:
 
     // What went wrong in the last failed step, for the technicians' log.
     virtual QString lastErrorDetail() const = 0;
+};
+
+// Marks a routine that waits on the reader as running. While libfprint waits, the main thread's
+// events still run; a second press of the same button then must not start the routine again (it
+// would release the engine under the waiting call).
+class FingerprintBusyGuard
+{
+public:
+    explicit FingerprintBusyGuard(bool &busy)
+        : m_busy(busy)
+        , m_entered(!busy)
+    {
+        m_busy = true;
+    }
+    ~FingerprintBusyGuard()
+    {
+        if (m_entered)
+            m_busy = false;
+    }
+    FingerprintBusyGuard(const FingerprintBusyGuard &) = delete;
+    FingerprintBusyGuard &operator=(const FingerprintBusyGuard &) = delete;
+    bool refused() const { return !m_entered; }
+
+private:
+    bool &m_busy;
+    bool m_entered;
 };
 
 // Creates an engine, or returns null with `error` naming what is missing (no reader, no driver).

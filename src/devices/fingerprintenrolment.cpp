@@ -27,6 +27,12 @@ void FingerprintEnrolment::plainBox(const QString &text)
 
 bool FingerprintEnrolment::createForScreen()
 {
+    FingerprintBusyGuard guard(m_busy);
+    return !guard.refused() && createEngine();
+}
+
+bool FingerprintEnrolment::createEngine()
+{
     m_engine.reset();
     QString error;
     m_engine = m_factory ? m_factory(&error) : nullptr;
@@ -50,7 +56,12 @@ bool FingerprintEnrolment::handButtonPressed(Hand hand, OperatorRecord &record)
         m_dialogs.notice(fingerprinttexts::enrolOnlyWhileEditing());
         return false;
     }
-    const bool enrolled = Cadastra_Digital(hand, record);
+    FingerprintBusyGuard guard(m_busy);
+    if (guard.refused()) {
+        qCInfo(lcFingerprint) << "hand button pressed while the reader waits: ignored";
+        return false;
+    }
+    const bool enrolled = enrol(hand, record);
     (hand == Hand::Right ? m_rightEnabled : m_leftEnabled) = false;
     return enrolled;
 }
@@ -63,8 +74,14 @@ void FingerprintEnrolment::SetInitValue()
 
 bool FingerprintEnrolment::Cadastra_Digital(Hand hand, OperatorRecord &record)
 {
+    FingerprintBusyGuard guard(m_busy);
+    return !guard.refused() && enrol(hand, record);
+}
+
+bool FingerprintEnrolment::enrol(Hand hand, OperatorRecord &record)
+{
     // The screen may have opened without a reader; one plugged in since is used now.
-    if (!m_engine && !createForScreen())
+    if (!m_engine && !createEngine())
         return false;
 
     bool isNumber = false;

@@ -48,12 +48,15 @@ public:
 
 private:
     void plainBox(const QString &text);
+    bool enrol(Hand hand, OperatorRecord &record);
+    bool createEngine();
 
     Dialogs &m_dialogs;
     FingerprintEngineFactory m_factory;
     std::unique_ptr<FingerprintEngine> m_engine;
     bool m_rightEnabled = true;
     bool m_leftEnabled = true;
+    bool m_busy = false;
 };
 
 } // namespace balvora

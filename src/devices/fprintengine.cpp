@@ -5,6 +5,10 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
 
 #include "devices/fprintengine.h"
 
@@ -47,6 +51,83 @@ private:
     guint m_source = 0;
 };
 
+// While libfprint waits it runs the default main context, which on the user-interface thread also
+// delivers Qt's events. The station must stay as still as while any blocking call runs: what the
+// operator touches or types meanwhile is dropped, and the window cannot be closed under the call.
+class InputBlock : public QObject
+{
+public:
+    InputBlock()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread()) {
+            app->installEventFilter(this);
+            m_installed = true;
+        }
+    }
+    ~InputBlock() override
+    {
+        if (m_installed)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_installed = false;
+};
+
+// One libfprint call at a time per engine, with the operator's input held off while it waits.
+class Call
+{
+public:
+    explicit Call(bool &busy)
+        : m_busy(busy)
+        , m_entered(!busy)
+    {
+        if (m_entered)
+            m_busy = true;
+    }
+    ~Call()
+    {
+        if (m_entered)
+            m_busy = false;
+    }
+    Call(const Call &) = delete;
+    Call &operator=(const Call &) = delete;
+    bool refused() const { return !m_entered; }
+
+private:
+    bool &m_busy;
+    bool m_entered;
+    InputBlock m_block;
+};
+
 // Owns a GError and frees it at scope end.
 struct ErrorHolder
 {
@@ -84,11 +165,15 @@ struct FprintEngine::Private
     std::optional<int> matchedUser;
     QString enrolledText;
     QString lastError;
+    bool busy = false;
 
     ~Private()
     {
+        if (busy)
+            qCCritical(lcFingerprint) << "fingerprint engine released while one of its calls still waits";
         if (device && fp_device_is_open(device)) {
             // Dropping an open device leaves libfprint's driver half torn down.
+            InputBlock block;
             Deadline deadline(deadlines.openCloseMs);
             ErrorHolder error;
             if (!fp_device_close_sync(device, deadline.cancellable(), error.out()))
@@ -103,6 +188,13 @@ struct FprintEngine::Private
     }
 
     // Turns a failed call into the station's code and remembers why.
+    FingerprintCode refuse(const char *step)
+    {
+        lastError = QStringLiteral("%1: refused, another step of this engine is still waiting").arg(QLatin1String(step));
+        qCWarning(lcFingerprint).noquote() << lastError;
+        return FingerprintCode::Busy;
+    }
+
     FingerprintCode fail(const char *step, const GError *error, const Deadline &deadline, int ms,
                          FingerprintCode onTimeout)
     {
@@ -147,7 +239,12 @@ std::unique_ptr<FprintEngine> FprintEngine::create(const Deadlines &deadlines, Q
     auto p = std::make_unique<Private>();
     p->deadlines = deadlines;
     p->context = fp_context_new();
-    GPtrArray *devices = fp_context_get_devices(p->context);
+    GPtrArray *devices = nullptr;
+    {
+        // Enumerating readers runs the main loop too.
+        InputBlock block;
+        devices = fp_context_get_devices(p->context);
+    }
     if (!devices || devices->len == 0) {
         if (error)
             *error = QStringLiteral("Leitor biométrico não encontrado: a biblioteca libfprint não encontrou nenhum "
@@ -181,6 +278,9 @@ FingerprintCode FprintEngine::searchStatus() const
 
 FingerprintCode FprintEngine::open()
 {
+    Call call(d->busy);
+    if (call.refused())
+        return d->refuse("open");
     if (fp_device_is_open(d->device))
         return FingerprintCode::AlreadyOpen;
     Deadline deadline(d->deadlines.openCloseMs);
@@ -195,6 +295,9 @@ FingerprintCode FprintEngine::open()
 
 FingerprintCode FprintEngine::close()
 {
+    Call call(d->busy);
+    if (call.refused())
+        return d->refuse("close");
     if (!fp_device_is_open(d->device))
         return FingerprintCode::NotOpen;
     Deadline deadline(d->deadlines.openCloseMs);
@@ -207,6 +310,8 @@ FingerprintCode FprintEngine::close()
 
 FingerprintCode FprintEngine::addTemplate(const QString &templateText, int userId)
 {
+    if (d->busy)
+        return d->refuse("add template");
     const auto decoded = QByteArray::fromBase64Encoding(templateText.trimmed().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) {
@@ -252,6 +357,9 @@ void FprintEngine::prepareEnrolment()
 
 FingerprintCode FprintEngine::capture()
 {
+    Call call(d->busy);
+    if (call.refused())
+        return d->refuse("capture");
     d->captured = false;
     d->matchedUser.reset();
     if (!fp_device_is_open(d->device))
@@ -323,6 +431,9 @@ FingerprintCode FprintEngine::identify(int *userId)
 
 FingerprintCode FprintEngine::enrol(int userId)
 {
+    Call call(d->busy);
+    if (call.refused())
+        return d->refuse("enrol");
     d->enrolledText.clear();
     if (!fp_device_is_open(d->device))
         return FingerprintCode::NotOpen;

@@ -54,6 +54,9 @@ bool OperatorConfirmation::createEngine(NoticeChannel searchNotice)
 
 bool OperatorConfirmation::createForScreen()
 {
+    FingerprintBusyGuard guard(m_busy);
+    if (guard.refused())
+        return false;
     // A station that confirms operators without fingerprints needs no reader at all.
     if (!fingerprintCheckOn())
         return true;
@@ -62,14 +65,31 @@ bool OperatorConfirmation::createForScreen()
 
 bool OperatorConfirmation::proximo()
 {
+    FingerprintBusyGuard guard(m_busy);
+    if (guard.refused()) {
+        qCInfo(lcFingerprint) << "Próximo pressed again while the reader waits: ignored";
+        return false;
+    }
     if (!fingerprintCheckOn())
         return true;
-    if (!Carregar_Dados_Digital())
+    if (!loadTemplates())
         return false;
-    return Verifica_Digital();
+    return identifyOperator();
 }
 
 bool OperatorConfirmation::Carregar_Dados_Digital()
+{
+    FingerprintBusyGuard guard(m_busy);
+    return !guard.refused() && loadTemplates();
+}
+
+bool OperatorConfirmation::Verifica_Digital()
+{
+    FingerprintBusyGuard guard(m_busy);
+    return !guard.refused() && identifyOperator();
+}
+
+bool OperatorConfirmation::loadTemplates()
 {
     if (!createEngine(fingerprintScreenTexts(m_screen).searchNoticeOnLoad))
         return false;
@@ -100,7 +120,7 @@ bool OperatorConfirmation::Carregar_Dados_Digital()
     return true;
 }
 
-bool OperatorConfirmation::Verifica_Digital()
+bool OperatorConfirmation::identifyOperator()
 {
     if (!m_engine)
         return false;

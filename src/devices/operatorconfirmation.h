@@ -46,6 +46,8 @@ public:
 
 private:
     bool fingerprintCheckOn();
+    bool loadTemplates();
+    bool identifyOperator();
     bool createEngine(NoticeChannel searchNotice);
     void notify(NoticeChannel channel, const QString &text);
 
@@ -55,6 +57,7 @@ private:
     FingerprintEngineFactory m_factory;
     OperatorList &m_operators;
     std::unique_ptr<FingerprintEngine> m_engine;
+    bool m_busy = false;
 };
 
 // How an engine that cannot be created is reported: like any unexpected error of the program,

@@ -14,6 +14,23 @@ using namespace balvora::test;
 
 Q_DECLARE_METATYPE(FingerprintScreen)
 
+namespace {
+
+// Counts the presses that reach it.
+class PressCounter : public QObject
+{
+public:
+    int presses = 0;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
 // "Próximo" on a shop-floor screen's operator page, end to end: the operators of a real SQLite
 // station database, libfprint's virtual reader, and the texts the operator sees.
 class TestFingerprintConfirmation : public QObject
@@ -289,6 +306,36 @@ private slots:
         QCOMPARE(m_factoryCalls, 0);
         QVERIFY(m_dialogs.shown().isEmpty());
         QCOMPARE(list->current()->nome, chosen);
+    }
+
+    void screenStaysStillWhileTheReaderWaits()
+    {
+        // libfprint runs the main loop while it waits for the finger: a second "Próximo" and any
+        // touch on the screen arrive meanwhile and must not act.
+        auto list = operators(FingerprintScreen::Production);
+        OperatorConfirmation screen(FingerprintScreen::Production, m_dialogs, *m_config, factory(), *list);
+        QVERIFY(select(*list, QStringLiteral("Ana")));
+        PressCounter counter;
+        bool secondPress = true;
+        bool fired = false;
+        QTimer::singleShot(0, &counter, [&] {
+            fired = true;
+            secondPress = screen.proximo();
+            QEvent press(QEvent::MouseButtonPress);
+            QCoreApplication::sendEvent(&counter, &press);
+            m_reader->touch(QStringLiteral("ana-right"));
+        });
+        QVERIFY(screen.proximo());
+        QCOMPARE(m_reader->finish(), 2);
+        QVERIFY(fired);
+        QVERIFY(!secondPress);
+        QCOMPARE(counter.presses, 0);
+        QVERIFY(m_dialogs.shown().isEmpty());
+
+        // Afterwards input flows again.
+        QEvent press(QEvent::MouseButtonPress);
+        QCoreApplication::sendEvent(&counter, &press);
+        QCOMPARE(counter.presses, 1);
     }
 
     void settingReadAtEachPress()
