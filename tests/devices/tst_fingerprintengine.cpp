@@ -169,6 +169,38 @@ private slots:
         QCOMPARE(engine->close(), FingerprintCode::NotOpen);
     }
 
+    void readerThatOnlyVerifiesTriesEachTemplate()
+    {
+        const QString other = enrolTemplate(QStringLiteral("ana-right"), 7);   // made by the identifying reader
+        m_reader.reset();
+        m_reader = std::make_unique<VirtualFingerReader>(m_dir.filePath(QStringLiteral("plain.sock")),
+                                                         VirtualFingerReader::VerifyOnly);
+        const QString first = enrolTemplate(QStringLiteral("v-first"), 3);
+        const QString second = enrolTemplate(QStringLiteral("v-second"), 4);
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+
+        auto engine = newEngine();
+        QCOMPARE(engine->searchStatus(), FingerprintCode::Ok);
+        QCOMPARE(engine->addTemplate(other, 7), FingerprintCode::InvalidTemplate);   // another reader model
+        QCOMPARE(engine->addTemplate(first, 3), FingerprintCode::Ok);
+        QCOMPARE(engine->addTemplate(second, 4), FingerprintCode::Ok);
+        QCOMPARE(engine->open(), FingerprintCode::Ok);
+        // One scan per template tried: the first does not match, the second does.
+        m_reader->send({QStringLiteral("SCAN v-second"), QStringLiteral("SCAN v-second")});
+        QCOMPARE(engine->capture(), FingerprintCode::Ok);
+        QCOMPARE(m_reader->finish(), 2);
+        QCOMPARE(engine->close(), FingerprintCode::Ok);
+        int userId = 0;
+        QCOMPARE(engine->identify(&userId), FingerprintCode::Ok);
+        QCOMPARE(userId, 4);
+
+        QCOMPARE(engine->open(), FingerprintCode::Ok);
+        m_reader->send({QStringLiteral("SCAN stranger"), QStringLiteral("SCAN stranger")});
+        QCOMPARE(engine->capture(), FingerprintCode::Ok);
+        QCOMPARE(m_reader->finish(), 2);
+        QCOMPARE(engine->identify(&userId), FingerprintCode::NoMatch);
+    }
+
     void unreadableTemplates_data()
     {
         QTest::addColumn<QString>("text");

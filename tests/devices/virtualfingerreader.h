@@ -27,17 +27,22 @@ namespace balvora::test {
 class VirtualFingerReader
 {
 public:
-    // Sets FP_VIRTUAL_DEVICE_STORAGE, which libfprint reads each time an engine enumerates its
-    // readers.
-    explicit VirtualFingerReader(QString socketPath)
+    // The reader with storage, which identifies; the plain one only verifies.
+    static constexpr const char *Identifying = "FP_VIRTUAL_DEVICE_STORAGE";
+    static constexpr const char *VerifyOnly = "FP_VIRTUAL_DEVICE";
+
+    // Sets the variable that announces the reader, which libfprint reads each time an engine
+    // enumerates its readers.
+    explicit VirtualFingerReader(QString socketPath, const char *kind = Identifying)
         : m_path(std::move(socketPath))
+        , m_variable(kind)
     {
-        qputenv("FP_VIRTUAL_DEVICE_STORAGE", m_path.toLocal8Bit());
+        qputenv(m_variable, m_path.toLocal8Bit());
     }
     ~VirtualFingerReader()
     {
         finish();
-        qunsetenv("FP_VIRTUAL_DEVICE_STORAGE");
+        qunsetenv(m_variable);
     }
     VirtualFingerReader(const VirtualFingerReader &) = delete;
     VirtualFingerReader &operator=(const VirtualFingerReader &) = delete;
@@ -120,6 +125,7 @@ private:
     }
 
     QString m_path;
+    const char *m_variable;
     std::thread m_thread;
     std::atomic<int> m_delivered{0};
 };
