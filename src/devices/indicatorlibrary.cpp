@@ -22,11 +22,9 @@ QString IndicatorLibrary::defaultFileName()
 
 bool IndicatorLibrary::load()
 {
+    // A library installed after a failed press counts at the next press.
     if (isLoaded())
         return true;
-    if (m_loadTried)
-        return false;
-    m_loadTried = true;
     m_library.setFileName(m_fileName);
     if (!m_library.load()) {
         m_error = QStringLiteral("biblioteca \"%1\" não carregada: %2").arg(m_fileName, m_library.errorString());

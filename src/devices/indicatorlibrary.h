@@ -45,7 +45,6 @@ private:
     IndicadorIsOpen m_isOpen = nullptr;
     IndicadorGetPeso m_getPeso = nullptr;
     QString m_error;
-    bool m_loadTried = false;
 };
 
 } // namespace balvora

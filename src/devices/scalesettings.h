@@ -33,7 +33,8 @@ struct ScaleSettings
     static Fallbacks weighingScreenFallbacks() { return {QStringLiteral("COM7"), 10}; }
     static Fallbacks settingsScreenFallbacks() { return {QStringLiteral("\\\\.\\COM1"), 3}; }
 
-    // Reads the BALANCA keys now; P03_Z is read again from the file at each split.
+    // Reads the BALANCA keys now; P03_Z is read again from the file at each split, so `config`
+    // must outlive the settings.
     static ScaleSettings fromConfig(StationConfig &config, const Fallbacks &fallbacks);
 };
 
