@@ -94,8 +94,10 @@ void TPrincipalFrm::setServiceWindow(Service service, ServiceWindowFactory facto
 void TPrincipalFrm::showFullScreenMenu()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
+    if (screen) {
+        move(screen->geometry().topLeft());   // the frame's corner
+        resize(screen->geometry().size());
+    }
     show();
 }
 

@@ -1,0 +1,101 @@
+#include "data/tdm1.h"
+#include "shell/auditlog.h"
+#include "shell/stationconfig.h"
+#include "shell/ui/tprincipalfrm.h"
+#include "support/scripteddialogs.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace balvora;
+using balvora::test::ScriptedDialogs;
+
+class TestPrincipalFrm : public QObject
+{
+    Q_OBJECT
+
+    struct Station
+    {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        AuditLog log{dir.path(), dialogs};
+        StationConfig config{dir.path(), dialogs, log};
+        TDM1 dm{dir.path()};
+        StationContext context{dir.path(), dialogs, log, config, dm};
+    };
+
+private Q_SLOTS:
+    void buttonsAndCaptions()
+    {
+        Station s;
+        TPrincipalFrm menu(s.context);
+        QCOMPARE(menu.windowTitle(), QStringLiteral("Central de Serviços"));
+        const QStringList captions = {"Apontamento de Produção", "Solicitação de Serviços", "Apontamento de Perdas",
+                                      "Transferência de Produto", "Horas Improdutivas", "Configurações"};
+        for (int i = 1; i <= 6; ++i) {
+            auto *b = menu.findChild<QToolButton *>(QStringLiteral("sBitBtn%1").arg(i));
+            QVERIFY(b);
+            QCOMPARE(b->text(), captions[i - 1]);
+            QCOMPARE(b->size(), QSize(469, 200));
+            QVERIFY2(!b->isEnabled(), "a service without its window stays disabled");
+        }
+        QCOMPARE(menu.findChild<QToolButton *>(QStringLiteral("sBitBtn8"))->text(), QStringLiteral("Fechar"));
+    }
+
+    void fullScreenAndFecharInTheCorner()
+    {
+        Station s;
+        TPrincipalFrm menu(s.context);
+        menu.showFullScreenMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QCOMPARE(menu.frameGeometry().topLeft(), QGuiApplication::primaryScreen()->geometry().topLeft());
+        QCOMPARE(menu.size(), QGuiApplication::primaryScreen()->geometry().size());
+        auto *fechar = menu.findChild<QToolButton *>(QStringLiteral("sBitBtn8"));
+        QCOMPARE(fechar->geometry().right(), menu.width() - 1 - 8);
+        QSignalSpy closed(&menu, &TPrincipalFrm::closed);
+        QTest::mouseClick(fechar, Qt::LeftButton);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!menu.isVisible());
+    }
+
+    void eachPressOpensAFreshWindow()
+    {
+        Station s;
+        TPrincipalFrm menu(s.context);
+        int opened = 0;
+        menu.setServiceWindow(TPrincipalFrm::Producao, [&opened](StationContext &) {
+            ++opened;
+            auto *w = new QWidget;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+            w->close();
+            return w;
+        });
+        auto *b = menu.findChild<QToolButton *>(QStringLiteral("sBitBtn1"));
+        QVERIFY(b->isEnabled());
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(opened, 2);
+        QVERIFY(menu.isEnabled());
+    }
+
+    void activationRestoresDeletedKeys()
+    {
+        Station s;
+        s.config.CreateIniFile();
+        const QString path = s.dir.filePath(QStringLiteral("BalvoraConfig.ini"));
+        QFile::remove(path);
+        TPrincipalFrm menu(s.context);
+        menu.showFullScreenMenu();
+        menu.activateWindow();
+        QTRY_VERIFY(QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestPrincipalFrm)
+#include "tst_tprincipalfrm.moc"
