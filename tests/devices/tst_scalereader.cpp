@@ -65,6 +65,7 @@ private slots:
     void partialLineCompletedByNextPress();
     void linesQueuedWhileClosedAreNoReading();
     void noCyclesReadNothing();
+    void eventsRunDuringCycles();
     void manualWeighingNeverOpensPort();
     void unopenablePort_data();
     void unopenablePort();
@@ -274,6 +275,25 @@ void TestScaleReader::noCyclesReadNothing()
     QVERIFY(!reading.weight);
     QCOMPARE(reading.bytesReceived, 0);
     QVERIFY(dialogs.texts().isEmpty());
+}
+
+void TestScaleReader::eventsRunDuringCycles()
+{
+    // The cycles wait in an event loop, not in a sleep: timers (and so painting) go on meanwhile.
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    ScriptedDialogs dialogs;
+    IndicatorLibrary library(libraryPath());
+    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    bool pressing = false;
+    int ticksWhilePressing = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ticksWhilePressing += pressing ? 1 : 0; });
+    ticker.start(10);
+    pressing = true;
+    reader.press(settingsFor(ScaleModelP03, pty.stationEnd(), 2, false, 2));
+    pressing = false;
+    QVERIFY(ticksWhilePressing > 0);
 }
 
 void TestScaleReader::manualWeighingNeverOpensPort()
