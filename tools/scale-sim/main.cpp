@@ -18,7 +18,7 @@ namespace {
 
 struct Options
 {
-    scalesim::FrameSpec spec;
+    scalesim::FrameShape shape;
     QList<double> weights;
     int rate = 10;
     int hold = 10;
@@ -35,7 +35,7 @@ public:
         : m_port(port)
         , m_options(std::move(options))
     {
-        if (m_options.spec.model == 2) {
+        if (m_options.shape.model == 2) {
             connect(&m_port, &QSerialPort::readyRead, this, [this] { answerRequests(); });
         } else {
             connect(&m_timer, &QTimer::timeout, this, [this] { sendNext(); });
@@ -76,7 +76,7 @@ private:
     void emitFrame()
     {
         const QSet<scalesim::Fault> faults = faultsNow();
-        const QByteArray bytes = scalesim::frame(m_options.spec, currentWeight(), faults);
+        const QByteArray bytes = scalesim::frame(m_options.shape, currentWeight(), faults);
         if (faults.contains(scalesim::Fault::Partial) && bytes.size() > 1) {
             const int half = static_cast<int>(bytes.size() / 2);
             write(bytes.left(half));
@@ -127,11 +127,11 @@ bool fail(const QString &text)
 bool parseOptions(QCommandLineParser &parser, Options &o)
 {
     bool ok = true;
-    o.spec.model = parser.value(QStringLiteral("model")).toInt(&ok);
-    if (!ok || o.spec.model < 0 || o.spec.model > 3)
+    o.shape.model = parser.value(QStringLiteral("model")).toInt(&ok);
+    if (!ok || o.shape.model < 0 || o.shape.model > 3)
         return fail(QStringLiteral("--model must be 0, 1, 2 or 3"));
-    o.spec.precisao = parser.value(QStringLiteral("precisao")).toInt(&ok);
-    if (!ok || o.spec.precisao < 0 || o.spec.precisao > 5)
+    o.shape.precisao = parser.value(QStringLiteral("precisao")).toInt(&ok);
+    if (!ok || o.shape.precisao < 0 || o.shape.precisao > 5)
         return fail(QStringLiteral("--precisao must be 0 to 5"));
     const QStringList weights = parser.value(QStringLiteral("weight")).split(u',', Qt::SkipEmptyParts);
     for (const QString &w : weights) {
@@ -139,8 +139,8 @@ bool parseOptions(QCommandLineParser &parser, Options &o)
         if (!ok || v < 0)
             return fail(QStringLiteral("--weight: \"%1\" is not a weight in kg (use a point for decimals)").arg(w));
         QByteArray digits;
-        if (o.spec.model != 2 && o.spec.model != 3 && !scalesim::displayDigits(v, o.spec.precisao, &digits))
-            return fail(QStringLiteral("--weight: %1 does not fit the 6 display digits with --precisao %2").arg(w).arg(o.spec.precisao));
+        if (o.shape.model != 2 && o.shape.model != 3 && !scalesim::displayDigits(v, o.shape.precisao, &digits))
+            return fail(QStringLiteral("--weight: %1 does not fit the 6 display digits with --precisao %2").arg(w).arg(o.shape.precisao));
         o.weights.append(v);
     }
     if (o.weights.isEmpty())
@@ -168,11 +168,11 @@ bool parseOptions(QCommandLineParser &parser, Options &o)
     const QString status = parser.value(QStringLiteral("status"));
     if (status.size() != 3)
         return fail(QStringLiteral("--status needs exactly 3 characters"));
-    o.spec.status = status.toLatin1();
+    o.shape.status = status.toLatin1();
     const QString layout = parser.value(QStringLiteral("z-layout"));
     if (layout != QLatin1String("weight-first") && layout != QLatin1String("status-first"))
         return fail(QStringLiteral("--z-layout must be weight-first or status-first"));
-    o.spec.zWeightFirst = layout == QLatin1String("weight-first");
+    o.shape.zWeightFirst = layout == QLatin1String("weight-first");
     o.verbose = parser.isSet(QStringLiteral("verbose"));
     return true;
 }
@@ -242,7 +242,7 @@ int main(int argc, char *argv[])
         }
         QThread::msleep(50);
     }
-    std::fprintf(stderr, "balvora-scale-sim: model %d on %s\n", options.spec.model, qPrintable(port.portName()));
+    std::fprintf(stderr, "balvora-scale-sim: model %d on %s\n", options.shape.model, qPrintable(port.portName()));
     Simulator simulator(port, options);
     return app.exec();
 }

@@ -67,12 +67,12 @@ bool displayDigits(double weight, int precisao, QByteArray *digits)
     return true;
 }
 
-QByteArray frame(const FrameSpec &spec, double weight, const QSet<Fault> &faults)
+QByteArray frame(const FrameShape &shape, double weight, const QSet<Fault> &faults)
 {
     if (faults.contains(Fault::Silent))
         return {};
     const QByteArray lineEnd = faults.contains(Fault::NoTerm) ? QByteArray()
-        : spec.model == 2 || faults.contains(Fault::CrLf) ? QByteArray("\r\n")
+        : shape.model == 2 || faults.contains(Fault::CrLf) ? QByteArray("\r\n")
                                                           : QByteArray("\r");
     QByteArray body;
     if (faults.contains(Fault::Binary)) {
@@ -80,17 +80,17 @@ QByteArray frame(const FrameSpec &spec, double weight, const QSet<Fault> &faults
         body.replace('\r', 'R');
         body.replace('\n', 'N');
     } else if (faults.contains(Fault::Garbage)) {
-        body = spec.model == 2 ? QByteArray("peso?") : QByteArray("ABCDEFGHIJKLMNOP");
+        body = shape.model == 2 ? QByteArray("peso?") : QByteArray("ABCDEFGHIJKLMNOP");
     } else {
         QByteArray digits;
-        if (!displayDigits(weight, spec.precisao, &digits))
+        if (!displayDigits(weight, shape.precisao, &digits))
             digits = "999999";
-        switch (spec.model) {
+        switch (shape.model) {
         case 0:
-            body = "\x02" + spec.status + digits + "000000";
+            body = "\x02" + shape.status + digits + "000000";
             break;
         case 1: {
-            QByteArray line = spec.zWeightFirst ? digits + "000000" : spec.status + digits + "000";
+            QByteArray line = shape.zWeightFirst ? digits + "000000" : shape.status + digits + "000";
             for (char &c : line)
                 c = withEvenParity(c);
             body = "\x02" + line;
@@ -112,16 +112,16 @@ QByteArray frame(const FrameSpec &spec, double weight, const QSet<Fault> &faults
         if (faults.contains(Fault::Truncated))
             body.chop(4);
         if (faults.contains(Fault::Overlong))
-            body.insert(body.size() / 2, spec.model == 1 ? QByteArray("\xB7\xB7\xB7\xB7\xB7") : QByteArray("77777"));
+            body.insert(body.size() / 2, shape.model == 1 ? QByteArray("\xB7\xB7\xB7\xB7\xB7") : QByteArray("77777"));
     }
     QByteArray out;
     if (faults.contains(Fault::Empty))
         out += "\r\n";
     if (faults.contains(Fault::Noise))
-        out += spec.model == 1 ? kParityNoise.left(1 + QRandomGenerator::global()->bounded(8))
+        out += shape.model == 1 ? kParityNoise.left(1 + QRandomGenerator::global()->bounded(8))
                                : QByteArray("\x11\x60\x00\x7F", 4);
     // Model 3 frames follow each other without line ends; the others end each line.
-    out += body + (spec.model == 3 && !faults.contains(Fault::CrLf) ? QByteArray() : lineEnd);
+    out += body + (shape.model == 3 && !faults.contains(Fault::CrLf) ? QByteArray() : lineEnd);
     return out;
 }
 

@@ -26,7 +26,7 @@ enum class Fault {
 std::optional<Fault> faultFromName(const QString &name);
 QString faultNames();
 
-struct FrameSpec
+struct FrameShape
 {
     int model = 0;
     int precisao = 2;          // the station's Precisao the digits are meant for
@@ -39,7 +39,7 @@ bool displayDigits(double weight, int precisao, QByteArray *digits);
 
 // One frame of the model (for model 2 the reply to a request), with the faults applied.
 // `noise` supplies random bytes.
-QByteArray frame(const FrameSpec &spec, double weight, const QSet<Fault> &faults);
+QByteArray frame(const FrameShape &shape, double weight, const QSet<Fault> &faults);
 
 // A byte as an indicator with 7 data bits and even parity puts it on an 8-bit line.
 char withEvenParity(char c);
