@@ -128,7 +128,9 @@ bool Connection::open()
         return true;
     } else {
         QString reason = db.lastError().text();
-        if (!c.password.isEmpty())
+        // Drivers do not echo passwords, but a message shown to a technician must never carry one;
+        // very short ones are left alone, as masking them would garble the words around them.
+        if (c.password.size() >= 4)
             reason.replace(c.password, QStringLiteral("****"));
         m_lastError = QStringLiteral("%1: %2").arg(c.describe(), reason.trimmed());
     }

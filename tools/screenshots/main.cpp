@@ -4,6 +4,7 @@
 #include "data/tdm1.h"
 #include "shell/auditlog.h"
 #include "shell/messagelayout.h"
+#include "shell/silentdialogs.h"
 #include "shell/stationconfig.h"
 #include "shell/ui/tfrmmensagens.h"
 #include "shell/ui/tprincipalfrm.h"
@@ -17,14 +18,6 @@
 using namespace balvora;
 
 namespace {
-
-// Screenshots are taken without an operator: nothing here asks anything.
-class SilentDialogs : public Dialogs
-{
-public:
-    bool mensagem(const QString &, QChar, const QList<int> &) override { return false; }
-    void systemMessage(const QString &, const QString &, SystemIcon) override {}
-};
 
 bool save(QWidget &widget, const QDir &out, const QString &name)
 {

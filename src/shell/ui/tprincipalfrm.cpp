@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -24,12 +26,12 @@ struct ButtonSpec
 };
 
 const ButtonSpec ServiceButtons[] = {
-    {"sBitBtn1", "Apontamento de Produção", {56, 85}, QStyle::SP_FileDialogDetailedView},
-    {"sBitBtn2", "Solicitação de Serviços", {605, 85}, QStyle::SP_MessageBoxWarning},
-    {"sBitBtn3", "Apontamento de Perdas", {56, 295}, QStyle::SP_TrashIcon},
-    {"sBitBtn4", "Transferência de Produto", {605, 295}, QStyle::SP_ArrowRight},
-    {"sBitBtn5", "Horas Improdutivas", {56, 505}, QStyle::SP_MediaPause},
-    {"sBitBtn6", "Configurações", {605, 505}, QStyle::SP_FileDialogListView},
+    {"sBitBtn1", "Apontamento de Produção", {56, 80}, QStyle::SP_FileDialogDetailedView},
+    {"sBitBtn2", "Solicitação de Serviços", {605, 80}, QStyle::SP_MessageBoxWarning},
+    {"sBitBtn3", "Apontamento de Perdas", {56, 290}, QStyle::SP_TrashIcon},
+    {"sBitBtn4", "Transferência de Produto", {605, 290}, QStyle::SP_ArrowRight},
+    {"sBitBtn5", "Horas Improdutivas", {56, 500}, QStyle::SP_MediaPause},
+    {"sBitBtn6", "Configurações", {605, 500}, QStyle::SP_FileDialogListView},
 };
 
 } // namespace
@@ -57,14 +59,19 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
         button->setObjectName(QLatin1String(spec.name));
         button->setText(QString::fromUtf8(spec.caption));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIcon(style()->standardIcon(spec.picture));
+        button->setIcon(QIcon(style()->standardIcon(spec.picture).pixmap(96, 96).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         button->setIconSize(QSize(96, 96));
-        button->setFont(font);
+        // 32-pixel bold, unless a caption would not fit the button in the installed face.
+        QFont fitted = font;
+        while (fitted.pixelSize() > 20 && QFontMetrics(fitted).horizontalAdvance(button->text()) > 469 - 24)
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+        button->setFont(fitted);
         button->setGeometry(QRect(spec.position, QSize(469, 200)));
         button->setEnabled(false);
         if (i == 0) {
             QPalette p = button->palette();
-            p.setColor(QPalette::ButtonText, p.color(QPalette::Link));
+            for (auto group : {QPalette::Active, QPalette::Inactive})
+                p.setColor(group, QPalette::ButtonText, p.color(QPalette::Link));
             button->setPalette(p);
         }
         const auto service = static_cast<Service>(i + 1);
