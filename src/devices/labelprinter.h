@@ -22,6 +22,10 @@ public:
     static inline const QString PortMessage =
         QStringLiteral("Porta não identificada. Verifique as configurações da impressora!");
 
+    // What a recording screen shows when print() failed and the operator was not told yet.
+    static inline const QString PrintFailedMessage =
+        QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão.");
+
     enum class Connection { Serial = 0, Spooler = 1 };
 
     struct Result
