@@ -1,5 +1,6 @@
 #include "shell/stationstartup.h"
 
+#include "data/localschema.h"
 #include "data/tdm1.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
@@ -54,8 +55,16 @@ void StationStartup::prepareLocal(const QString &localText, const QString &remot
     m_progress.status(QStringLiteral("Testando Base de Dados..."));
     m_progress.advance(15);
     m_localOpen = m_dm.UniConnection_Local.open();
+    QString reason = m_dm.UniConnection_Local.lastError();
+    // The embedded local database is the station's own: it creates and upgrades its tables.
+    if (m_localOpen && m_dm.UniConnection_Local.engine() == Engine::SQLite) {
+        QSqlDatabase db = m_dm.UniConnection_Local.database();
+        m_localOpen = LocalSchema::ensure(db, &reason);
+        if (!m_localOpen)
+            m_dm.UniConnection_Local.close();
+    }
     if (!m_localOpen) {
-        qCWarning(lcStartup).noquote() << "local database:" << m_dm.UniConnection_Local.lastError();
+        qCWarning(lcStartup).noquote() << "local database:" << reason;
         m_dialogs.systemMessage(QStringLiteral("Atenção!"), QStringLiteral("Não foi possível conectar-se ao banco de dados local."),
                                 SystemIcon::Information);
         return;

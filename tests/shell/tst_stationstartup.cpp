@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +72,32 @@ private Q_SLOTS:
         QCOMPARE(s.progress.total, 100);
         // The test connection carries the remote text for the screens' probes.
         QCOMPARE(s.dm.UniConnection_Teste_Banco.connectionText(), remoteAt(0).left(0) + s.dm.UniConnection_Remoto.connectionText());
+    }
+
+    void embeddedLocalDatabaseGetsItsTables()
+    {
+        Station s;
+        s.run(sqlite(), remoteAt(closedPort()), false);
+        QSqlQuery q(s.dm.UniConnection_Local.database());
+        QVERIFY(q.exec(QStringLiteral("select count(*) from pesagem_orv")) && q.next());
+        QVERIFY(q.exec(QStringLiteral("pragma journal_mode")) && q.next());
+        QCOMPARE(q.value(0).toString().toLower(), QStringLiteral("wal"));
+    }
+
+    void localDatabaseNewerThanTheProgramIsRefused()
+    {
+        Station s;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(s.dir.filePath(QStringLiteral("station.db")));
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("pragma user_version = 9999"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+        s.run(sqlite(), remoteAt(closedPort()), false);
+        QCOMPARE(s.dialogs.texts(), QStringList{"Não foi possível conectar-se ao banco de dados local."});
+        QVERIFY(!s.dm.UniConnection_Local.isConnected());
     }
 
     void remoteDownWarnsOnceWithinTheBound_data()
