@@ -68,6 +68,7 @@ private slots:
     void serialPrintsLabelsByteExact();
     void serialPortCannotBeOpened_data();
     void serialPortCannotBeOpened();
+    void serialStalledPortGivesUp();
     void otherConnectionTypesPrintNothing_data();
     void otherConnectionTypesPrintNothing();
 
@@ -198,6 +199,23 @@ void TestLabelPrinter::serialPortCannotBeOpened()
     QCOMPARE(shown.kind, QChar(u'I'));
     QCOMPARE(shown.buttons, QList<int>{balvora::BtnOk});
     QVERIFY(!printer.serialPort().isOpen());
+}
+
+void TestLabelPrinter::serialStalledPortGivesUp()
+{
+    // Nobody reads the far end: once the pseudo-terminals' buffers (about 36 KB) are full the port
+    // takes nothing more, as a printer holding the line would. The write must give up after the
+    // time the label needs at 9600 baud plus a margin (here some 45 s), not wait for ever.
+    QVERIFY(startPtyPair());
+    configure(0, m_dir->filePath("printer"));
+    const QString label = "^XA^FD" + QString(40000, u'x') + "^FS^XZ";
+    LabelPrinter printer(*m_config, *m_dialogs);
+    const LabelPrinter::Result result = printer.print(label);
+    QCOMPARE(result.status, LabelPrinter::Result::Failed);
+    QVERIFY(!result.operatorTold);
+    QVERIFY2(result.error.contains(m_dir->filePath("printer")), qPrintable(result.error));
+    QVERIFY2(result.error.contains("não aceitou"), qPrintable(result.error));
+    QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 void TestLabelPrinter::otherConnectionTypesPrintNothing_data()
