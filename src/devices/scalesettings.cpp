@@ -20,8 +20,13 @@ ScaleSettings ScaleSettings::fromConfig(StationConfig &config, const Fallbacks &
     s.portName = config.readString(kSection, QStringLiteral("PortName"), fallbacks.portName);
     s.precisao = config.readInteger(kSection, QStringLiteral("Precisao"), 0);
     s.cycles = config.readInteger(kSection, QStringLiteral("Num_Leitura"), fallbacks.cycles);
-    s.p03z = [&config] { return config.readBool(kSection, QStringLiteral("P03_Z"), false); };
+    s.p03z = p03zFromConfig(config);
     return s;
+}
+
+std::function<bool()> ScaleSettings::p03zFromConfig(StationConfig &config)
+{
+    return [&config] { return config.readBool(kSection, QStringLiteral("P03_Z"), false); };
 }
 
 QString precisaoFactorText(int precisao)

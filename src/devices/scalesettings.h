@@ -36,6 +36,10 @@ struct ScaleSettings
     // Reads the BALANCA keys now; P03_Z is read again from the file at each split, so `config`
     // must outlive the settings.
     static ScaleSettings fromConfig(StationConfig &config, const Fallbacks &fallbacks);
+
+    // P03_Z as the file holds it at each call: what the settings screen's test uses with the
+    // other values taken from its controls.
+    static std::function<bool()> p03zFromConfig(StationConfig &config);
 };
 
 // The Precisao table: the factor text ("10", "1", "0,1" ... "0,0001"); empty for an index outside
