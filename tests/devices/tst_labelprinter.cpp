@@ -5,6 +5,7 @@
 #include "shell/auditlog.h"
 #include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
+#include "cupscapture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -85,14 +86,13 @@ private:
     bool startPtyPair();
     QByteArray readFromPrinterSim(QSerialPort &sim, qsizetype size);
     bool needCups();
-    QByteArray nextCapturedJob();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<balvora::test::ScriptedDialogs> m_dialogs;
     std::unique_ptr<balvora::AuditLog> m_log;
     std::unique_ptr<balvora::StationConfig> m_config;
     std::unique_ptr<QProcess> m_socat;
-    QStringList m_capturedBefore;
+    std::unique_ptr<balvora::test::CupsCapture> m_capture;
 };
 
 void TestLabelPrinter::init()
@@ -111,6 +111,7 @@ void TestLabelPrinter::cleanup()
         m_socat->waitForFinished(5000);
         m_socat.reset();
     }
+    m_capture.reset();
     m_config.reset();
     m_log.reset();
     m_dialogs.reset();
@@ -240,31 +241,10 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing()
 
 bool TestLabelPrinter::needCups()
 {
-    if (qEnvironmentVariableIsEmpty("BALVORA_TEST_CUPS_QUEUE") || qEnvironmentVariableIsEmpty("CUPS_SERVER"))
+    if (!balvora::test::CupsCapture::available())
         return false;
-    m_capturedBefore = QDir(qEnvironmentVariable("BALVORA_TEST_CUPS_CAPTURE")).entryList({"job-*.prn"}, QDir::Files);
+    m_capture = std::make_unique<balvora::test::CupsCapture>();
     return true;
-}
-
-QByteArray TestLabelPrinter::nextCapturedJob()
-{
-    const QDir capture(qEnvironmentVariable("BALVORA_TEST_CUPS_CAPTURE"));
-    QString job;
-    waitFor([&] {
-        for (const QString &name : capture.entryList({"job-*.prn"}, QDir::Files))
-            if (!m_capturedBefore.contains(name)) {
-                job = name;
-                return true;
-            }
-        return false;
-    }, 30000);
-    if (job.isEmpty())
-        return "<no job captured>";
-    m_capturedBefore.append(job);
-    QFile file(capture.filePath(job));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot read " + file.fileName().toUtf8() + ">";
-    return file.readAll();
 }
 
 #define NEED_CUPS() \
@@ -290,23 +270,25 @@ void TestLabelPrinter::spoolerPrintsByteExact()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     NEED_CUPS();
-    configure(1, {}, qEnvironmentVariable("BALVORA_TEST_CUPS_QUEUE"));
+    configure(1, {}, balvora::test::CupsCapture::queue());
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print(text);
     QVERIFY2(result.printed(), qPrintable(result.error));
-    QCOMPARE(nextCapturedJob(), bytes);
+    QByteArray others;
+    QVERIFY2(m_capture->waitForJob(bytes, &others), others.constData());
     QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 void TestLabelPrinter::spoolerReportsTruncatedLabel()
 {
     NEED_CUPS();
-    configure(1, {}, qEnvironmentVariable("BALVORA_TEST_CUPS_QUEUE"));
+    configure(1, {}, balvora::test::CupsCapture::queue());
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print("^XA^FDok^FS\\xZZ^FDperdido^FS^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
     QVERIFY2(result.error.contains("\\xZZ"), qPrintable(result.error));
-    QCOMPARE(nextCapturedJob(), QByteArray("^XA^FDok^FS"));
+    QByteArray others;
+    QVERIFY2(m_capture->waitForJob("^XA^FDok^FS", &others), others.constData());
 }
 
 void TestLabelPrinter::spoolerUnknownPrinter()

@@ -5,6 +5,7 @@
 #include "shell/auditlog.h"
 #include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
+#include "cupscapture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -181,28 +182,20 @@ void TestPrintCapture::unopenablePortFailsWithItsName()
 
 void TestPrintCapture::spoolerThroughAdmin()
 {
-    const QString queue = qEnvironmentVariable("BALVORA_TEST_CUPS_QUEUE");
-    const QDir capture(qEnvironmentVariable("BALVORA_TEST_CUPS_CAPTURE"));
-    if (queue.isEmpty() || qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
+    if (!balvora::test::CupsCapture::available()) {
         if (qEnvironmentVariable("BALVORA_REQUIRE_SERVICES") == QLatin1String("1"))
             QFAIL("the private CUPS scheduler of tools/test-services is not running");
         QSKIP("no private CUPS scheduler (run under tools/run-tests or tools/test-services)");
     }
+    balvora::test::CupsCapture capture;
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 1));
-    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", queue));
-    const QStringList before = capture.entryList({"job-*.prn"}, QDir::Files);
+    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", balvora::test::CupsCapture::queue()));
 
     const QString text = QStringLiteral("^XA\r\n^CI28\r\n^FO1,1^FDPerda de aparas: 12,5 kg – ção^FS\r\n^XZ");
     QByteArray said;
     QCOMPARE(runAdminPrint(writeLabel("loss.zpl", text), &said), 0);
-    QString job;
-    QVERIFY(waitFor([&] {
-        for (const QString &name : capture.entryList({"job-*.prn"}, QDir::Files))
-            if (!before.contains(name))
-                job = name;
-        return !job.isEmpty();
-    }, 30000));
-    QCOMPARE(readFile(capture.filePath(job)), text.toUtf8());
+    QByteArray others;
+    QVERIFY2(capture.waitForJob(text.toUtf8(), &others), others.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPrintCapture)

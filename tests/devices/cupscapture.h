@@ -1,0 +1,64 @@
+#pragma once
+
+// The capture folder of the private CUPS queue started by tools/test-services. Several test
+// programs print to that queue at the same time, so a test looks for its own job by content
+// among the jobs that appeared after it started watching.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QThread>
+
+namespace balvora::test {
+
+class CupsCapture
+{
+public:
+    static QString queue() { return qEnvironmentVariable("BALVORA_TEST_CUPS_QUEUE"); }
+
+    static bool available()
+    {
+        return !queue().isEmpty() && !qEnvironmentVariableIsEmpty("CUPS_SERVER")
+            && !qEnvironmentVariableIsEmpty("BALVORA_TEST_CUPS_CAPTURE");
+    }
+
+    CupsCapture()
+        : m_folder(qEnvironmentVariable("BALVORA_TEST_CUPS_CAPTURE"))
+    {
+        const QStringList jobs = m_folder.entryList({QStringLiteral("job-*.prn")}, QDir::Files);
+        m_seen = QSet<QString>(jobs.cbegin(), jobs.cend());
+    }
+
+    // Waits for a new job holding exactly these bytes. On failure *others lists what the new jobs
+    // held instead, so a wrong byte shows in the failure message.
+    bool waitForJob(const QByteArray &expected, QByteArray *others, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        QByteArray seen;
+        for (;;) {
+            for (const QString &name : m_folder.entryList({QStringLiteral("job-*.prn")}, QDir::Files)) {
+                if (m_seen.contains(name))
+                    continue;
+                m_seen.insert(name);
+                QFile file(m_folder.filePath(name));
+                const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+                if (bytes == expected)
+                    return true;
+                seen += name.toUtf8() + ": " + bytes.toPercentEncoding(" ^,:;/") + '\n';
+            }
+            if (deadline.hasExpired())
+                break;
+            QThread::msleep(10);
+        }
+        *others = "expected " + expected.toPercentEncoding(" ^,:;/") + "\nnew jobs:\n" + seen;
+        return false;
+    }
+
+private:
+    QDir m_folder;
+    QSet<QString> m_seen;
+};
+
+} // namespace balvora::test
