@@ -4,8 +4,8 @@ namespace balvora {
 
 namespace {
 
-const QString listOrdered = QStringLiteral("select * from vw_usuario_integracaobalanca where enabled = 1 order by nome");
-const QString listUnordered = QStringLiteral("select * from vw_usuario_integracaobalanca where enabled = 1");
+constexpr Stmt listOrdered = Stmt::OperatorsByName;
+constexpr Stmt listUnordered = Stmt::Operators;
 const QString openPlain = QStringLiteral("Erro ao abrir dispositivo biométrico");
 
 } // namespace
@@ -33,6 +33,11 @@ const FingerprintScreenTexts &fingerprintScreenTexts(FingerprintScreen screen)
     case FingerprintScreen::Settings: return settings;
     }
     return settings;
+}
+
+QString operatorQuery(FingerprintScreen screen, Engine localEngine)
+{
+    return statements::text(fingerprintScreenTexts(screen).operatorStatement, localEngine);
 }
 
 namespace fingerprinttexts {

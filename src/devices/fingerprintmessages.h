@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/connectiontext.h"
+#include "data/statements.h"
+
 #include <QString>
 
 namespace balvora {
@@ -20,13 +23,16 @@ enum class NoticeChannel { StationDialog, PlainBox };
 // What differs between the screens' fingerprint routines: one row per screen.
 struct FingerprintScreenTexts
 {
-    QString operatorQuery;            // UniQryUsuario, always on the local connection
+    Stmt operatorStatement;           // UniQryUsuario, always on the local connection
     QString openFailure;              // the reader did not open
     NoticeChannel searchNoticeOnCreate; // "Search module init failed !" when the screen is created
     NoticeChannel searchNoticeOnLoad;   // the same when an operator's templates are loaded
 };
 
 const FingerprintScreenTexts &fingerprintScreenTexts(FingerprintScreen screen);
+
+// The text of a screen's operator list for the local database's engine.
+QString operatorQuery(FingerprintScreen screen, Engine localEngine);
 
 // Texts shared by every screen.
 namespace fingerprinttexts {

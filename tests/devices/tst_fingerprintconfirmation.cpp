@@ -58,7 +58,7 @@ private:
 
     std::unique_ptr<OperatorList> operators(FingerprintScreen screen)
     {
-        auto list = std::make_unique<OperatorList>(m_local->database(), fingerprintScreenTexts(screen).operatorQuery);
+        auto list = std::make_unique<OperatorList>(m_local->database(), operatorQuery(screen, m_local->engine()));
         QString error;
         if (!list->open(&error))
             qWarning() << error;
@@ -122,6 +122,14 @@ private slots:
         QVERIFY(!ordered->row(2).userId);
         QVERIFY(!ordered->row(1).textEncodeFir && ordered->row(1).textEncodeFir2);
         QCOMPARE(operators(FingerprintScreen::Transfer)->count(), 4);
+
+        const QString byName = QStringLiteral("select * from vw_usuario_integracaobalanca where enabled = 1 order by nome");
+        const QString plain = QStringLiteral("select * from vw_usuario_integracaobalanca where enabled = 1");
+        QCOMPARE(operatorQuery(FingerprintScreen::Production, Engine::SqlServer), byName);
+        QCOMPARE(operatorQuery(FingerprintScreen::Loss, Engine::SqlServer), byName);
+        for (FingerprintScreen other : {FingerprintScreen::Transfer, FingerprintScreen::UnproductiveHours,
+                                        FingerprintScreen::ServiceRequests, FingerprintScreen::Settings})
+            QCOMPARE(operatorQuery(other, Engine::SqlServer), plain);
     }
 
     void proximo_data()

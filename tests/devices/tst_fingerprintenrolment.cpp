@@ -136,7 +136,7 @@ private slots:
         AuditLog log(m_dir.path(), m_dialogs);
         StationConfig config(m_dir.path(), m_dialogs, log);
         QVERIFY(config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0));
-        OperatorList list(m_local->database(), fingerprintScreenTexts(FingerprintScreen::Production).operatorQuery);
+        OperatorList list(m_local->database(), operatorQuery(FingerprintScreen::Production, m_local->engine()));
         QVERIFY(list.open());
         OperatorConfirmation screen(FingerprintScreen::Production, m_dialogs, config, FprintEngine::factory(), list);
         QVERIFY(screen.createForScreen());

@@ -97,7 +97,7 @@ private slots:
         QFETCH(FingerprintScreen, screen);
         QFETCH(bool, stationDialogOnCreate);
         QFETCH(bool, stationDialogOnLoad);
-        OperatorList list(m_local->database(), fingerprintScreenTexts(screen).operatorQuery);
+        OperatorList list(m_local->database(), operatorQuery(screen, m_local->engine()));
         QVERIFY(list.open());
         OperatorConfirmation confirmation(screen, m_dialogs, *m_config, faulty(FingerprintCode::NotSupported), list);
         QVERIFY(confirmation.createForScreen());   // the screen goes on
@@ -125,7 +125,7 @@ private slots:
 
     void readerThatDoesNotClose()
     {
-        OperatorList list(m_local->database(), fingerprintScreenTexts(FingerprintScreen::Loss).operatorQuery);
+        OperatorList list(m_local->database(), operatorQuery(FingerprintScreen::Loss, m_local->engine()));
         QVERIFY(list.open());
         OperatorConfirmation confirmation(FingerprintScreen::Loss, m_dialogs, *m_config,
                                           faulty(FingerprintCode::Ok, FingerprintCode::DeviceError), list);
