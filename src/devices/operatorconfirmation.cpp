@@ -122,8 +122,10 @@ bool OperatorConfirmation::loadTemplates()
 
 bool OperatorConfirmation::identifyOperator()
 {
-    if (!m_engine)
+    if (!m_engine) {
+        qCWarning(lcFingerprint) << "identification without a fingerprint engine: templates were never loaded";
         return false;
+    }
     const FingerprintScreenTexts &texts = fingerprintScreenTexts(m_screen);
 
     const FingerprintCode opened = m_engine->open();
