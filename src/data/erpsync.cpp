@@ -9,7 +9,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-Q_LOGGING_CATEGORY(lcSync, "balvora.sync")
+Q_LOGGING_CATEGORY(lcSync, "balvora.sync", QtWarningMsg)
 
 namespace balvora {
 

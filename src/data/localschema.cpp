@@ -10,7 +10,7 @@
 
 #include <functional>
 
-Q_LOGGING_CATEGORY(lcSchema, "balvora.schema")
+Q_LOGGING_CATEGORY(lcSchema, "balvora.schema", QtInfoMsg)
 
 namespace balvora {
 

@@ -6,7 +6,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 
-Q_LOGGING_CATEGORY(lcSql, "balvora.sql")
+Q_LOGGING_CATEGORY(lcSql, "balvora.sql", QtWarningMsg)
 
 namespace balvora {
 

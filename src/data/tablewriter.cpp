@@ -35,6 +35,8 @@ QVariant TableWriter::checked(const TableLayout &table, const Column &c, const Q
     case ColumnKind::Text:
     case ColumnKind::ErpText:
     case ColumnKind::Memo: {
+        if (!v.isValid())   // asked for explicitly: NULL (an operator not yet enrolled)
+            return QVariant(QMetaType::fromType<QString>());
         if (v.typeId() != QMetaType::QString)
             throw wrong("a text");
         const QString s = v.toString();

@@ -12,6 +12,7 @@ namespace balvora {
 // (the key is left to the database). Every column must be given, no other, each in its kind:
 // texts as texts no longer than the column, numbers as numbers, date-times as date-times; a
 // value that breaks this is a DataError naming table and column, before anything is written.
+// A text given as an invalid QVariant is written as NULL; a null QString as an empty text.
 class TableWriter
 {
 public:
