@@ -28,16 +28,24 @@ void FingerprintEnrolment::plainBox(const QString &text)
 bool FingerprintEnrolment::createForScreen()
 {
     FingerprintBusyGuard guard(m_busy);
-    return !guard.refused() && createEngine();
+    // The settings screen serves far more than enrolment: a station without a reader must still
+    // reach its settings, so a missing reader is only logged here and reported when a hand
+    // button needs it.
+    return !guard.refused() && createEngine(false);
 }
 
-bool FingerprintEnrolment::createEngine()
+bool FingerprintEnrolment::createEngine(bool reportMissing)
 {
     m_engine.reset();
     QString error;
     m_engine = m_factory ? m_factory(&error) : nullptr;
     if (!m_engine) {
-        reportFingerprintEngineMissing(m_dialogs, error.isEmpty() ? QStringLiteral("Leitor biométrico indisponível.") : error);
+        if (error.isEmpty())
+            error = QStringLiteral("Leitor biométrico indisponível.");
+        if (reportMissing)
+            reportFingerprintEngineMissing(m_dialogs, error);
+        else
+            qCWarning(lcFingerprint).noquote() << "settings screen without a fingerprint engine:" << error;
         return false;
     }
     if (m_engine->searchStatus() != FingerprintCode::Ok)
@@ -81,7 +89,7 @@ bool FingerprintEnrolment::Cadastra_Digital(Hand hand, OperatorRecord &record)
 bool FingerprintEnrolment::enrol(Hand hand, OperatorRecord &record)
 {
     // The screen may have opened without a reader; one plugged in since is used now.
-    if (!m_engine && !createEngine())
+    if (!m_engine && !createEngine(true))
         return false;
 
     bool isNumber = false;

@@ -28,7 +28,8 @@ public:
     FingerprintEnrolment(const FingerprintEnrolment &) = delete;
     FingerprintEnrolment &operator=(const FingerprintEnrolment &) = delete;
 
-    // At the settings screen's creation. False when no engine could be created (reported).
+    // At the settings screen's creation. False when no engine could be created; that is only
+    // logged, and reported when a hand button needs the reader.
     bool createForScreen();
 
     // A hand button pressed: enrols only while an existing operator is being edited, and then
@@ -49,7 +50,7 @@ public:
 private:
     void plainBox(const QString &text);
     bool enrol(Hand hand, OperatorRecord &record);
-    bool createEngine();
+    bool createEngine(bool reportMissing);
 
     Dialogs &m_dialogs;
     FingerprintEngineFactory m_factory;

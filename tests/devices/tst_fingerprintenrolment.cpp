@@ -212,6 +212,25 @@ private slots:
         QVERIFY(settings.isHandButtonEnabled(Hand::Right));
     }
 
+    void settingsScreenWithoutReader()
+    {
+        m_reader.reset();   // no reader announced to libfprint
+        FingerprintEnrolment settings(m_dialogs, FprintEngine::factory());
+        QVERIFY(!settings.createForScreen());
+        QVERIFY(m_dialogs.shown().isEmpty());   // the rest of the settings screen is usable
+
+        OperatorRecord record(m_local->database());
+        QVERIFY(record.load(m_gabi));
+        record.edit();
+        QVERIFY(!settings.handButtonPressed(Hand::Right, record));
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QVERIFY(m_dialogs.shown().first().system);
+        QCOMPARE(m_dialogs.shown().first().icon, SystemIcon::Error);
+        QVERIFY2(m_dialogs.shown().first().text.contains(QStringLiteral("libfprint")), qPrintable(m_dialogs.texts().join('|')));
+        QVERIFY(!record.hasPendingChanges());
+        QVERIFY(!settings.isHandButtonEnabled(Hand::Right));
+    }
+
     void cancelDiscardsTheEnrolment()
     {
         FingerprintEnrolment settings(m_dialogs, FprintEngine::factory());
