@@ -50,6 +50,11 @@ double OrderRow::weighedQuantity() const
     return reader.numberAt(i, QStringLiteral("pesagem_orv.QTDPROD"));
 }
 
+QSqlQuery resources(const QSqlDatabase &db, const QString &orderCostCentre)
+{
+    return runStatement(db, Stmt::Resources, {{QStringLiteral("C2_CC"), orderCostCentre}});
+}
+
 QSqlQuery tareItems(const QSqlDatabase &db, TareKind kind, const QString &costCentre)
 {
     Stmt id = Stmt::TareCaixa;

@@ -32,6 +32,9 @@ struct OrderRow
     double weighedQuantity() const;
 };
 
+// The machines of the current order's cost centre (production and loss screens).
+QSqlQuery resources(const QSqlDatabase &db, const QString &orderCostCentre);
+
 enum class TareKind { Caixa, Tubete, Pallet, Divisoria, Paleteira };
 QSqlQuery tareItems(const QSqlDatabase &db, TareKind kind, const QString &costCentre);
 

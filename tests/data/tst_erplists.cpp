@@ -174,6 +174,22 @@ private slots:
         }
     }
 
+    void resourcesOfTheOrdersCostCentre_data() { engines(); }
+    void resourcesOfTheOrdersCostCentre()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        addErpRow(fx.db(), s("VW_SH1010_RECURSOS_ORV"), {{s("H1_CODIGO"), s("EXT001")}, {s("H1_DESCRI"), s("EXTRUSORA 01")}, {s("H1_CCUSTO"), s("3101")}});
+        addErpRow(fx.db(), s("VW_SH1010_RECURSOS_ORV"), {{s("H1_CODIGO"), s("COST01")}, {s("H1_CCUSTO"), s("3601")}});
+        // The order's C2_CC arrives padded as the ERP keeps it.
+        QSqlQuery q = erp::resources(fx.db(), s("3101     "));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(s("H1_CODIGO")).toString(), s("EXT001"));
+        QCOMPARE(q.value(s("H1_DESCRI")).toString().trimmed(), s("EXTRUSORA 01"));
+        QVERIFY(!q.next());
+    }
+
     void tareListsOfferItemsInUseOfOneKind_data() { engines(); }
     void tareListsOfferItemsInUseOfOneKind()
     {

@@ -3,6 +3,7 @@
 #include "data/maintenancecall.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
+#include "data/recordtexts.h"
 #include "data/sqlexec.h"
 #include "enginefixture.h"
 #include "rowfactory.h"
@@ -66,6 +67,25 @@ private slots:
         QFETCH(qint64, sequence);
         QFETCH(QString, label);
         QCOMPARE(balvora::labelNumber(id, sequence), label);
+    }
+
+    void datesAndTimesAsStored_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("morning") << QDateTime(QDate(2026, 3, 9), QTime(7, 5, 59)) << QStringLiteral("20260309") << QStringLiteral("07:05");
+        QTest::newRow("evening") << QDateTime(QDate(2026, 12, 31), QTime(23, 59)) << QStringLiteral("20261231") << QStringLiteral("23:59");
+    }
+    void datesAndTimesAsStored()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QCOMPARE(dateText(moment.date()), date);
+        QCOMPARE(timeText(moment.time()), time);
+        QCOMPARE(dateFromText(date + QStringLiteral("  ")), moment.date());
+        QVERIFY(!dateFromText(QStringLiteral("        ")).isValid());
     }
 
     void productionNumbering_data() { engines(); }
