@@ -48,9 +48,7 @@ LabelTexts textsOf(const ProductionLabelData &d)
     t.quantity = twoDecimals(d.qtdProd);
     t.gross = twoDecimals(d.pesoBruto);
     t.net = twoDecimals(d.pesoLiq);
-    TareResult ratio;
-    ratio.divergencia = d.divergencia;
-    t.deviation = twoDecimals(ratio.desvioPercentual());
+    t.deviation = twoDecimals(TareComputation::deviationPercent(d.divergencia));
     t.box = twoDecimals(d.caixa.peso);
     t.pallet = twoDecimals(d.pallet.peso);
     t.palletJack = twoDecimals(d.paleteira.peso);

@@ -124,6 +124,11 @@ TareResult TareComputation::compute(const TareInputs &in)
     return out;
 }
 
+double TareResult::desvioPercentual() const
+{
+    return TareComputation::deviationPercent(divergencia);
+}
+
 QString TareComputation::labelUnit(const QString &c2Um)
 {
     return c2Um == QLatin1String("M2") ? QStringLiteral("ML") : c2Um;

@@ -94,7 +94,7 @@ struct TareResult
     // The unit the labels print: "ML" for an "M2" order, else the order's unit.
     QString unidadeEtiqueta;
     // The deviation the laboratory label prints, in percent: 100 - ratio x 100.
-    double desvioPercentual() const { return 100 - divergencia * 100; }
+    double desvioPercentual() const;
 };
 
 // Turns the scale value and the chosen tare items into tare, net weight, produced quantity and the
@@ -107,6 +107,9 @@ public:
 
     // "ML" when the order's unit is "M2", else the unit itself.
     static QString labelUnit(const QString &c2Um);
+
+    // The deviation in percent that a ratio stands for: 100 - ratio x 100.
+    static double deviationPercent(double ratio) { return 100 - ratio * 100; }
 };
 
 } // namespace balvora

@@ -181,15 +181,15 @@ void TestProductionLabel::productionLabel()
 void TestProductionLabel::tareLabel()
 {
     // Extrusão on the pallet path, an M2 order: the weight printed is the net one.
-    const ProductionLabelData d = withTare(1, [](ProductionLabelData &d) {
-        d.c2Um = QStringLiteral("M2");
-        d.pesoBruto = 1050.75;
-        d.pesoLiq = 1029.35;
-        d.qtdProd = 1500;
-        d.pallet = {20, 1, 1};
-        d.tubete = {0.2, 0, 4};
-        d.divisoria = {0.3, 0.05, 2};
-        d.copies = 1;
+    const ProductionLabelData d = withTare(1, [](ProductionLabelData &w) {
+        w.c2Um = QStringLiteral("M2");
+        w.pesoBruto = 1050.75;
+        w.pesoLiq = 1029.35;
+        w.qtdProd = 1500;
+        w.pallet = {20, 1, 1};
+        w.tubete = {0.2, 0, 4};
+        w.divisoria = {0.3, 0.05, 2};
+        w.copies = 1;
     });
     QCOMPARE(ProductionLabel::build(d), linesOf(R"(
 ^XA
@@ -301,13 +301,13 @@ void TestProductionLabel::tareLabel()
 void TestProductionLabel::laboratoryLabel()
 {
     // Ratio 0.9: 10 % off. Three copies configured, but a held weighing prints one.
-    const ProductionLabelData d = withTare(2, [](ProductionLabelData &d) {
-        d.status = QStringLiteral("L");
-        d.divergencia = 0.9;
-        d.pesoBruto = 91.2;
-        d.pesoLiq = 90;
-        d.qtdProd = 100;
-        d.tubete = {0.4, 0, 3};
+    const ProductionLabelData d = withTare(2, [](ProductionLabelData &w) {
+        w.status = QStringLiteral("L");
+        w.divergencia = 0.9;
+        w.pesoBruto = 91.2;
+        w.pesoLiq = 90;
+        w.qtdProd = 100;
+        w.tubete = {0.4, 0, 3};
     });
     QCOMPARE(ProductionLabel::build(d), linesOf(R"(
 ^XA

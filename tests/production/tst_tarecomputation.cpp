@@ -182,7 +182,7 @@ void TestTareComputation::computesTareByScheme_data()
     QTest::newRow("tare above gross: negative net kept for the recording's check")
         << with([](TareInputs &in) { in.tara = 3; in.corteChoice = CorteChoice::Pallet; in.pesoBruto = 10; })
         << [] {
-               TareResult r = expected(3, 21, [](TareResult &r) { r.pallet = {20, 1, 1}; });
+               TareResult r = expected(3, 21, [](TareResult &items) { items.pallet = {20, 1, 1}; });
                r.pesoBruto = 10;
                r.pesoLiq = -11;
                return r;
