@@ -2,6 +2,7 @@
 #include "shell/auditlog.h"
 #include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,13 +14,7 @@ class TestTareSettings : public QObject
 {
     Q_OBJECT
 
-    struct Station
-    {
-        QTemporaryDir dir;
-        ScriptedDialogs dialogs;
-        AuditLog log{dir.path(), dialogs};
-        StationConfig config{dir.path(), dialogs, log};
-    };
+    using Station = balvora::test::TestStation;
 
 private slots:
     void newFileGivesTheDefaults()

@@ -3,6 +3,7 @@
 #include "shell/stationconfig.h"
 #include "shell/textutils.h"
 #include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -37,14 +38,7 @@ class TestStationConfig : public QObject
 {
     Q_OBJECT
 
-    struct Station
-    {
-        QTemporaryDir dir;
-        ScriptedDialogs dialogs;
-        AuditLog log{dir.path(), dialogs};
-        StationConfig config{dir.path(), dialogs, log};
-        QString path() const { return dir.filePath(QStringLiteral("BalvoraConfig.ini")); }
-    };
+    using Station = balvora::test::TestStation;
 
 private Q_SLOTS:
     void newFileReceivesEveryKeyInOrder()

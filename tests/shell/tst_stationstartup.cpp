@@ -4,6 +4,7 @@
 #include "shell/stationconfig.h"
 #include "shell/stationstartup.h"
 #include "support/scripteddialogs.h"
+#include "support/teststation.h"
 #include "support/testservices.h"
 
 #include <QElapsedTimer>
@@ -32,12 +33,8 @@ class TestStationStartup : public QObject
 {
     Q_OBJECT
 
-    struct Station
+    struct Station : balvora::test::TestStation
     {
-        QTemporaryDir dir;
-        ScriptedDialogs dialogs;
-        AuditLog log{dir.path(), dialogs};
-        StationConfig config{dir.path(), dialogs, log};
         TDM1 dm{dir.path()};
         RecordedProgress progress;
 

@@ -3,6 +3,7 @@
 #include "shell/stationconfig.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -19,12 +20,8 @@ class TestPrincipalFrm : public QObject
 {
     Q_OBJECT
 
-    struct Station
+    struct Station : balvora::test::TestStation
     {
-        QTemporaryDir dir;
-        ScriptedDialogs dialogs;
-        AuditLog log{dir.path(), dialogs};
-        StationConfig config{dir.path(), dialogs, log};
         TDM1 dm{dir.path()};
         StationContext context{dir.path(), dialogs, log, config, dm};
     };
