@@ -1,7 +1,10 @@
 #include "data/connection.h"
 
+#include "data/sqlserverbrowser.h"
+
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -18,17 +21,20 @@ QString odbcValue(const QString &value)
     return u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}';
 }
 
-QString odbcConnectionString(const ConnectionText &c)
+QString odbcConnectionString(const ConnectionText &c, int port)
 {
 #ifdef _WIN32
     const QString driver = QStringLiteral("SQL Server");
-#else
-    const QString driver = QStringLiteral("FreeTDS");
-#endif
     QString server = c.dataSource;
+    if (port > 0)
+        server += QStringLiteral(",%1").arg(port);
     QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(driver, server);
-    if (c.port > 0)
-        s += QStringLiteral("PORT=%1;").arg(c.port);
+#else
+    // FreeTDS gets the host and the port; the instance was resolved by the station.
+    const QString driver = QStringLiteral("FreeTDS");
+    QString s = QStringLiteral("DRIVER={%1};SERVER=%2;").arg(driver, c.dataSource.section(u'\\', 0, 0));
+    s += QStringLiteral("PORT=%1;").arg(port > 0 ? port : 1433);
+#endif
     s += QStringLiteral("DATABASE=%1;UID=%2;PWD=%3;").arg(odbcValue(c.catalog), odbcValue(c.user), odbcValue(c.password));
 #ifndef _WIN32
     s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
@@ -112,12 +118,34 @@ bool Connection::open()
         // libpq's floor is 2 s; without it a server that accepts and never answers blocks for ever.
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(2, m_loginTimeout)));
         break;
-    case Engine::SqlServer:
+    case Engine::SqlServer: {
+        int port = c.port;
+        int loginTimeout = m_loginTimeout;
+#ifndef _WIN32
+        // A named instance without a port: ask its port within the login timeout, as the driver's
+        // own lookup would block far longer when nobody answers.
+        if (port == 0 && c.dataSource.contains(u'\\')) {
+            QElapsedTimer lookup;
+            lookup.start();
+            QString reason;
+            const auto found = sqlServerInstancePort(c.dataSource.section(u'\\', 0, 0), c.dataSource.section(u'\\', 1),
+                                                     m_loginTimeout * 1000, &reason);
+            if (!found) {
+                m_lastError = QStringLiteral("%1: %2").arg(c.describe(), reason);
+                qCWarning(lcDb).noquote() << m_name << "cannot be opened:" << m_lastError;
+                return false;
+            }
+            port = *found;
+            // The whole attempt stays within the bound: the login gets what the lookup left.
+            loginTimeout = qMax(1, int(m_loginTimeout - lookup.elapsed() / 1000));
+        }
+#endif
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
-        db.setDatabaseName(odbcConnectionString(c));
+        db.setDatabaseName(odbcConnectionString(c, port));
         // The only option that bounds a refused, a silent and an unreachable server alike.
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(m_loginTimeout));
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(loginTimeout));
         break;
+    }
     }
     if (!db.isValid()) {
         m_lastError = QStringLiteral("%1: the Qt database driver for %2 is not installed").arg(c.describe(), engineName(c.engine));

@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
 using namespace balvora;
 using namespace balvora::test;
 
@@ -110,6 +117,7 @@ private Q_SLOTS:
         QTest::newRow("postgresql, silent") << "PostgreSQL" << true;
         QTest::newRow("sql server, stopped") << "SQL Server" << false;
         QTest::newRow("sql server, silent") << "SQL Server" << true;
+        QTest::newRow("sql server named instance, no browser") << "SQL Server" << false;
     }
     void everyAttemptIsBounded()
     {
@@ -119,15 +127,56 @@ private Q_SLOTS:
         const int port = silent ? hung.port() : closedPort();
         Connection c(QStringLiteral("UniConnection_Remoto"), dir.path());
         c.setLoginTimeout(2);
-        c.setConnectionText(QStringLiteral("Provider Name=%1;Data Source=127.0.0.1;Port=%2;Initial Catalog=db;User ID=sa;Password=pw1234")
-                                .arg(provider)
-                                .arg(port));
+        const bool named = QByteArray(QTest::currentDataTag()).contains("named");
+        c.setConnectionText(QStringLiteral("Provider Name=%1;Data Source=127.0.0.1%2;Port=%3;Initial Catalog=db;User ID=sa;Password=pw1234")
+                                .arg(provider, named ? QStringLiteral("\\SQLEXPRESS") : QString())
+                                .arg(named ? 0 : port));
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!c.open());
         QVERIFY2(timer.elapsed() < 15000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
         QVERIFY(!c.lastError().isEmpty());
         QVERIFY(!c.lastError().contains(QStringLiteral("pw1234")));
+    }
+
+    // A named instance's port comes from the SQL Server Browser; a server that then never answers
+    // still ends the attempt within one bound.
+    void namedInstanceThroughTheBrowser()
+    {
+        SilentServer hung;
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(1434);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            QSKIP("UDP port 1434 cannot be bound here (not root, or in use)");
+        }
+        std::thread browser([fd, port = hung.port()] {
+            char request[64];
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const ssize_t n = ::recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&from), &length);
+            if (n < 2 || request[0] != 0x04)
+                return;
+            const QByteArray body = QStringLiteral("ServerName;ERP;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0;tcp;%1;;")
+                                        .arg(port)
+                                        .toLatin1();
+            QByteArray answer("\x05", 1);
+            answer.append(char(body.size() & 0xFF)).append(char(body.size() >> 8)).append(body);
+            ::sendto(fd, answer.constData(), answer.size(), 0, reinterpret_cast<sockaddr *>(&from), length);
+        });
+        Connection c(QStringLiteral("UniConnection_Remoto"), dir.path());
+        c.setLoginTimeout(3);
+        c.setConnectionText(QStringLiteral("Provider Name=SQL Server;Data Source=127.0.0.1\\sqlexpress;Initial Catalog=db;User ID=sa;Password=pw1234"));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!c.open());
+        browser.join();
+        ::close(fd);
+        QVERIFY2(c.lastError().contains(QStringLiteral("Timeout")), qPrintable(c.lastError()));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void onlineRemotoFollowsTheServer()
