@@ -1,0 +1,355 @@
+#include "production/productionrecording.h"
+
+#include "data/dataerror.h"
+#include "data/pesagemtable.h"
+#include "data/screendatastate.h"
+#include "data/tdm1.h"
+#include "devices/labelprinter.h"
+#include "devices/zpllabel.h"
+#include "production/productionlabel.h"
+#include "production/taresettings.h"
+#include "shell/brazilianformat.h"
+#include "shell/dialogs.h"
+#include "shell/stationconfig.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcRecording, "balvora.production.recording")
+
+namespace balvora {
+
+namespace {
+
+const QString Balanca = QStringLiteral("BALANCA");
+const QString Maquina = QStringLiteral("MAQUINA");
+
+// Whole numbers as the gauge and the completion check see them: half away from zero.
+qint64 whole(double value)
+{
+    return std::llround(value);
+}
+
+void putTare(QVariantHash &row, const QString &kind, const TareItemRecord &rec, const TareListRow &list)
+{
+    row.insert(QStringLiteral("TARA_") + kind, rec.peso);
+    row.insert(QStringLiteral("ADDPESO_") + kind, rec.addPeso);
+    row.insert(QStringLiteral("QTD_") + kind, rec.quantidade);
+    row.insert(QStringLiteral("CODIGO_") + kind, list.codigo);
+    row.insert(QStringLiteral("DESC_") + kind, list.descricao);
+}
+
+} // namespace
+
+QString ProductionRecording::unitsLimitMessage(double limit)
+{
+    return QStringLiteral("O campo Quantidade deve ser menor ou igual ao \rvalor máximo especificado ")
+        + formatFloat(QStringLiteral("0.00#,##"), limit) + QStringLiteral(".");
+}
+
+QString ProductionRecording::minimumWeightMessage(double minimum)
+{
+    return QStringLiteral("O Peso deve ser diferente de zero e maior ou igual ao\r\nPeso Mínimo: ")
+        + formatFloat(QStringLiteral("#.##0"), minimum);
+}
+
+QString ProductionRecording::negativeNetMessage(double net)
+{
+    return QStringLiteral("O Peso Líquido está negativo (") + formatGeneral(net)
+        + QStringLiteral(")!\r\nFavor verificar e pesar novamente!");
+}
+
+QString ProductionRecording::storedMessage(const QString &etiqueta)
+{
+    return QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº ") + etiqueta;
+}
+
+bool ProductionRecording::orderReached(double weighedTotal, double orderQuantity)
+{
+    return whole(weighedTotal) >= whole(orderQuantity);
+}
+
+ProductionRecording::ProductionRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs,
+                                         LabelPrinter &printer, Clock clock, Wait wait, StatusLine status)
+    : m_dm(dm)
+    , m_state(state)
+    , m_config(config)
+    , m_dialogs(dialogs)
+    , m_printer(printer)
+    , m_clock(std::move(clock))
+    , m_wait(std::move(wait))
+    , m_status(std::move(status))
+{
+}
+
+void ProductionRecording::setStatus(const QString &text, Qt::GlobalColor color)
+{
+    if (m_status)
+        m_status(text, color);
+}
+
+ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
+{
+    ConfirmOutcome out;
+    const double pesoMinimo = m_config.readNumber(Balanca, QStringLiteral("Peso_Minimo"), 10);
+    const double limite = m_config.readNumber(Maquina, QStringLiteral("LIM_QTD_APONT"), 1);
+
+    const QString cc = in.order.c2Cc.left(4);
+    if ((cc == QLatin1String("3101") || cc == QLatin1String("3601")) && in.trb.isEmpty())
+        m_dialogs.notice(TrbEmptyMessage);
+
+    QString refusal;
+    if (in.unidades > limite)
+        refusal = unitsLimitMessage(limite);
+    else if (!(in.peso > 0) || in.peso < pesoMinimo)
+        refusal = minimumWeightMessage(pesoMinimo);
+    else if (in.order.c2Um != QLatin1String("KG") && !(in.unidades > 0))
+        refusal = UnitsZeroMessage;
+    else if (in.turma.isEmpty())
+        refusal = CrewMissingMessage;
+    if (!refusal.isEmpty()) {
+        m_dialogs.notice(refusal);
+        out.inputRefused = true;
+        return out;
+    }
+
+    if (Consulta_Pesagem(in.order)) {
+        out.keptOrderQuantity = formatGeneral(in.order.c2Quant);
+        out.recording = InserePesagem(in);
+        out.progress = Atualizacao_pos_Pesagem(in.order, out.keptOrderQuantity);
+    } else {
+        out.orderComplete = true;
+    }
+
+    out.clearFields = true;
+    out.disableUnits = in.unidadesEnabled;
+    out.statusText = WaitingStatus;
+    out.statusColor = Qt::blue;
+    setStatus(out.statusText, out.statusColor);
+    return out;
+}
+
+bool ProductionRecording::Consulta_Pesagem(const OrderValues &order)
+{
+    double total = 0;
+    try {
+        total = PesagemTable(m_dm.UniConnection_Local.database()).weighedTotal(order.op);
+    } catch (const DataError &e) {
+        // Without the total the order cannot be known to have room: nothing is recorded.
+        qCWarning(lcRecording) << e.message();
+        m_dialogs.notice(LocalErrorMessage);
+        return false;
+    }
+    if (orderReached(total, order.c2Quant)) {
+        m_dialogs.notice(OrderCompleteMessage);
+        return false;
+    }
+    return true;
+}
+
+TareInputs ProductionRecording::tareInputs(const WeighingInputs &in, StationConfig &config)
+{
+    TareInputs t;
+    t.pesoBruto = in.peso;
+    t.unidades = in.unidades;
+    TareSettings::read(config).applyTo(t);
+    t.cttXVld = in.cttXVld;
+    t.b1Conv = in.order.b1Conv;
+    t.b1Ftcvlg = in.order.b1Ftcvlg;
+    t.b1Largura = in.order.b1Largura;
+    t.c2Um = in.order.c2Um;
+    t.caixa = in.caixa.item;
+    t.tubete = in.tubete.item;
+    t.pallet = in.pallet.item;
+    t.divisoria = in.divisoria.item;
+    t.paleteira = in.paleteira.item;
+    t.qtdTubeteExtrusao = in.qtdTubeteExtrusao;
+    t.qtdDivisoria = in.qtdDivisoria;
+    t.qtdTubeteTecelagem = in.qtdTubeteTecelagem;
+    t.qtdTubeteOutro = in.qtdTubeteOutro;
+    t.extrusaoChoice = in.extrusaoChoice;
+    t.corteChoice = in.corteChoice;
+    return t;
+}
+
+QVariantHash ProductionRecording::localRow(const WeighingInputs &in, const TareResult &c, const QString &etiqueta,
+                                           const QDateTime &momento)
+{
+    const OrderValues &o = in.order;
+    QVariantHash row;
+    row.insert(QStringLiteral("ORDEM_PROD"), o.op);
+    row.insert(QStringLiteral("R_E_C_N_O_SC2010"), o.orderRecno);
+    row.insert(QStringLiteral("CCUSTO"), o.c2Cc);
+    row.insert(QStringLiteral("FILIAL"), o.c2Filial);
+    row.insert(QStringLiteral("LOCAL"), o.c2Local);
+    row.insert(QStringLiteral("R_E_C_N_O_SB1010"), o.productRecno);
+    row.insert(QStringLiteral("PRODUTO"), o.b1Cod);
+    row.insert(QStringLiteral("DESCPROD"), o.b1Desc);
+    row.insert(QStringLiteral("GRM2"), o.b1Grm2);
+    row.insert(QStringLiteral("GRML"), o.b1Grml);
+    row.insert(QStringLiteral("CORPROD"), o.b1Cor);
+    row.insert(QStringLiteral("B1_CONV"), o.b1Conv);
+    row.insert(QStringLiteral("REFERENCIA"), o.b1Referen);
+    row.insert(QStringLiteral("DTAPONT"), momento.toString(QStringLiteral("yyyyMMdd")));
+    row.insert(QStringLiteral("PESOLIQ"), c.pesoLiq);
+    row.insert(QStringLiteral("PESOBRUTO"), c.pesoBruto);
+    row.insert(QStringLiteral("QTDPROD"), c.qtdProd);
+    row.insert(QStringLiteral("HORAINI"), momento.toString(QStringLiteral("HH:mm")));
+    row.insert(QStringLiteral("R_E_C_N_O_SH1010"), in.resource.recno);
+    row.insert(QStringLiteral("FERRAM"), in.resource.h1Codigo);
+    row.insert(QStringLiteral("DESCFERRAMENTA"), in.resource.h1Descri);
+    row.insert(QStringLiteral("RECURSO"), in.resource.h1Codigo);
+    row.insert(QStringLiteral("OPERADOR"), in.operador);
+    row.insert(QStringLiteral("TURNO"), QStringLiteral("1"));
+    row.insert(QStringLiteral("ULTATUAL"), momento);
+    row.insert(QStringLiteral("ID_MAQUINA"), in.idMaquina);
+    row.insert(QStringLiteral("STATUS"), c.status);
+    row.insert(QStringLiteral("STATUS_BD"), 0);
+    row.insert(QStringLiteral("ENABLED"), QStringLiteral("0"));
+    row.insert(QStringLiteral("ETIQUETA_ORV"), etiqueta);
+    row.insert(QStringLiteral("UN_MEDIDA"), o.c2Um);
+    putTare(row, QStringLiteral("CAIXA"), c.caixa, in.caixa);
+    putTare(row, QStringLiteral("TUBETE"), c.tubete, in.tubete);
+    putTare(row, QStringLiteral("PALLET"), c.pallet, in.pallet);
+    putTare(row, QStringLiteral("DIVISORIA"), c.divisoria, in.divisoria);
+    putTare(row, QStringLiteral("PALETEIRA"), c.paleteira, in.paleteira);
+    row.insert(QStringLiteral("TARA_PESAGEM"), c.taraPesagem);
+    row.insert(QStringLiteral("ADDPESO_PESAGEM"), c.addPesoPesagem);
+    row.insert(QStringLiteral("TIPO_TARA"), c.tipoTara);
+    row.insert(QStringLiteral("DIVERGENCIA"), c.divergencia);
+    row.insert(QStringLiteral("DESVIO_PADRAO"), c.desvioPadrao);
+    row.insert(QStringLiteral("TRB"), in.trb);
+    row.insert(QStringLiteral("BOBINA_ORIGEM"), in.bobinaOrigem);
+    row.insert(QStringLiteral("TURMA"), in.turma);
+    return row;
+}
+
+RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in)
+{
+    RecordingResult result;
+    result.computed = TareComputation::compute(tareInputs(in, m_config));
+    result.momento = m_clock();
+
+    bool numbered = false;
+    try {
+        result.etiqueta = PesagemTable(m_dm.UniConnection_Local.database()).nextLabel(in.idMaquina);
+        numbered = true;
+    } catch (const DataError &e) {
+        qCWarning(lcRecording) << e.message();
+    }
+
+    if (!(result.computed.pesoLiq > 0)) {
+        result.negativeNet = true;
+        m_dialogs.notice(negativeNetMessage(result.computed.pesoLiq));
+        return result;
+    }
+
+    if (!numbered) {
+        // Without a label number there is nothing to tie a remote copy to: the weighing is not
+        // stored anywhere and the operator weighs again.
+        m_dialogs.notice(LocalErrorMessage);
+        return result;
+    }
+
+    result.row = localRow(in, result.computed, result.etiqueta, result.momento);
+    try {
+        PesagemTable(m_dm.UniConnection_Local.database()).insert(result.row);
+        result.localStored = true;
+        printLabel(in, result);
+        setStatus(LocalStoredStatus, Qt::darkGreen);
+        if (m_wait)
+            m_wait(1000);
+        m_dialogs.notice(storedMessage(result.etiqueta));
+    } catch (const DataError &e) {
+        qCWarning(lcRecording) << "local insert of" << result.etiqueta << "failed:" << e.message();
+        m_dialogs.notice(LocalErrorMessage);
+        // No remote copy either: the next weighing takes the same label number, and a remote row
+        // already carrying it would make the resend skip that weighing's own copy.
+        return result;
+    }
+
+    if (m_state.remoteSwitch())
+        sendRemote(result);
+    return result;
+}
+
+void ProductionRecording::printLabel(const WeighingInputs &in, RecordingResult &result)
+{
+    ProductionLabelData data;
+    data.momento = result.momento;
+    data.b1Cod = in.order.b1Cod;
+    data.b1Desc = in.order.b1Desc;
+    data.b1Referen = in.order.b1Referen;
+    data.op = in.order.op;
+    data.h1Codigo = in.resource.h1Codigo;
+    data.c2Local = in.order.c2Local;
+    data.etiquetaOrv = result.etiqueta;
+    data.c2Um = in.order.c2Um;
+    data.copies = in.copies;
+    data.setComputed(result.computed);
+    result.labelText = ZplLabel::labelText(ProductionLabel::build(data));
+
+    const LabelPrinter::Result printed = m_printer.print(result.labelText);
+    result.printed = printed.printed();
+    if (printed.status == LabelPrinter::Result::Failed) {
+        qCWarning(lcRecording) << "label" << result.etiqueta << "not printed:" << printed.error;
+        if (!printed.operatorTold)
+            m_dialogs.notice(LabelPrinter::PrintFailedMessage);
+    }
+}
+
+void ProductionRecording::sendRemote(RecordingResult &result)
+{
+    result.remoteTried = true;
+    const bool wasOnline = m_state.online();
+    result.remoteOnline = m_state.OnlineRemoto();
+    if (!result.remoteOnline) {
+        m_dialogs.notice(RemoteErrorMessage);
+        return;
+    }
+    Connection &remote = m_dm.UniConnection_Remoto;
+    try {
+        // The probe has just found the database answering. After an outage (the last look found
+        // it off line, or the screen opened off line) the remote connection is dead or was never
+        // opened: a fresh one, so that this weighing already reaches the remote table.
+        if (!wasOnline || !remote.isConnected()) {
+            remote.close();
+            if (!remote.open())
+                throw DataError(remote.lastError());
+        }
+        QVariantHash row = result.row;
+        row.insert(QStringLiteral("STATUS_BD"), 1);
+        row.insert(QStringLiteral("ULTATUAL"), m_clock());
+        PesagemTable(remote.database()).insert(row);
+        result.remoteStored = true;
+        result.localMarked =
+            PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0;
+    } catch (const DataError &e) {
+        qCWarning(lcRecording) << "remote part of" << result.etiqueta << "failed:" << e.message();
+        m_dialogs.notice(RemoteErrorMessage);
+        // A fresh connection for the next weighing.
+        remote.close();
+        if (!remote.open())
+            qCWarning(lcRecording) << remote.lastError();
+    }
+}
+
+std::optional<WeighingProgress> ProductionRecording::Atualizacao_pos_Pesagem(const OrderValues &order,
+                                                                            const QString &keptOrderQuantity)
+{
+    double total = 0;
+    try {
+        total = PesagemTable(m_dm.UniConnection_Local.database()).weighedTotal(order.op);
+    } catch (const DataError &e) {
+        qCWarning(lcRecording) << e.message();
+        return std::nullopt;
+    }
+    WeighingProgress p;
+    p.maximum = int(whole(order.c2Quant));
+    p.position = int(whole(total));
+    p.totalLine = formatGeneral(total) + QStringLiteral("/") + keptOrderQuantity;
+    return p;
+}
+
+} // namespace balvora

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "production/tarecomputation.h"
+#include "shell/clock.h"
+
+#include <Qt>
+#include <QDateTime>
+#include <QString>
+#include <QVariantHash>
+
+#include <functional>
+#include <optional>
+
+namespace balvora {
+
+class Dialogs;
+class LabelPrinter;
+class ScreenDataState;
+class StationConfig;
+class TDM1;
+
+// The current row of the order list, as the recording reads it.
+struct OrderValues
+{
+    QString op;               // OP: C2_NUM + C2_ITEM + C2_SEQUEN
+    qint64 orderRecno = 0;    // the order's R_E_C_N_O_
+    QString c2Cc;
+    QString c2Filial;
+    QString c2Local;
+    QString c2Um;
+    double c2Quant = 0;
+    qint64 productRecno = 0;  // the product's R_E_C_N_O_
+    QString b1Cod;
+    QString b1Desc;
+    double b1Grm2 = 0;
+    double b1Grml = 0;
+    QString b1Cor;
+    double b1Conv = 0;
+    QString b1Referen;
+    double b1Ftcvlg = 0;
+    double b1Largura = 0;
+};
+
+// The current row of the resource list.
+struct ResourceValues
+{
+    qint64 recno = 0;         // R_E_C_N_O_ of the resource row
+    QString h1Codigo;
+    QString h1Descri;
+};
+
+// The current row of one tare list; all empty when the list has no rows.
+struct TareListRow
+{
+    QString codigo;           // ZAS_CODIGO
+    QString descricao;        // ZAS_DESC
+    TareItem item;            // ZAS_PESO, ZAS_ADDPES
+};
+
+// The values on the weighing page when "Confirmar Pesagem" is pressed, and the screen state the
+// recording uses. Empty number fields are 0.
+struct WeighingInputs
+{
+    double peso = 0;          // weight field, kilograms
+    double unidades = 0;      // units field
+    bool unidadesEnabled = false;
+    QString trb;
+    QString bobinaOrigem;
+    QString turma;            // crew choice; empty when none
+
+    QString operador;         // NOME of the current operator
+    QString cttXVld;          // CTT_X_VLD of the chosen cost centre
+    OrderValues order;
+    ResourceValues resource;
+
+    TareListRow caixa;
+    TareListRow tubete;
+    TareListRow pallet;
+    TareListRow divisoria;
+    TareListRow paleteira;
+
+    // The tare page's fields and choices.
+    double qtdTubeteExtrusao = 0;
+    double qtdDivisoria = 0;
+    double qtdTubeteTecelagem = 0;
+    double qtdTubeteOutro = 0;
+    ExtrusaoChoice extrusaoChoice = ExtrusaoChoice::None;
+    CorteChoice corteChoice = CorteChoice::None;
+
+    // Screen state read when the screen opened or the operator page was left.
+    QString idMaquina;        // MAQUINA / ID_MAQUINA
+    int copies = 0;           // IMPRESSAO / Qtd_Etiquetas
+};
+
+// The progress gauge and the total line after a weighing.
+struct WeighingProgress
+{
+    int maximum = 0;          // C2_QUANT rounded
+    int position = 0;         // the weighed total rounded
+    QString totalLine;        // total "/" the kept order quantity text
+};
+
+// What became of one InserePesagem.
+struct RecordingResult
+{
+    QString etiqueta;         // the label number; empty when numbering failed or never ran
+    QDateTime momento;        // the one time of the weighing
+    TareResult computed;
+    bool negativeNet = false; // refused: net weight not above 0
+    bool localStored = false;
+    QString labelText;        // the hidden memo: the ZPL text of the label; empty when not built
+    bool printed = false;
+    bool remoteTried = false; // Conexao_Remota on
+    bool remoteOnline = false;
+    bool remoteStored = false;
+    bool localMarked = false; // the local row's STATUS_BD set to 1
+    QVariantHash row;         // the local row as written (without COD_PESAGEM)
+};
+
+// What "Confirmar Pesagem" leaves for the screen to do with its fields.
+struct ConfirmOutcome
+{
+    bool inputRefused = false;    // stopped by the input checks: the fields stay as they are
+    bool orderComplete = false;   // Consulta_Pesagem said no
+    bool clearFields = false;     // empty the weight, TRB and source reel fields
+    bool disableUnits = false;    // disable the units field
+    QString statusText;           // the status line; empty: leave it
+    Qt::GlobalColor statusColor = Qt::blue;
+    QString keptOrderQuantity;    // C2_QUANT as text, for the total line
+    std::optional<RecordingResult> recording;
+    std::optional<WeighingProgress> progress;
+};
+
+// "Confirmar Pesagem" of the production screen without its widgets: the input checks and their
+// messages, the order's remaining quantity, the label number, the local row, the label, and the
+// remote copy. The configuration is read at each press, the time taken once per weighing, every
+// message goes to the operator through Dialogs.
+//
+// The label number ties the two copies together: when the remote row is written but the local
+// row cannot be marked, the local row stays pending and the resend finds the remote row by its
+// label and only marks it, so nothing is lost or doubled.
+class ProductionRecording
+{
+public:
+    using StatusLine = std::function<void(const QString &text, Qt::GlobalColor color)>;
+    // The pause before the success message; the screen passes one that keeps painting.
+    using Wait = std::function<void(int milliseconds)>;
+
+    static inline const QString TrbEmptyMessage = QStringLiteral("O campo TRB está vazio, favor verificar!");
+    static inline const QString UnitsZeroMessage = QStringLiteral("O Campo de Unidades deve ser diferente de zero!");
+    static inline const QString CrewMissingMessage = QStringLiteral("O Campo Turma não foi preenchido!");
+    static inline const QString OrderCompleteMessage = QStringLiteral(
+        "A pesagem já atingiu o valor da Ordem de Produção!\r\nFavor selecionar uma nova Ordem de Produção!");
+    static inline const QString LocalErrorMessage =
+        QStringLiteral("Erro ao tentar salvar no Banco de Dados Local!\r\nFavor verificar a conexão.");
+    static inline const QString RemoteErrorMessage = QStringLiteral(
+        "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto.");
+    static inline const QString LocalStoredStatus = QStringLiteral("Pesagem local inserida com sucesso!");
+    static inline const QString WaitingStatus = QStringLiteral("Aguardando pesagem...");
+
+    static QString unitsLimitMessage(double limit);
+    static QString minimumWeightMessage(double minimum);
+    static QString negativeNetMessage(double net);
+    static QString storedMessage(const QString &etiqueta);
+
+    // The weighed total has reached the order's quantity, both rounded to whole numbers.
+    static bool orderReached(double weighedTotal, double orderQuantity);
+
+    ProductionRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs,
+                        LabelPrinter &printer, Clock clock, Wait wait, StatusLine status = {});
+
+    // sBitBtn10Click, steps 2 to 9 (the screen disables the button around it).
+    ConfirmOutcome confirm(const WeighingInputs &in);
+
+    // True while the weighed total of the order is below its quantity; tells the operator when not.
+    bool Consulta_Pesagem(const OrderValues &order);
+
+    // Computes, numbers, stores, prints and sends one weighing.
+    RecordingResult InserePesagem(const WeighingInputs &in);
+
+    // The gauge and the total line; nothing when the total cannot be read.
+    std::optional<WeighingProgress> Atualizacao_pos_Pesagem(const OrderValues &order, const QString &keptOrderQuantity);
+
+    // The tare computation's inputs for these screen values and the station's tare settings.
+    static TareInputs tareInputs(const WeighingInputs &in, StationConfig &config);
+
+    // Every column of pesagem_orv but COD_PESAGEM, as the local insert writes it.
+    static QVariantHash localRow(const WeighingInputs &in, const TareResult &computed, const QString &etiqueta,
+                                 const QDateTime &momento);
+
+private:
+    void setStatus(const QString &text, Qt::GlobalColor color);
+    void printLabel(const WeighingInputs &in, RecordingResult &result);
+    void sendRemote(RecordingResult &result);
+
+    TDM1 &m_dm;
+    ScreenDataState &m_state;
+    StationConfig &m_config;
+    Dialogs &m_dialogs;
+    LabelPrinter &m_printer;
+    Clock m_clock;
+    Wait m_wait;
+    StatusLine m_status;
+};
+
+} // namespace balvora

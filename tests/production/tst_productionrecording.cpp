@@ -1,0 +1,824 @@
+// "Confirmar Pesagem" through the real parts: the local table in an SQLite file prepared as the
+// station prepares it, the remote ERP table on the PostgreSQL test server (a server of the test's
+// own where it must go down and come back), and the serial label printer as a socat PTY pair whose
+// far end the test reads.
+#include "data/dataerror.h"
+#include "data/enginefixture.h"
+#include "data/localschema.h"
+#include "data/pesagemtable.h"
+#include "data/schemasql.h"
+#include "data/screendatastate.h"
+#include "data/tdm1.h"
+#include "devices/labelprinter.h"
+#include "devices/zpllabel.h"
+#include "production/productionlabel.h"
+#include "production/productionrecording.h"
+#include "shell/auditlog.h"
+#include "shell/stationconfig.h"
+#include "support/pgscratch.h"
+#include "support/scripteddialogs.h"
+#include "support/testservices.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSerialPort>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using namespace balvora;
+using balvora::test::PgScratch;
+using balvora::test::PrivatePostgres;
+using balvora::test::ScriptedDialogs;
+
+namespace {
+
+template<typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+const QDateTime WeighingTime(QDate(2026, 3, 5), QTime(14, 7, 33));
+
+// A bag order on a weaving cost centre, with every value the row copies.
+WeighingInputs baseInputs()
+{
+    WeighingInputs in;
+    in.peso = 25.5;
+    in.unidades = 1;
+    in.unidadesEnabled = true;
+    in.trb = QStringLiteral("12345");
+    in.bobinaOrigem = QStringLiteral("BOB0000042");
+    in.turma = QStringLiteral("B");
+    in.operador = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+    in.cttXVld = QStringLiteral("N");
+    OrderValues &o = in.order;
+    o.op = QStringLiteral("00050101001");
+    o.orderRecno = 7001;
+    o.c2Cc = QStringLiteral("320101001");
+    o.c2Filial = QStringLiteral("01");
+    o.c2Local = QStringLiteral("03");
+    o.c2Um = QStringLiteral("UN");
+    o.c2Quant = 100;
+    o.productRecno = 8002;
+    o.b1Cod = QStringLiteral("PA0001");
+    o.b1Desc = QStringLiteral("SACO RÁFIA LAMINADO 60X90 VÁLVULA");
+    o.b1Grm2 = 72.5;
+    o.b1Grml = 43.25;
+    o.b1Cor = QStringLiteral("BRANCO");
+    o.b1Conv = 0.125;
+    o.b1Referen = QStringLiteral("REF-6090-Ç");
+    in.resource = ResourceValues{9003, QStringLiteral("TEC001"), QStringLiteral("TEAR CIRCULAR 1")};
+    in.caixa = TareListRow{QStringLiteral("CX0001"), QStringLiteral("CAIXA PAPELÃO"), TareItem{1.5, 0.25}};
+    in.tubete = TareListRow{QStringLiteral("TB0001"), QStringLiteral("TUBETE 3 POL"), TareItem{0.75, 0.05}};
+    in.pallet = TareListRow{QStringLiteral("PL0001"), QStringLiteral("PALLET PBR"), TareItem{22, 1}};
+    in.divisoria = TareListRow{QStringLiteral("DV0001"), QStringLiteral("DIVISÓRIA"), TareItem{0.5, 0}};
+    in.paleteira = TareListRow{QStringLiteral("PT0001"), QStringLiteral("PALETEIRA"), TareItem{30, 0}};
+    in.idMaquina = QStringLiteral("TS");
+    in.copies = 2;
+    return in;
+}
+
+} // namespace
+
+class TestProductionRecording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void recordsBothDatabases_data();
+    void recordsBothDatabases();
+    void inputChecksRefuse_data();
+    void inputChecksRefuse();
+    void acceptedAtBoundaries_data();
+    void acceptedAtBoundaries();
+    void orderCompleteByRounding_data();
+    void orderCompleteByRounding();
+    void negativeNetStoresNothing();
+    void remoteSwitchOff();
+    void remoteDownThenBack();
+    void remoteInsertFails();
+    void remoteStoredLocalMarkFails();
+    void printerFailure_data();
+    void printerFailure();
+    void localInsertFails();
+
+private:
+    bool startPrinter();
+    QByteArray readPrinted(qsizetype size);
+    void openLocal();
+    void openRemote(const QString &connectionText);
+    void makeRecording(bool remoteSwitch);
+    WeighingInputs inputs() const { return baseInputs(); }
+    void localExec(const QString &sql);
+    QList<RowReader> localRows();
+    void compareRow(const RowReader &row, const QVariantHash &expected);
+    QVariantHash expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label, int statusBd,
+                             const QDateTime &ultatual);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<AuditLog> m_log;
+    std::unique_ptr<StationConfig> m_config;
+    std::unique_ptr<TDM1> m_dm;
+    std::unique_ptr<ScreenDataState> m_state;
+    std::unique_ptr<LabelPrinter> m_printer;
+    std::unique_ptr<ProductionRecording> m_recording;
+    std::unique_ptr<QProcess> m_socat;
+    std::unique_ptr<QSerialPort> m_sim;
+    std::unique_ptr<PgScratch> m_pg;
+    QList<bool> m_indicator;
+    QList<QPair<QString, Qt::GlobalColor>> m_statusLine;
+    int m_waits = 0;
+    int m_clockCalls = 0;
+};
+
+void TestProductionRecording::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_log = std::make_unique<AuditLog>(m_dir->path(), *m_dialogs);
+    m_config = std::make_unique<StationConfig>(m_dir->path(), *m_dialogs, *m_log);
+    m_config->CreateIniFile();
+    QVERIFY(m_config->writeString("MAQUINA", "ID_MAQUINA", "TS"));
+    m_dm = std::make_unique<TDM1>(m_dir->path());
+    m_indicator.clear();
+    m_statusLine.clear();
+    m_waits = 0;
+    m_clockCalls = 0;
+    openLocal();
+    QVERIFY(startPrinter());
+    QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
+    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath("printer")));
+    m_printer = std::make_unique<LabelPrinter>(*m_config, *m_dialogs);
+}
+
+void TestProductionRecording::cleanup()
+{
+    m_recording.reset();
+    m_printer.reset();
+    m_state.reset();
+    m_sim.reset();
+    if (m_socat) {
+        m_socat->kill();
+        m_socat->waitForFinished(5000);
+        m_socat.reset();
+    }
+    m_dm.reset();
+    m_pg.reset();
+    m_config.reset();
+    m_log.reset();
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+bool TestProductionRecording::startPrinter()
+{
+    const QString station = m_dir->filePath("printer");
+    const QString far = m_dir->filePath("printer-sim");
+    m_socat = std::make_unique<QProcess>();
+    m_socat->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + far});
+    if (!m_socat->waitForStarted(5000))
+        return false;
+    if (!waitFor([&] { return QFileInfo::exists(station) && QFileInfo::exists(far); }, 5000))
+        return false;
+    m_sim = std::make_unique<QSerialPort>();
+    m_sim->setPortName(far);
+    return m_sim->open(QIODevice::ReadOnly);
+}
+
+QByteArray TestProductionRecording::readPrinted(qsizetype size)
+{
+    QByteArray received;
+    QDeadlineTimer deadline(10000);
+    while (received.size() < size && !deadline.hasExpired()) {
+        if (m_sim->bytesAvailable() > 0 || m_sim->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            received += m_sim->read(size - received.size());
+    }
+    return received;
+}
+
+void TestProductionRecording::openLocal()
+{
+    m_dm->UniConnection_Local.setConnectionText(
+        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_dir->filePath("station.db")));
+    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
+    QSqlDatabase db = m_dm->UniConnection_Local.database();
+    QString error;
+    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+}
+
+void TestProductionRecording::openRemote(const QString &connectionText)
+{
+    m_dm->UniConnection_Remoto.setConnectionText(connectionText);
+    m_dm->UniConnection_Teste_Banco.setConnectionText(connectionText);
+    m_dm->UniConnection_Remoto.setLoginTimeout(2);
+    m_dm->UniConnection_Teste_Banco.setLoginTimeout(2);
+    m_dm->UniConnection_Remoto.open();
+}
+
+void TestProductionRecording::makeRecording(bool remoteSwitch)
+{
+    m_state = std::make_unique<ScreenDataState>(*m_dm, QStringList{}, remoteSwitch,
+                                                [this](bool connected) { m_indicator.append(connected); });
+    m_state->create();
+    m_indicator.clear();
+    // Each call one second later: the weighing's time, then the remote copy's.
+    Clock clock = [this] { return WeighingTime.addSecs(m_clockCalls++); };
+    m_recording = std::make_unique<ProductionRecording>(
+        *m_dm, *m_state, *m_config, *m_dialogs, *m_printer, clock, [this](int ms) { QCOMPARE(ms, 1000); ++m_waits; },
+        [this](const QString &text, Qt::GlobalColor color) { m_statusLine.append({text, color}); });
+}
+
+void TestProductionRecording::localExec(const QString &sql)
+{
+    QSqlQuery q(m_dm->UniConnection_Local.database());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+}
+
+QList<RowReader> TestProductionRecording::localRows()
+{
+    QSqlQuery q(m_dm->UniConnection_Local.database());
+    if (!q.exec(QStringLiteral("select * from pesagem_orv order by COD_PESAGEM")))
+        return {};
+    QList<RowReader> rows;
+    while (q.next())
+        rows.append(RowReader(q.record(), QStringLiteral("pesagem_orv")));
+    return rows;
+}
+
+// The row the station must write, spelled out here column by column rather than taken from the
+// code under test.
+QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label,
+                                                  int statusBd, const QDateTime &ultatual)
+{
+    QVariantHash r{
+        {"ORDEM_PROD", "00050101001"}, {"R_E_C_N_O_SC2010", 7001}, {"CCUSTO", in.order.c2Cc}, {"FILIAL", "01"},
+        {"LOCAL", "03"}, {"R_E_C_N_O_SB1010", 8002}, {"PRODUTO", "PA0001"},
+        {"DESCPROD", QStringLiteral("SACO RÁFIA LAMINADO 60X90 VÁLVULA")}, {"GRM2", 72.5}, {"GRML", 43.25},
+        {"CORPROD", "BRANCO"}, {"B1_CONV", 0.125}, {"REFERENCIA", QStringLiteral("REF-6090-Ç")},
+        {"DTAPONT", "20260305"}, {"PESOLIQ", c.pesoLiq}, {"PESOBRUTO", in.peso}, {"QTDPROD", c.qtdProd},
+        {"HORAINI", "14:07"}, {"R_E_C_N_O_SH1010", 9003}, {"FERRAM", "TEC001"}, {"DESCFERRAMENTA", "TEAR CIRCULAR 1"},
+        {"RECURSO", "TEC001"}, {"OPERADOR", QStringLiteral("JOSÉ DA CONCEIÇÃO")}, {"TURNO", "1"},
+        {"ULTATUAL", ultatual}, {"ID_MAQUINA", "TS"}, {"STATUS", c.status}, {"STATUS_BD", statusBd},
+        {"ENABLED", "0"}, {"ETIQUETA_ORV", label}, {"UN_MEDIDA", in.order.c2Um},
+        {"CODIGO_CAIXA", "CX0001"}, {"CODIGO_TUBETE", "TB0001"}, {"CODIGO_PALLET", "PL0001"},
+        {"CODIGO_DIVISORIA", "DV0001"}, {"CODIGO_PALETEIRA", "PT0001"},
+        {"DESC_CAIXA", QStringLiteral("CAIXA PAPELÃO")}, {"DESC_TUBETE", "TUBETE 3 POL"}, {"DESC_PALLET", "PALLET PBR"},
+        {"DESC_DIVISORIA", QStringLiteral("DIVISÓRIA")}, {"DESC_PALETEIRA", "PALETEIRA"},
+        {"TARA_PESAGEM", c.taraPesagem}, {"ADDPESO_PESAGEM", 0.0}, {"TIPO_TARA", c.tipoTara},
+        {"DIVERGENCIA", c.divergencia}, {"DESVIO_PADRAO", c.desvioPadrao}, {"TRB", in.trb},
+        {"BOBINA_ORIGEM", in.bobinaOrigem}, {"TURMA", in.turma}};
+    const auto tare = [&](const QString &kind, const TareItemRecord &rec) {
+        r.insert("TARA_" + kind, rec.peso);
+        r.insert("ADDPESO_" + kind, rec.addPeso);
+        r.insert("QTD_" + kind, rec.quantidade);
+    };
+    tare("CAIXA", c.caixa);
+    tare("TUBETE", c.tubete);
+    tare("PALLET", c.pallet);
+    tare("DIVISORIA", c.divisoria);
+    tare("PALETEIRA", c.paleteira);
+    return r;
+}
+
+void TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
+{
+    const TableLayout &layout = PesagemTable::layout();
+    QCOMPARE(expected.size(), layout.writableColumns().size());
+    for (const Column &col : layout.columns) {
+        if (col.kind == ColumnKind::Identity)
+            continue;
+        QVERIFY2(expected.contains(col.name), qPrintable(col.name));
+        const QVariant want = expected.value(col.name);
+        switch (col.kind) {
+        case ColumnKind::Integer:
+            QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
+            break;
+        case ColumnKind::Float:
+            QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
+                     qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
+            break;
+        case ColumnKind::DateTime:
+            QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
+                     qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
+            break;
+        default:
+            QVERIFY2(row.text(col.name) == want.toString(),
+                     qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TestProductionRecording::recordsBothDatabases_data()
+{
+    QTest::addColumn<int>("tara");
+    QTest::addColumn<QString>("um");
+    QTest::addColumn<double>("peso");
+    QTest::addColumn<double>("unidades");
+    QTest::addColumn<double>("tare");
+    QTest::addColumn<double>("qtdProd");
+    QTest::addColumn<int>("layout");
+    // No tare: the production label, the typed units recorded.
+    QTest::newRow("no tare, units") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0 << int(ProductionLabel::Layout::Producao);
+    // Extrusão with a box: box 1,5 + 0,25 and two tubes of 0,75 + 0,05: the tare label.
+    QTest::newRow("extrusão box") << 1 << "UN" << 40.0 << 1.0 << 3.3 << 1.0 << int(ProductionLabel::Layout::Tara);
+    // A KG order takes the net weight and needs no units.
+    QTest::newRow("KG order, units 0") << 0 << "KG" << 12.75 << 0.0 << 0.0 << 12.75
+                                       << int(ProductionLabel::Layout::Producao);
+}
+
+void TestProductionRecording::recordsBothDatabases()
+{
+    QFETCH(int, tara);
+    QFETCH(QString, um);
+    QFETCH(double, peso);
+    QFETCH(double, unidades);
+    QFETCH(double, tare);
+    QFETCH(double, qtdProd);
+    QFETCH(int, layout);
+    BALVORA_REQUIRE_POSTGRES();
+    m_pg = std::make_unique<PgScratch>();
+    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
+    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
+             qPrintable(m_pg->errorString()));
+    openRemote(m_pg->connectionText());
+    QVERIFY(m_config->writeInteger("MAQUINA", "TARA", tara));
+    QVERIFY(m_config->writeInteger("IMPRESSAO", "Qtd_Etiquetas", 2));
+    makeRecording(true);
+
+    WeighingInputs in = inputs();
+    in.order.c2Um = um;
+    in.peso = peso;
+    in.unidades = unidades;
+    in.extrusaoChoice = ExtrusaoChoice::Caixa;
+    in.qtdTubeteExtrusao = 2;
+    const ConfirmOutcome out = m_recording->confirm(in);
+
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"});
+    for (const auto &shown : m_dialogs->shown()) {
+        QCOMPARE(shown.kind, QChar(u'I'));
+        QCOMPARE(shown.buttons, QList<int>{BtnOk});
+    }
+    QVERIFY(!out.inputRefused);
+    QVERIFY(!out.orderComplete);
+    QVERIFY(out.clearFields);
+    QVERIFY(out.disableUnits);
+    QCOMPARE(out.statusText, QStringLiteral("Aguardando pesagem..."));
+    QCOMPARE(out.statusColor, Qt::blue);
+    QCOMPARE(m_statusLine.size(), 2);
+    QCOMPARE(m_statusLine.at(0).first, QStringLiteral("Pesagem local inserida com sucesso!"));
+    QCOMPARE(m_statusLine.at(0).second, Qt::darkGreen);
+    QCOMPARE(m_waits, 1);
+    QCOMPARE(m_indicator, QList<bool>{true});
+
+    QVERIFY(out.recording);
+    const RecordingResult &r = *out.recording;
+    QCOMPARE(r.etiqueta, QStringLiteral("TS0000001"));
+    QVERIFY(r.localStored && r.printed && r.remoteStored && r.localMarked);
+    QVERIFY(qAbs(r.computed.taraPesagem - tare) < 1e-9);
+    QVERIFY(qAbs(r.computed.pesoLiq - (peso - tare)) < 1e-9);
+    QVERIFY(qAbs(r.computed.qtdProd - qtdProd) < 1e-9);
+
+    const QList<RowReader> local = localRows();
+    QCOMPARE(local.size(), 1);
+    compareRow(local.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime));
+    const QList<RowReader> remote = PesagemTable(m_pg->database()).byLabel("TS0000001");
+    QCOMPARE(remote.size(), 1);
+    compareRow(remote.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime.addSecs(1)));
+
+    // The label the memo holds went to the printer unchanged, with its number and copies.
+    ProductionLabelData data;
+    data.momento = WeighingTime;
+    data.b1Cod = "PA0001";
+    data.b1Desc = in.order.b1Desc;
+    data.b1Referen = in.order.b1Referen;
+    data.op = "00050101001";
+    data.h1Codigo = "TEC001";
+    data.c2Local = "03";
+    data.etiquetaOrv = "TS0000001";
+    data.c2Um = um;
+    data.copies = 2;
+    data.setComputed(r.computed);
+    QCOMPARE(int(ProductionLabel::layoutFor(data)), layout);
+    const QString label = ZplLabel::labelText(ProductionLabel::build(data));
+    QCOMPARE(r.labelText, label);
+    QVERIFY(label.contains("TS0000001"));
+    QVERIFY(label.contains("^PQ2"));
+    const QByteArray bytes = label.toUtf8();
+    QCOMPARE(readPrinted(bytes.size()), bytes);
+
+    QVERIFY(out.progress);
+    QCOMPARE(out.progress->maximum, 100);
+    QCOMPARE(out.progress->position, int(std::llround(qtdProd)));
+    QCOMPARE(out.keptOrderQuantity, QStringLiteral("100"));
+    QCOMPARE(out.progress->totalLine, um == "KG" ? QStringLiteral("12,75/100") : QStringLiteral("1/100"));
+}
+
+void TestProductionRecording::inputChecksRefuse_data()
+{
+    QTest::addColumn<double>("peso");
+    QTest::addColumn<double>("unidades");
+    QTest::addColumn<QString>("um");
+    QTest::addColumn<QString>("turma");
+    QTest::addColumn<QString>("ccusto");
+    QTest::addColumn<QStringList>("messages");
+    const QString limit = "O campo Quantidade deve ser menor ou igual ao \rvalor máximo especificado 1,00.";
+    const QString minimum = "O Peso deve ser diferente de zero e maior ou igual ao\r\nPeso Mínimo: 5,000";
+    const QString trb = "O campo TRB está vazio, favor verificar!";
+    QTest::newRow("units above the limit") << 25.0 << 1.01 << "UN" << "A" << "320101" << QStringList{limit};
+    QTest::newRow("weight 4.99 below the minimum 5") << 4.99 << 1.0 << "UN" << "A" << "320101" << QStringList{minimum};
+    QTest::newRow("weight zero") << 0.0 << 1.0 << "UN" << "A" << "320101" << QStringList{minimum};
+    QTest::newRow("weight negative") << -3.0 << 1.0 << "UN" << "A" << "320101" << QStringList{minimum};
+    QTest::newRow("units 0 on a UN order") << 25.0 << 0.0 << "UN" << "A" << "320101"
+                                           << QStringList{"O Campo de Unidades deve ser diferente de zero!"};
+    QTest::newRow("no crew") << 25.0 << 1.0 << "UN" << "" << "320101"
+                             << QStringList{QStringLiteral("O Campo Turma não foi preenchido!")};
+    // The TRB warning comes first and does not stop the checks that follow.
+    QTest::newRow("TRB warning, then the limit") << 25.0 << 2.0 << "UN" << "A" << "310101" << QStringList{trb, limit};
+    // The checks run in order: the limit before the weight.
+    QTest::newRow("limit before weight") << 1.0 << 3.0 << "UN" << "" << "320101" << QStringList{limit};
+}
+
+void TestProductionRecording::inputChecksRefuse()
+{
+    QFETCH(double, peso);
+    QFETCH(double, unidades);
+    QFETCH(QString, um);
+    QFETCH(QString, turma);
+    QFETCH(QString, ccusto);
+    QFETCH(QStringList, messages);
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    in.peso = peso;
+    in.unidades = unidades;
+    in.order.c2Um = um;
+    in.turma = turma;
+    in.order.c2Cc = ccusto;
+    in.trb.clear();
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QCOMPARE(m_dialogs->texts(), messages);
+    QVERIFY(out.inputRefused);
+    // The fields stay as they are: nothing to empty, units stay enabled, status line untouched.
+    QVERIFY(!out.clearFields);
+    QVERIFY(!out.disableUnits);
+    QVERIFY(out.statusText.isEmpty());
+    QVERIFY(m_statusLine.isEmpty());
+    QVERIFY(!out.recording);
+    QVERIFY(!out.progress);
+    QCOMPARE(localRows().size(), 0);
+}
+
+void TestProductionRecording::acceptedAtBoundaries_data()
+{
+    QTest::addColumn<double>("peso");
+    QTest::addColumn<double>("unidades");
+    QTest::addColumn<double>("limite");
+    QTest::addColumn<QString>("um");
+    QTest::addColumn<QString>("ccusto");
+    QTest::addColumn<QString>("trb");
+    QTest::addColumn<bool>("trbWarning");
+    QTest::newRow("weight equal to the minimum") << 5.0 << 1.0 << 1.0 << "UN" << "320101001" << "" << false;
+    QTest::newRow("units equal to the limit") << 25.0 << 2.5 << 2.5 << "UN" << "320101001" << "" << false;
+    QTest::newRow("KG order with units 0") << 25.0 << 0.0 << 1.0 << "KG" << "320101001" << "" << false;
+    QTest::newRow("3101 without TRB") << 25.0 << 1.0 << 1.0 << "UN" << "310101001" << "" << true;
+    QTest::newRow("3601 without TRB") << 25.0 << 1.0 << 1.0 << "UN" << "360100002" << "" << true;
+    QTest::newRow("3101 with TRB") << 25.0 << 1.0 << 1.0 << "UN" << "310101001" << "77" << false;
+    QTest::newRow("3201 without TRB") << 25.0 << 1.0 << 1.0 << "UN" << "320101001" << "" << false;
+    QTest::newRow("31010 is not 3101 at the start") << 25.0 << 1.0 << 1.0 << "UN" << "231010001" << "" << false;
+    QTest::newRow("short cost centre 310") << 25.0 << 1.0 << 1.0 << "UN" << "310" << "" << false;
+}
+
+void TestProductionRecording::acceptedAtBoundaries()
+{
+    QFETCH(double, peso);
+    QFETCH(double, unidades);
+    QFETCH(double, limite);
+    QFETCH(QString, um);
+    QFETCH(QString, ccusto);
+    QFETCH(QString, trb);
+    QFETCH(bool, trbWarning);
+    QVERIFY(m_config->writeNumber("MAQUINA", "LIM_QTD_APONT", limite));
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    in.peso = peso;
+    in.unidades = unidades;
+    in.order.c2Um = um;
+    in.order.c2Cc = ccusto;
+    in.trb = trb;
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QStringList expected;
+    if (trbWarning)
+        expected << QStringLiteral("O campo TRB está vazio, favor verificar!");
+    expected << QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001");
+    QCOMPARE(m_dialogs->texts(), expected);
+    QVERIFY(out.clearFields);
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().number("PESOBRUTO"), peso);
+    QCOMPARE(rows.first().number("QTDPROD"), um == "KG" ? peso : unidades);
+    QCOMPARE(rows.first().text("TRB"), trb);
+    QCOMPARE(rows.first().integer("STATUS_BD"), qint64(0));
+    const QByteArray bytes = out.recording->labelText.toUtf8();
+    QCOMPARE(readPrinted(bytes.size()), bytes);
+}
+
+void TestProductionRecording::orderCompleteByRounding_data()
+{
+    QTest::addColumn<double>("weighed");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("99.5 of 100 rounds to 100: complete") << 99.5 << true;
+    QTest::newRow("100.2 of 100: complete") << 100.2 << true;
+    QTest::newRow("99.49 of 100 rounds to 99: room left") << 99.49 << false;
+}
+
+void TestProductionRecording::orderCompleteByRounding()
+{
+    QFETCH(double, weighed);
+    QFETCH(bool, complete);
+    // Earlier weighings of the order (and one of another order that must not count).
+    QSqlDatabase db = m_dm->UniConnection_Local.database();
+    WeighingInputs earlier = inputs();
+    TareResult c;
+    c.pesoBruto = 30;
+    c.pesoLiq = 30;
+    c.qtdProd = weighed - 40;
+    PesagemTable(db).insert(ProductionRecording::localRow(earlier, c, "TS0000001", WeighingTime));
+    c.qtdProd = 40;
+    PesagemTable(db).insert(ProductionRecording::localRow(earlier, c, "TS0000002", WeighingTime));
+    earlier.order.op = "00099901001";
+    c.qtdProd = 500;
+    PesagemTable(db).insert(ProductionRecording::localRow(earlier, c, "TS0000003", WeighingTime));
+
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QCOMPARE(out.orderComplete, complete);
+    // Either way the weighing passed the input checks: the fields are emptied.
+    QVERIFY(out.clearFields);
+    QVERIFY(out.disableUnits);
+    QCOMPARE(out.statusText, QStringLiteral("Aguardando pesagem..."));
+    if (complete) {
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{QStringLiteral("A pesagem já atingiu o valor da Ordem de Produção!\r\nFavor selecionar uma nova Ordem de Produção!")});
+        QVERIFY(!out.recording);
+        QVERIFY(!out.progress);
+        QCOMPARE(localRows().size(), 3);
+    } else {
+        QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000004"});
+        QCOMPARE(localRows().size(), 4);
+        QVERIFY(out.progress);
+        QCOMPARE(out.progress->position, 100);   // 100.49
+        QCOMPARE(out.progress->totalLine, QStringLiteral("100,49/100"));
+    }
+}
+
+void TestProductionRecording::negativeNetStoresNothing()
+{
+    // Corte with the pallet jack (30 kg) under a 10 kg load.
+    QVERIFY(m_config->writeInteger("MAQUINA", "TARA", 3));
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    in.peso = 10;
+    in.corteChoice = CorteChoice::Paleteira;
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{QStringLiteral("O Peso Líquido está negativo (-20)!\r\nFavor verificar e pesar novamente!")});
+    QVERIFY(out.recording && out.recording->negativeNet);
+    QVERIFY(out.recording->labelText.isEmpty());
+    QVERIFY(out.clearFields);
+    QCOMPARE(localRows().size(), 0);
+    QCOMPARE(m_waits, 0);
+}
+
+void TestProductionRecording::remoteSwitchOff()
+{
+    // A remote database that would answer: the switch alone keeps the weighing local.
+    openRemote(balvora::test::SharedPostgres::available() ? balvora::test::SharedPostgres::connectionText()
+                                                         : QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=x;User ID=postgres;Password=").arg(balvora::test::closedPort()));
+    makeRecording(false);
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"});
+    QVERIFY(!out.recording->remoteTried);
+    QVERIFY(m_indicator.isEmpty());   // not even probed
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().integer("STATUS_BD"), qint64(0));
+    const QByteArray bytes = out.recording->labelText.toUtf8();
+    QCOMPARE(readPrinted(bytes.size()), bytes);
+}
+
+void TestProductionRecording::remoteDownThenBack()
+{
+    PrivatePostgres server;
+    if (!server.start()) {
+        if (balvora::test::servicesRequired())
+            QFAIL(qPrintable(server.errorString()));
+        QSKIP(qPrintable(server.errorString()));
+    }
+    {
+        Connection setup(QStringLiteral("setup"), m_dir->path());
+        setup.setConnectionText(server.connectionText());
+        QVERIFY2(setup.open(), qPrintable(setup.lastError()));
+        for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
+            QSqlQuery q(setup.database());
+            QVERIFY2(q.exec(s), qPrintable(s + q.lastError().text()));
+        }
+    }
+    openRemote(server.connectionText());
+    QVERIFY(m_dm->UniConnection_Remoto.isConnected());
+    makeRecording(true);
+
+    // Down before the weighing: stored locally and printed, then the remote error.
+    QVERIFY2(server.stop(), qPrintable(server.errorString()));
+    const ConfirmOutcome first = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(),
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001",
+                          "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
+    QCOMPARE(m_indicator, QList<bool>{false});
+    QVERIFY(first.recording->localStored && first.recording->printed);
+    QVERIFY(!first.recording->remoteStored);
+    QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.at(0).integer("STATUS_BD"), qint64(0));
+    QByteArray bytes = first.recording->labelText.toUtf8();
+    QCOMPARE(readPrinted(bytes.size()), bytes);
+
+    // Back again: the next weighing reaches the remote table over a fresh connection.
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    m_dialogs->clear();
+    const ConfirmOutcome second = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000002"});
+    QCOMPARE(m_indicator, (QList<bool>{false, true}));
+    QVERIFY(second.recording->remoteStored && second.recording->localMarked);
+    rows = localRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).integer("STATUS_BD"), qint64(0));   // still waiting for the resend
+    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(1));
+    bytes = second.recording->labelText.toUtf8();
+    QCOMPARE(readPrinted(bytes.size()), bytes);
+
+    {
+        PesagemTable remote(m_dm->UniConnection_Remoto.database());
+        QCOMPARE(remote.byLabel("TS0000001").size(), 0);
+        const QList<RowReader> copy = remote.byLabel("TS0000002");
+        QCOMPARE(copy.size(), 1);
+        compareRow(copy.first(),
+                   expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2)));
+    }
+    m_dm->UniConnection_Remoto.close();
+    m_dm->UniConnection_Teste_Banco.close();
+}
+
+void TestProductionRecording::remoteInsertFails()
+{
+    // The remote database answers but has no pesagem_orv: the insert fails as a whole.
+    BALVORA_REQUIRE_POSTGRES();
+    m_pg = std::make_unique<PgScratch>();
+    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
+    openRemote(m_pg->connectionText());
+    makeRecording(true);
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(),
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001",
+                          "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
+    QVERIFY(out.recording->remoteOnline);
+    QVERIFY(!out.recording->remoteStored);
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().integer("STATUS_BD"), qint64(0));
+    // The remote connection was reopened for the next weighing.
+    QVERIFY(m_dm->UniConnection_Remoto.isConnected());
+    QVERIFY(out.clearFields);
+}
+
+void TestProductionRecording::remoteStoredLocalMarkFails()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    m_pg = std::make_unique<PgScratch>();
+    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
+    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
+             qPrintable(m_pg->errorString()));
+    openRemote(m_pg->connectionText());
+    makeRecording(true);
+    // The local table refuses any change of a stored row, as a disk gone read-only after the insert would.
+    localExec("CREATE TRIGGER no_mark BEFORE UPDATE ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk error'); END");
+
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(),
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001",
+                          "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
+    QVERIFY(out.recording->remoteStored);
+    QVERIFY(!out.recording->localMarked);
+
+    // The local row stays pending; its remote copy exists once, found by its label number, so the
+    // resend has only to mark the local row.
+    PesagemTable local(m_dm->UniConnection_Local.database());
+    const QList<RowReader> pending = local.pending();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().text("ETIQUETA_ORV"), QStringLiteral("TS0000001"));
+    PesagemTable remote(m_pg->database());
+    QCOMPARE(remote.byLabel("TS0000001").size(), 1);
+
+    localExec("DROP TRIGGER no_mark");
+    QCOMPARE(local.markResent("TS0000001", WeighingTime.addSecs(60)), 1);
+    QCOMPARE(local.pending().size(), 0);
+    QCOMPARE(remote.byLabel("TS0000001").size(), 1);
+}
+
+void TestProductionRecording::printerFailure_data()
+{
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("serial port missing") << 0 << "no-such-port" << LabelPrinter::PortMessage;
+    QTest::newRow("spooler without printer name") << 1 << "" << LabelPrinter::PrintFailedMessage;
+}
+
+void TestProductionRecording::printerFailure()
+{
+    QFETCH(int, connection);
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    BALVORA_REQUIRE_POSTGRES();
+    m_pg = std::make_unique<PgScratch>();
+    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
+    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
+             qPrintable(m_pg->errorString()));
+    openRemote(m_pg->connectionText());
+    QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", connection));
+    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath(port)));
+    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", ""));
+    makeRecording(true);
+
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(), (QStringList{message, "Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"}));
+    QVERIFY(!out.recording->printed);
+    QVERIFY(!out.recording->labelText.isEmpty());   // the memo holds the label for a reprint
+    QVERIFY(out.recording->remoteStored);
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().integer("STATUS_BD"), qint64(1));
+    QCOMPARE(PesagemTable(m_pg->database()).byLabel("TS0000001").size(), 1);
+}
+
+void TestProductionRecording::localInsertFails()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    m_pg = std::make_unique<PgScratch>();
+    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
+    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
+             qPrintable(m_pg->errorString()));
+    openRemote(m_pg->connectionText());
+    makeRecording(true);
+    localExec("CREATE TRIGGER no_insert BEFORE INSERT ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    // No local row, no label, and no remote copy: the label number was not used up.
+    QCOMPARE(m_dialogs->texts(), QStringList{"Erro ao tentar salvar no Banco de Dados Local!\r\nFavor verificar a conexão."});
+    QVERIFY(!out.recording->localStored);
+    QVERIFY(out.recording->labelText.isEmpty());
+    QVERIFY(!out.recording->printed);
+    QVERIFY(!out.recording->remoteTried);
+    QVERIFY(m_indicator.isEmpty());
+    QCOMPARE(m_waits, 0);
+    QCOMPARE(localRows().size(), 0);
+    PesagemTable remote(m_pg->database());
+    QCOMPARE(remote.byLabel("TS0000001").size(), 0);
+    QVERIFY(out.clearFields);
+    QVERIFY(out.progress);
+    QCOMPARE(out.progress->totalLine, QStringLiteral("0/100"));
+
+    // The next weighing takes the same number and is the only one to carry it, in both databases;
+    // nothing reached the printer before its label.
+    localExec("DROP TRIGGER no_insert");
+    m_dialogs->clear();
+    const ConfirmOutcome next = m_recording->confirm(inputs());
+    QCOMPARE(next.recording->etiqueta, QStringLiteral("TS0000001"));
+    QVERIFY(next.recording->printed && next.recording->remoteStored && next.recording->localMarked);
+    QCOMPARE(remote.byLabel("TS0000001").size(), 1);
+    const QByteArray bytes = next.recording->labelText.toUtf8();
+    QCOMPARE(readPrinted(bytes.size()), bytes);
+}
+
+QTEST_GUILESS_MAIN(TestProductionRecording)
+#include "tst_productionrecording.moc"
