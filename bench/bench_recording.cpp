@@ -1,0 +1,311 @@
+// Cost of one production weighing as "Confirmar Pesagem" records it (order check, numbering, local
+// row, label built, remote probe, remote row, local mark, total line), without the 1-second pause
+// and with nobody answering dialogs, on an SQLite local table of 10 rows and of 1,000,000 rows and
+// a PostgreSQL remote table. Beside it, the same statements run bare as the reference.
+//   bench_recording [--rows N] [--repeat K]
+// The remote database is the PostgreSQL test server (BALVORA_TEST_PG_HOST/PORT, as exported by
+// tools/test-services); a scratch database is created there and dropped at the end.
+// The ratios are what matters: the recording must cost the same at ten rows and at a million, and
+// little more than its bare statements plus the remote probe's fresh connection.
+#include "data/connection.h"
+#include "data/localschema.h"
+#include "data/pesagemtable.h"
+#include "data/schemasql.h"
+#include "data/screendatastate.h"
+#include "data/tablelayout.h"
+#include "data/tdm1.h"
+#include "devices/labelprinter.h"
+#include "production/productionrecording.h"
+#include "production/taresettings.h"
+#include "shell/auditlog.h"
+#include "shell/dialogs.h"
+#include "shell/stationconfig.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace balvora;
+
+namespace {
+
+// Counts what the recording would have told the operator; anything but the success notice means
+// the measurement is void.
+class CountingDialogs : public Dialogs
+{
+public:
+    bool mensagem(const QString &text, QChar, const QList<int> &) override
+    {
+        if (!text.startsWith(QStringLiteral("Pesagem inserida com sucesso!")))
+            qFatal("the recording reported: %s", qPrintable(text));
+        ++notices;
+        return false;
+    }
+    void systemMessage(const QString &, const QString &text, SystemIcon) override { qFatal("%s", qPrintable(text)); }
+    int notices = 0;
+};
+
+WeighingInputs weighingInputs()
+{
+    WeighingInputs in;
+    in.peso = 25.5;
+    in.unidades = 1;
+    in.unidadesEnabled = true;
+    in.trb = QStringLiteral("12345");
+    in.bobinaOrigem = QStringLiteral("BOB0000042");
+    in.turma = QStringLiteral("B");
+    in.operador = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+    in.order.op = QStringLiteral("BENCH000001");
+    in.order.orderRecno = 7001;
+    in.order.c2Cc = QStringLiteral("320101001");
+    in.order.c2Filial = QStringLiteral("01");
+    in.order.c2Local = QStringLiteral("03");
+    in.order.c2Um = QStringLiteral("UN");
+    in.order.c2Quant = 1e9;
+    in.order.productRecno = 8002;
+    in.order.b1Cod = QStringLiteral("PA0001");
+    in.order.b1Desc = QStringLiteral("SACO RÁFIA LAMINADO 60X90 VÁLVULA");
+    in.order.b1Conv = 0.125;
+    in.order.b1Referen = QStringLiteral("REF-6090");
+    in.resource = ResourceValues{9003, QStringLiteral("TEC001"), QStringLiteral("TEAR CIRCULAR 1")};
+    in.caixa = TareListRow{QStringLiteral("CX0001"), QStringLiteral("CAIXA PAPELÃO"), TareItem{1.5, 0.25}};
+    in.idMaquina = QStringLiteral("ZQ");
+    in.copies = 1;
+    return in;
+}
+
+void must(QSqlQuery &q, const char *what)
+{
+    if (!q.exec())
+        qFatal("%s: %s", what, qPrintable(q.lastError().text()));
+}
+
+void fillLocal(QSqlDatabase db, qint64 rows, QTextStream &out)
+{
+    // A bulk load in large transactions (not what is measured); the rows spread over 2,000
+    // orders, none of them the benchmark's own.
+    const QStringList cols = tables::pesagemOrv().writableColumns();
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery fill(db);
+    fill.prepare(QStringLiteral("INSERT INTO pesagem_orv (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')));
+    TareResult c;
+    c.pesoBruto = 25.5;
+    c.pesoLiq = 25.5;
+    c.qtdProd = 1;
+    const QVariantHash sample = ProductionRecording::localRow(weighingInputs(), c, QStringLiteral("ZQ0000000"),
+                                                              QDateTime::currentDateTime());
+    const int label = int(cols.indexOf(QStringLiteral("ETIQUETA_ORV")));
+    const int order = int(cols.indexOf(QStringLiteral("ORDEM_PROD")));
+    const int status = int(cols.indexOf(QStringLiteral("STATUS_BD")));
+    db.transaction();
+    for (qint64 i = 0; i < rows; ++i) {
+        for (int k = 0; k < cols.size(); ++k)
+            fill.bindValue(k, sample.value(cols.at(k)));
+        fill.bindValue(label, labelNumber(QStringLiteral("ZQ"), i + 1));
+        fill.bindValue(order, QStringLiteral("F%1").arg(i % 2000, 10, 10, QLatin1Char('0')));
+        fill.bindValue(status, 1);
+        must(fill, "filling the local table");
+        if ((i + 1) % 100000 == 0) {
+            db.commit();
+            db.transaction();
+            out << "  " << (i + 1) << " rows\n";
+            out.flush();
+        }
+    }
+    db.commit();
+}
+
+struct Result
+{
+    double recordingUs = 0;   // confirm(): the whole press without pause and dialogs
+    double bareUs = 0;        // the same statements, prepared once, run bare
+    double probeUs = 0;       // OnlineRemoto alone: a fresh connection to the remote server
+    double configUs = 0;      // the configuration reads of one press (each completes the file first)
+};
+
+Result measure(const QString &folder, const QString &remoteText, qint64 rows, int repeat, QTextStream &out)
+{
+    Result r;
+    CountingDialogs dialogs;
+    AuditLog log(folder, dialogs);
+    StationConfig config(folder, dialogs, log);
+    config.CreateIniFile();
+    config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 2);   // no printer
+    TDM1 dm(folder);
+    dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(folder));
+    if (!dm.UniConnection_Local.open())
+        qFatal("%s", qPrintable(dm.UniConnection_Local.lastError()));
+    QSqlDatabase local = dm.UniConnection_Local.database();
+    QString error;
+    if (!LocalSchema::ensure(local, &error))
+        qFatal("%s", qPrintable(error));
+    fillLocal(local, rows, out);
+    out << "  local table filled with " << rows << " rows\n";
+    out.flush();
+
+    dm.UniConnection_Remoto.setConnectionText(remoteText);
+    dm.UniConnection_Teste_Banco.setConnectionText(remoteText);
+    if (!dm.UniConnection_Remoto.open())
+        qFatal("%s", qPrintable(dm.UniConnection_Remoto.lastError()));
+    ScreenDataState state(dm, {}, true, {});
+    state.create();
+    LabelPrinter printer(config, dialogs);
+    ProductionRecording recording(dm, state, config, dialogs, printer, systemClock(), {});
+    const WeighingInputs in = weighingInputs();
+
+    // One press first, so that both sides start with their statements prepared.
+    recording.confirm(in);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < repeat; ++i) {
+        const ConfirmOutcome o = recording.confirm(in);
+        if (!o.recording || !o.recording->localMarked)
+            qFatal("weighing %d was not recorded in both databases", i);
+    }
+    r.recordingUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
+    if (dialogs.notices != repeat + 1)
+        qFatal("expected %d notices, saw %d", repeat + 1, dialogs.notices);
+
+    t.restart();
+    for (int i = 0; i < repeat; ++i)
+        state.OnlineRemoto();
+    r.probeUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
+
+    t.restart();
+    for (int i = 0; i < repeat; ++i) {
+        config.readNumber(QStringLiteral("BALANCA"), QStringLiteral("Peso_Minimo"), 10);
+        config.readNumber(QStringLiteral("MAQUINA"), QStringLiteral("LIM_QTD_APONT"), 1);
+        TareSettings::read(config);
+        config.readInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 0);
+    }
+    r.configUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
+
+    // The bare statements of one press: total, numbering, local insert, remote insert, local mark,
+    // total again.
+    const QStringList cols = tables::pesagemOrv().writableColumns();
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insertSql = QStringLiteral("INSERT INTO pesagem_orv (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u','));
+    QSqlQuery sum(local), max(local), insLocal(local), mark(local);
+    QSqlQuery insRemote(dm.UniConnection_Remoto.database());
+    sum.prepare(QStringLiteral("select sum(QTDPROD) Peso  from pesagem_orv where ordem_prod = ?"));
+    max.prepare(QStringLiteral("select max(cod_pesagem) from pesagem_orv"));
+    insLocal.prepare(insertSql);
+    insRemote.prepare(insertSql);
+    mark.prepare(QStringLiteral("UPDATE PESAGEM_ORV SET STATUS_BD = ? WHERE ETIQUETA_ORV = ?"));
+    TareResult c;
+    c.pesoBruto = 25.5;
+    c.pesoLiq = 25.5;
+    c.qtdProd = 1;
+    t.restart();
+    for (int i = 0; i < repeat; ++i) {
+        sum.bindValue(0, in.order.op);
+        must(sum, "sum");
+        sum.next();
+        must(max, "max");
+        max.next();
+        const QString label = labelNumber(QStringLiteral("ZQ"), max.value(0).toLongLong() + 1);
+        const QVariantHash row = ProductionRecording::localRow(in, c, label, QDateTime::currentDateTime());
+        for (int k = 0; k < cols.size(); ++k) {
+            insLocal.bindValue(k, row.value(cols.at(k)));
+            insRemote.bindValue(k, row.value(cols.at(k)));
+        }
+        must(insLocal, "local insert");
+        must(insRemote, "remote insert");
+        mark.bindValue(0, 1);
+        mark.bindValue(1, label);
+        must(mark, "mark");
+        sum.bindValue(0, in.order.op);
+        must(sum, "sum");
+        sum.next();
+    }
+    r.bareUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    qint64 big = 1000000;
+    int repeat = 200;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--rows"))
+            big = args.at(i + 1).toLongLong();
+        else if (args.at(i) == QLatin1String("--repeat"))
+            repeat = args.at(i + 1).toInt();
+    }
+    const QString host = qEnvironmentVariable("BALVORA_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
+    const QString port = qEnvironmentVariable("BALVORA_TEST_PG_PORT");
+    if (port.isEmpty()) {
+        out << "no PostgreSQL server for the remote table: run `tools/test-services start DIR` and export DIR/env "
+               "(BALVORA_TEST_PG_PORT unset); nothing measured\n";
+        return 1;
+    }
+    const QString user = qEnvironmentVariable("BALVORA_TEST_PG_USER", QStringLiteral("postgres"));
+    const QString database = QStringLiteral("bench_recording_%1").arg(QCoreApplication::applicationPid());
+    const auto text = [&](const QString &db) {
+        return QStringLiteral("Provider Name=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=")
+            .arg(host, port, db, user);
+    };
+
+    QTemporaryDir dir;
+    Connection admin(QStringLiteral("admin"), dir.path());
+    admin.setConnectionText(text(QStringLiteral("postgres")));
+    if (!admin.open())
+        qFatal("%s", qPrintable(admin.lastError()));
+    QSqlQuery(admin.database()).exec(QStringLiteral("CREATE DATABASE %1").arg(database));
+    {
+        Connection setup(QStringLiteral("setup"), dir.path());
+        setup.setConnectionText(text(database));
+        if (!setup.open())
+            qFatal("%s", qPrintable(setup.lastError()));
+        for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
+            QSqlQuery q(setup.database());
+            if (!q.exec(s))
+                qFatal("%s: %s", qPrintable(s), qPrintable(q.lastError().text()));
+        }
+    }
+
+    out << "one \"Confirmar Pesagem\" (SQLite local WAL/synchronous=FULL + PostgreSQL remote), " << repeat
+        << " weighings each, no pause, no dialogs, no printer\n";
+    QTemporaryDir smallDir, bigDir;
+    const Result small = measure(smallDir.path(), text(database), 10, repeat, out);
+    const Result large = measure(bigDir.path(), text(database), big, repeat, out);
+
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+               .arg(QStringLiteral("local rows"), -12)
+               .arg(QStringLiteral("recording µs"), 14)
+               .arg(QStringLiteral("bare µs"), 10)
+               .arg(QStringLiteral("probe µs"), 10)
+               .arg(QStringLiteral("config µs"), 10)
+               .arg(QStringLiteral("rec/bare"), 10)
+               .arg(QStringLiteral("rec/(bare+probe+config)"), 25);
+    for (const auto &[rows, r] : {std::pair{qint64(10), small}, std::pair{big, large}})
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+                   .arg(rows, -12)
+                   .arg(r.recordingUs, 14, 'f', 1)
+                   .arg(r.bareUs, 10, 'f', 1)
+                   .arg(r.probeUs, 10, 'f', 1)
+                   .arg(r.configUs, 10, 'f', 1)
+                   .arg(r.recordingUs / r.bareUs, 10, 'f', 2)
+                   .arg(r.recordingUs / (r.bareUs + r.probeUs + r.configUs), 25, 'f', 2);
+    out << QStringLiteral("recording at %1 rows / at 10 rows: %2\n").arg(big).arg(large.recordingUs / small.recordingUs, 0, 'f', 2);
+    out.flush();
+
+    QSqlQuery drop(admin.database());
+    if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)))
+        out << "the scratch database " << database << " could not be dropped: " << drop.lastError().text() << "\n";
+    return 0;
+}
