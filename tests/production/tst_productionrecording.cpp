@@ -338,13 +338,17 @@ void TestProductionRecording::recordsBothDatabases_data()
     QTest::addColumn<double>("tare");
     QTest::addColumn<double>("qtdProd");
     QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("checked");   // CTT_X_VLD "S": the quantity is checked against the units
     // No tare: the production label, the typed units recorded.
-    QTest::newRow("no tare, units") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0 << int(ProductionLabel::Layout::Producao);
+    QTest::newRow("no tare, units") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0 << int(ProductionLabel::Layout::Producao) << false;
+    // Checked: 25,5 kg for one unit of 0,125 kg lies far outside 1 %: held for the laboratory.
+    QTest::newRow("held for the laboratory") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0
+                                             << int(ProductionLabel::Layout::Laboratorio) << true;
     // Extrusão with a box: box 1,5 + 0,25 and two tubes of 0,75 + 0,05: the tare label.
-    QTest::newRow("extrusão box") << 1 << "UN" << 40.0 << 1.0 << 3.3 << 1.0 << int(ProductionLabel::Layout::Tara);
+    QTest::newRow("extrusão box") << 1 << "UN" << 40.0 << 1.0 << 3.3 << 1.0 << int(ProductionLabel::Layout::Tara) << false;
     // A KG order takes the net weight and needs no units.
     QTest::newRow("KG order, units 0") << 0 << "KG" << 12.75 << 0.0 << 0.0 << 12.75
-                                       << int(ProductionLabel::Layout::Producao);
+                                       << int(ProductionLabel::Layout::Producao) << false;
 }
 
 void TestProductionRecording::recordsBothDatabases()
@@ -356,6 +360,7 @@ void TestProductionRecording::recordsBothDatabases()
     QFETCH(double, tare);
     QFETCH(double, qtdProd);
     QFETCH(int, layout);
+    QFETCH(bool, checked);
     BALVORA_REQUIRE_POSTGRES();
     m_pg = std::make_unique<PgScratch>();
     QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
@@ -372,6 +377,8 @@ void TestProductionRecording::recordsBothDatabases()
     in.unidades = unidades;
     in.extrusaoChoice = ExtrusaoChoice::Caixa;
     in.qtdTubeteExtrusao = 2;
+    if (checked)
+        in.cttXVld = "S";
     const ConfirmOutcome out = m_recording->confirm(in);
 
     QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"});
@@ -398,6 +405,9 @@ void TestProductionRecording::recordsBothDatabases()
     QVERIFY(qAbs(r.computed.taraPesagem - tare) < 1e-9);
     QVERIFY(qAbs(r.computed.pesoLiq - (peso - tare)) < 1e-9);
     QVERIFY(qAbs(r.computed.qtdProd - qtdProd) < 1e-9);
+    QCOMPARE(r.computed.status, checked ? QStringLiteral("L") : QStringLiteral("C"));
+    if (checked)
+        QVERIFY(qAbs(r.computed.divergencia - 204) < 1e-9);
 
     const QList<RowReader> local = localRows();
     QCOMPARE(local.size(), 1);
@@ -423,7 +433,8 @@ void TestProductionRecording::recordsBothDatabases()
     const QString label = ZplLabel::labelText(ProductionLabel::build(data));
     QCOMPARE(r.labelText, label);
     QVERIFY(label.contains("TS0000001"));
-    QVERIFY(label.contains("^PQ2"));
+    // The laboratory label always prints once; the others as often as Qtd_Etiquetas says.
+    QVERIFY(label.contains(checked ? "^PQ1" : "^PQ2"));
     const QByteArray bytes = label.toUtf8();
     QCOMPARE(readPrinted(bytes.size()), bytes);
 
