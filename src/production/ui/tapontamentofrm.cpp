@@ -1,0 +1,1143 @@
+#include "production/ui/tapontamentofrm.h"
+
+#include "data/dataerror.h"
+#include "data/erpqueries.h"
+#include "data/maintenancecall.h"
+#include "data/rowreader.h"
+#include "data/screendatastate.h"
+#include "data/tdm1.h"
+#include "devices/fingerprintmessages.h"
+#include "devices/scalereader.h"
+#include "devices/scalesettings.h"
+#include "production/tarepageflow.h"
+#include "production/ui/queryrowsmodel.h"
+#include "production/ui/recordnavigator.h"
+#include "production/ui/touchkeypad.h"
+#include "shell/brazilianformat.h"
+#include "shell/dialogs.h"
+#include "shell/stationconfig.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace balvora {
+
+Q_LOGGING_CATEGORY(lcApontamento, "balvora.production.screen")
+
+namespace {
+
+TApontamentoFrm *g_instance = nullptr;
+
+const QString WindowCaption = QStringLiteral("Apontamento de Produção");
+const QString WaitingStatus = QStringLiteral("Aguardando pesagem...");
+const QString ProductHeader = QStringLiteral("Selecione Produto do Centro de Custo:");
+const QString ConfirmPendingTip =
+    QStringLiteral("A gravação da pesagem ainda não está disponível nesta versão da estação.");
+const QString OptionsPendingTip = QStringLiteral("A janela de opções ainda não está disponível nesta versão da estação.");
+
+// The tare lists, by erp::TareKind: their grids' first column title.
+const char *const TareTitles[] = {"Descrição Caixa", "Descrição Tubete", "Descrição Pallet", "Descrição Divisória",
+                                  "Descrição Paleteira"};
+
+// Sector pages of the tare page, by TARA - 1.
+enum Sector { SectorExtrusao, SectorTecelagem, SectorCorte, SectorOutro };
+
+QPixmap roundPicture(const QColor &colour, const QString &glyph = {})
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker());
+    painter.drawEllipse(2, 2, 36, 36);
+    if (!glyph.isEmpty()) {
+        painter.setPen(Qt::white);
+        QFont f = painter.font();
+        f.setBold(true);
+        f.setPointSize(16);
+        painter.setFont(f);
+        painter.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, glyph);
+    }
+    return pixmap;
+}
+
+QFont largeFont(int points, bool bold = true)
+{
+    QFont f;
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel *caption(const QString &text, QWidget *parent, const QString &name = {})
+{
+    auto *label = new QLabel(text, parent);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    label->setFont(largeFont(14));
+    return label;
+}
+
+void setColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+// The platform's default report of a failed statement: the program's plain box with the error.
+void reportStatementFailure(Dialogs &dialogs, const QString &error)
+{
+    qCWarning(lcApontamento) << error;
+    dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error, SystemIcon::Error);
+}
+
+bool isEnterKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+        || (key->key() == Qt::Key_J && key->modifiers().testFlag(Qt::ControlModifier));   // line feed
+}
+
+} // namespace
+
+TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevices devices, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_devices(std::move(devices))
+{
+    setObjectName(QStringLiteral("ApontamentoFrm"));
+    setWindowTitle(WindowCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    g_instance = this;
+
+    m_operators = std::make_unique<OperatorList>(
+        m_context.dm.UniConnection_Local.database(),
+        operatorQuery(FingerprintScreen::Production, m_context.dm.UniConnection_Local.engine()));
+    m_confirmation = std::make_unique<OperatorConfirmation>(FingerprintScreen::Production, m_context.dialogs, m_context.config,
+                                                            m_devices.fingerprints, *m_operators);
+    m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::weighingScreen(), this);
+
+    buildPages();
+    FormCreate();
+}
+
+TApontamentoFrm::~TApontamentoFrm()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TApontamentoFrm *TApontamentoFrm::instance()
+{
+    return g_instance;
+}
+
+QString TApontamentoFrm::closeQuestion()
+{
+    return QStringLiteral("Deseja fechar a tela de Apontamento?");
+}
+
+QString TApontamentoFrm::offlineSupportMessage(bool fromTarePage)
+{
+    return fromTarePage
+        ? QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!")
+        : QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\rNão será possível Solicitar Manutenção!");
+}
+
+void TApontamentoFrm::showFullScreenWindow()
+{
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+    move(screen.topLeft());
+    resize(screen.size());
+    show();
+}
+
+void TApontamentoFrm::showPage(Page page)
+{
+    m_pages->setCurrentIndex(int(page));
+}
+
+TApontamentoFrm::Page TApontamentoFrm::currentPage() const
+{
+    return Page(m_pages->currentIndex());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the pages
+
+QPushButton *TApontamentoFrm::makeButton(const QString &name, const QString &captionText)
+{
+    auto *button = new QPushButton(captionText);
+    button->setObjectName(name);
+    button->setMinimumSize(200, 70);
+    button->setFont(largeFont(14));
+    return button;
+}
+
+QTableView *TApontamentoFrm::makeGrid(const QString &name, QueryRowsModel *model)
+{
+    auto *grid = new QTableView;
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setDefaultSectionSize(44);
+    grid->setFont(largeFont(13, false));
+    return grid;
+}
+
+QLineEdit *TApontamentoFrm::makeQuantityField(const QString &name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}(,\\d{0,6})?")), field));
+    field->setFont(largeFont(16));
+    field->setMinimumHeight(50);
+    field->installEventFilter(this);
+    return field;
+}
+
+QWidget *TApontamentoFrm::buildListPage(const QString &pageCaption, const QString &header, QTableView *grid, QLabel **headerLabel,
+                                        const QString &navigatorName, QPushButton *next, QPushButton *back)
+{
+    auto *page = new QWidget;
+    page->setWindowTitle(pageCaption);
+    page->setAccessibleName(pageCaption);
+    auto *layout = new QVBoxLayout(page);
+    QLabel *title = caption(header, page);
+    title->setFont(largeFont(18));
+    if (headerLabel)
+        *headerLabel = title;
+    layout->addWidget(title);
+    layout->addWidget(grid, 1);
+    auto *navigator = new RecordNavigator(grid, page);
+    navigator->setObjectName(navigatorName);
+    layout->addWidget(navigator);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    if (back)
+        buttons->addWidget(back);
+    buttons->addWidget(next);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void TApontamentoFrm::buildPages()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+
+    // Top bar: the remote database and its state.
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(caption(QStringLiteral("Banco Nerb"), this, QStringLiteral("sLabel17")));
+    m_imageConnected = new QLabel(this);
+    m_imageConnected->setObjectName(QStringLiteral("sImage1"));
+    m_imageConnected->setPixmap(roundPicture(Qt::darkGreen));
+    m_imageDisconnected = new QLabel(this);
+    m_imageDisconnected->setObjectName(QStringLiteral("sImage2"));
+    m_imageDisconnected->setPixmap(roundPicture(Qt::red));
+    m_connectionText = caption(QString(), this, QStringLiteral("sLabel18"));
+    top->addWidget(m_imageConnected);
+    top->addWidget(m_imageDisconnected);
+    top->addWidget(m_connectionText);
+    outer->addLayout(top);
+
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("sPageControl1"));
+    outer->addWidget(m_pages, 1);
+
+    // 0 Operador
+    m_operatorModel = new QStandardItemModel(0, 1, this);
+    m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Operador")});
+    m_gridOperators = new QTableView;
+    m_gridOperators->setObjectName(QStringLiteral("sDBGrid1"));
+    m_gridOperators->setModel(m_operatorModel);
+    m_gridOperators->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_gridOperators->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_gridOperators->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_gridOperators->horizontalHeader()->setStretchLastSection(true);
+    m_gridOperators->verticalHeader()->setDefaultSectionSize(44);
+    m_gridOperators->setFont(largeFont(13, false));
+    connect(m_gridOperators->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { m_operators->setCurrentIndex(current.row()); });
+    QPushButton *operatorNext = makeButton(QStringLiteral("sBitBtn1"), QStringLiteral("Próximo"));
+    QPushButton *sair = makeButton(QStringLiteral("sBitBtn2"), QStringLiteral("   Sair"));
+    m_pages->addWidget(buildListPage(QStringLiteral("Operador"), QStringLiteral("Selecione Operador:"), m_gridOperators, nullptr,
+                                     QStringLiteral("sDBNavigator1"), operatorNext, sair));
+    connect(operatorNext, &QPushButton::clicked, this, &TApontamentoFrm::operatorProximo);
+    connect(sair, &QPushButton::clicked, this, &QWidget::close);
+
+    // 1 Centro de Custo
+    m_costCentres = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
+                                        {QStringLiteral("CTT_DESC01"), QStringLiteral("Descrição")}}, this);
+    m_gridCostCentres = makeGrid(QStringLiteral("sDBGrid2"), m_costCentres);
+    QPushButton *ccNext = makeButton(QStringLiteral("sBitBtn3"), QStringLiteral("Próximo"));
+    QPushButton *ccBack = makeButton(QStringLiteral("sBitBtn4"), QStringLiteral("Anterior"));
+    m_pages->addWidget(buildListPage(QStringLiteral("Centro de Custo"), QStringLiteral("Selecione o Centro de Custo:"), m_gridCostCentres,
+                                     nullptr, QStringLiteral("sDBNavigator2"), ccNext, ccBack));
+    connect(ccNext, &QPushButton::clicked, this, &TApontamentoFrm::costCentreProximo);
+    connect(ccBack, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
+
+    // 2 Produto
+    m_orders = new QueryRowsModel({{QStringLiteral("OP"), QStringLiteral("OP")},
+                                   {QStringLiteral("PROD"), QStringLiteral("Produto")},
+                                   {QStringLiteral("B1_REFEREN"), QStringLiteral("Referência")}}, this);
+    m_gridOrders = makeGrid(QStringLiteral("sDBGrid3"), m_orders);
+    QPushButton *productNext = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("Próximo"));
+    QPushButton *productBack = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("Anterior"));
+    m_pages->addWidget(buildListPage(QStringLiteral("Produto"), ProductHeader, m_gridOrders, &m_productHeader,
+                                     QStringLiteral("sDBNavigator3"), productNext, productBack));
+    m_productHeader->setObjectName(QStringLiteral("sLabel3"));
+    connect(productNext, &QPushButton::clicked, this, &TApontamentoFrm::productProximo);
+    connect(productBack, &QPushButton::clicked, this, &TApontamentoFrm::productAnterior);
+
+    // 3 Recurso
+    m_resources = new QueryRowsModel({{QStringLiteral("H1_DESCRI"), QStringLiteral("Recurso")}}, this);
+    m_gridResources = makeGrid(QStringLiteral("sDBGrid4"), m_resources);
+    QPushButton *resourceNext = makeButton(QStringLiteral("sBitBtn7"), QStringLiteral("Próximo"));
+    QPushButton *resourceBack = makeButton(QStringLiteral("sBitBtn8"), QStringLiteral("Anterior"));
+    m_pages->addWidget(buildListPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_gridResources, nullptr,
+                                     QStringLiteral("sDBNavigator4"), resourceNext, resourceBack));
+    connect(resourceNext, &QPushButton::clicked, this, &TApontamentoFrm::resourceProximo);
+    connect(resourceBack, &QPushButton::clicked, this, [this] { showPage(PageProduto); });
+
+    // 4 Tara, 5 Pesagem
+    m_pages->addWidget(buildTarePage());
+    m_pages->addWidget(buildWeighingPage());
+}
+
+QWidget *TApontamentoFrm::buildTarePage()
+{
+    auto *page = new QWidget;
+    page->setWindowTitle(QStringLiteral("Tara"));
+    page->setAccessibleName(QStringLiteral("Tara"));
+    auto *layout = new QVBoxLayout(page);
+    m_tareHeader = caption(QStringLiteral("Selecione o tipo da Tara:"), page, QStringLiteral("sLabel5"));
+    m_tareHeader->setFont(largeFont(18));
+    layout->addWidget(m_tareHeader);
+
+    for (int kind = 0; kind < 5; ++kind)
+        m_tareModels[kind] = new QueryRowsModel({{QStringLiteral("ZAS_DESC"), QString::fromUtf8(TareTitles[kind])},
+                                                 {QStringLiteral("ZAS_PESO"), QStringLiteral("Peso")}}, this);
+
+    int gridNumber = 5;
+    // A list page of one tare kind: header, grid (sharing the kind's current row), navigator and,
+    // for tubes and dividers, the quantity field.
+    auto listPage = [this, &gridNumber](const QString &header, erp::TareKind kind, QLineEdit **quantity, const QString &quantityName) {
+        auto *inner = new QWidget;
+        auto *v = new QVBoxLayout(inner);
+        v->addWidget(caption(header, inner));
+        const int k = int(kind);
+        QTableView *grid = makeGrid(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k]);
+        if (m_tareGridOfKind[k]) {
+            QItemSelectionModel *own = grid->selectionModel();
+            grid->setSelectionModel(m_tareGridOfKind[k]->selectionModel());
+            delete own;
+        } else {
+            m_tareGridOfKind[k] = grid;
+        }
+        v->addWidget(grid, 1);
+        auto *navigator = new RecordNavigator(grid, inner);
+        navigator->setObjectName(QStringLiteral("sDBNavigator%1").arg(gridNumber));
+        v->addWidget(navigator);
+        ++gridNumber;
+        if (quantity) {
+            auto *row = new QHBoxLayout;
+            QLabel *label = caption(QStringLiteral("Quantidade:"), inner);
+            *quantity = makeQuantityField(quantityName, inner);
+            label->setBuddy(*quantity);
+            (*quantity)->setAccessibleName(QStringLiteral("Quantidade:"));
+            row->addWidget(label);
+            row->addWidget(*quantity);
+            row->addStretch();
+            v->addLayout(row);
+        }
+        return inner;
+    };
+    auto choice = [](const QString &name, const QString &first, const QString &second, QWidget *parent, QButtonGroup **group) {
+        auto *box = new QGroupBox(parent);
+        box->setObjectName(name);
+        auto *h = new QHBoxLayout(box);
+        *group = new QButtonGroup(box);
+        int id = 0;
+        for (const QString &text : {first, second}) {
+            auto *radio = new QRadioButton(text, box);
+            radio->setObjectName(name + QLatin1Char('_') + text);
+            radio->setFont(largeFont(16));
+            (*group)->addButton(radio, id++);
+            h->addWidget(radio);
+        }
+        h->addStretch();
+        return box;
+    };
+
+    m_sectors = new QStackedWidget(page);
+    m_sectors->setObjectName(QStringLiteral("sPageControl2"));
+
+    // Extrusão
+    auto *extrusao = new QWidget;
+    extrusao->setWindowTitle(QStringLiteral("Extrusão"));
+    auto *ev = new QVBoxLayout(extrusao);
+    ev->addWidget(choice(QStringLiteral("sRadioGroup1"), QStringLiteral("Caixa"), QStringLiteral("Pallet"), extrusao, &m_extrusaoChoice));
+    m_innerExtrusao = new QStackedWidget(extrusao);
+    m_innerExtrusao->setObjectName(QStringLiteral("sPageControl3"));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteExtrusao, QStringLiteral("sCurrencyEdit1")));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Divisória:"), erp::TareKind::Divisoria, &m_qtdDivisoria, QStringLiteral("sCurrencyEdit2")));
+    ev->addWidget(m_innerExtrusao, 1);
+    m_sectors->addWidget(extrusao);
+
+    // Tecelagem/Impressão/Laminação
+    auto *tecelagem = listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteTecelagem, QStringLiteral("sCurrencyEdit3"));
+    tecelagem->setWindowTitle(QStringLiteral("Tecelagem/Impressão/Laminação"));
+    m_sectors->addWidget(tecelagem);
+
+    // Corte
+    auto *corte = new QWidget;
+    corte->setWindowTitle(QStringLiteral("Corte"));
+    auto *cv = new QVBoxLayout(corte);
+    cv->addWidget(choice(QStringLiteral("sRadioGroup2"), QStringLiteral("Paleteira"), QStringLiteral("Pallet"), corte, &m_corteChoice));
+    m_innerCorte = new QStackedWidget(corte);
+    m_innerCorte->setObjectName(QStringLiteral("sPageControl4"));
+    m_innerCorte->addWidget(listPage(QStringLiteral("Selecione Paleteira:"), erp::TareKind::Paleteira, nullptr, {}));
+    m_innerCorte->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
+    cv->addWidget(m_innerCorte, 1);
+    m_sectors->addWidget(corte);
+
+    // Outro
+    auto *outro = new QWidget;
+    outro->setWindowTitle(QStringLiteral("Outro"));
+    auto *ov = new QVBoxLayout(outro);
+    m_innerOutro = new QStackedWidget(outro);
+    m_innerOutro->setObjectName(QStringLiteral("sPageControl5"));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteOutro, QStringLiteral("sCurrencyEdit4")));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione Paleteira"), erp::TareKind::Paleteira, nullptr, {}));
+    ov->addWidget(m_innerOutro, 1);
+    m_sectors->addWidget(outro);
+
+    layout->addWidget(m_sectors, 1);
+
+    // Where the inner sets stand when the screen opens.
+    m_innerExtrusao->setCurrentIndex(TareInner::ExtrusaoTubete);
+    m_innerCorte->setCurrentIndex(TareInner::CortePallet);
+    m_innerOutro->setCurrentIndex(TareInner::OutroCaixa);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *back = makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"));
+    m_tareProximo = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"));
+    buttons->addWidget(back);
+    buttons->addWidget(m_tareProximo);
+    layout->addLayout(buttons);
+    connect(m_tareProximo, &QPushButton::clicked, this, &TApontamentoFrm::tareProximo);
+    connect(back, &QPushButton::clicked, this, &TApontamentoFrm::tareAnterior);
+    connect(m_extrusaoChoice, &QButtonGroup::idClicked, this, &TApontamentoFrm::extrusaoChoice);
+    connect(m_corteChoice, &QButtonGroup::idClicked, this, &TApontamentoFrm::corteChoice);
+
+    // The numeric keypad of the quantity fields, in the middle of the page over the lists.
+    m_tareKeypad = new TouchKeypad(page);
+    m_tareKeypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
+    m_tareKeypad->setAutoFillBackground(true);
+    m_tareKeypad->resize(300, 340);
+    m_tareKeypad->hide();
+    return page;
+}
+
+QWidget *TApontamentoFrm::buildWeighingPage()
+{
+    auto *page = new QWidget;
+    page->setWindowTitle(QStringLiteral("Pesagem"));
+    page->setAccessibleName(QStringLiteral("Pesagem"));
+    auto *layout = new QHBoxLayout(page);
+
+    // The work area is laid out by position: Tipo_Pesagem moves its controls (layoutForTipoPesagem).
+    auto *work = new QWidget(page);
+    work->setObjectName(QStringLiteral("sPanel1"));
+    layout->addWidget(work, 1);
+
+    auto numericField = [this, work](const QString &name) {
+        auto *field = new QLineEdit(work);
+        field->setObjectName(name);
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}(,\\d{0,6})?")), field));
+        field->setFont(largeFont(36));
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->installEventFilter(this);
+        return field;
+    };
+    m_captionUnidades = caption(QStringLiteral("Unidades:"), work);
+    m_unidades = numericField(QStringLiteral("sCurrencyEdit5"));
+    m_unidades->setEnabled(false);
+    m_captionPeso = caption(QStringLiteral("Peso (Kg):"), work);
+    m_peso = numericField(QStringLiteral("sCurrencyEdit6"));
+    m_pesar = new QPushButton(QStringLiteral("Pesar"), work);
+    m_pesar->setObjectName(QStringLiteral("sBitBtn9"));
+    m_alterarUnidades = new QPushButton(QStringLiteral("Alterar Unidades"), work);
+    m_alterarUnidades->setObjectName(QStringLiteral("sBitBtn11"));
+    m_captionTrb = caption(QStringLiteral("TRB"), work);
+    m_trb = new QLineEdit(work);
+    m_trb->setObjectName(QStringLiteral("sEdit1"));
+    m_trb->setMaxLength(5);
+    m_trb->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), m_trb));
+    m_trb->installEventFilter(this);
+    m_captionBobina = caption(QStringLiteral("Bobina de Origem"), work);
+    m_bobina = new QLineEdit(work);
+    m_bobina->setObjectName(QStringLiteral("sEdit2"));
+    m_bobina->setMaxLength(10);
+    m_bobina->installEventFilter(this);
+    m_captionTurma = caption(QStringLiteral("Turma"), work);
+    m_turma = new QComboBox(work);
+    m_turma->setObjectName(QStringLiteral("sComboBox1"));
+    m_turma->addItems({QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
+    m_turma->view()->setFixedWidth(50);
+    m_confirmar = new QPushButton(QStringLiteral("Confirmar Pesagem"), work);
+    m_confirmar->setObjectName(QStringLiteral("sBitBtn10"));
+    // The recording of a weighing is not part of this screen yet: the button says so rather than
+    // pretending to record.
+    m_confirmar->setEnabled(false);
+    m_confirmar->setToolTip(ConfirmPendingTip);
+    m_status = new QLabel(WaitingStatus, work);
+    m_status->setObjectName(QStringLiteral("sLabel20"));
+    m_status->setFont(largeFont(16));
+    m_gauge = new QProgressBar(work);
+    m_gauge->setObjectName(QStringLiteral("sGauge1"));
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    m_totalLine = new QLabel(work);
+    m_totalLine->setObjectName(QStringLiteral("sLabel21"));
+    m_totalLine->setFont(largeFont(14));
+    for (QLineEdit *field : {m_trb, m_bobina})
+        field->setFont(largeFont(20));
+    m_turma->setFont(largeFont(20));
+    for (QPushButton *b : {m_pesar, m_alterarUnidades, m_confirmar})
+        b->setFont(largeFont(16));
+    m_captionUnidades->setBuddy(m_unidades);
+    m_captionPeso->setBuddy(m_peso);
+    m_captionTrb->setBuddy(m_trb);
+    m_captionBobina->setBuddy(m_bobina);
+    m_captionTurma->setBuddy(m_turma);
+    m_unidades->setAccessibleName(QStringLiteral("Unidades:"));
+    m_peso->setAccessibleName(QStringLiteral("Peso (Kg):"));
+    m_trb->setAccessibleName(QStringLiteral("TRB"));
+    m_bobina->setAccessibleName(QStringLiteral("Bobina de Origem"));
+    m_turma->setAccessibleName(QStringLiteral("Turma"));
+
+    m_weighingKeypad = new TouchKeypad(work);
+    m_weighingKeypad->setObjectName(QStringLiteral("sTouchKeyboard2"));
+    m_weighingKeypad->hide();
+
+    connect(m_pesar, &QPushButton::clicked, this, &TApontamentoFrm::pesar);
+    connect(m_alterarUnidades, &QPushButton::clicked, this, &TApontamentoFrm::alterarUnidades);
+
+    // Side panel: what was chosen on the pages, and the side buttons.
+    auto *side = new QWidget(page);
+    side->setObjectName(QStringLiteral("sPanel2"));
+    side->setFixedWidth(300);
+    auto *sv = new QVBoxLayout(side);
+    auto sideField = [side, sv](const QString &title, const QString &name) {
+        sv->addWidget(caption(title, side));
+        auto *value = new QLabel(side);
+        value->setObjectName(name);
+        value->setWordWrap(true);
+        value->setFont(largeFont(12, false));
+        sv->addWidget(value);
+        return value;
+    };
+    m_sideOperador = sideField(QStringLiteral("Operador:"), QStringLiteral("sLabel22"));
+    m_sideCentroCusto = sideField(QStringLiteral("Centro de Custo:"), QStringLiteral("sLabel23"));
+    m_sideProduto = sideField(QStringLiteral("Produto:"), QStringLiteral("sLabel24"));
+    m_sideRecurso = sideField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
+    sv->addStretch();
+    m_suporte = makeButton(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"));
+    m_opcoes = makeButton(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"));
+    // The options window comes with its own screen; until then the button says so.
+    m_opcoes->setEnabled(false);
+    m_opcoes->setToolTip(OptionsPendingTip);
+    sv->addWidget(m_suporte);
+    sv->addWidget(m_opcoes);
+    auto *pageButtons = new QHBoxLayout;
+    QPushButton *back = makeButton(QStringLiteral("sBitBtn16"), QStringLiteral("Anterior"));
+    QPushButton *fechar = makeButton(QStringLiteral("sBitBtn17"), QStringLiteral("Fechar"));
+    back->setMinimumWidth(140);
+    fechar->setMinimumWidth(140);
+    pageButtons->addWidget(back);
+    pageButtons->addWidget(fechar);
+    sv->addLayout(pageButtons);
+    layout->addWidget(side);
+    connect(m_suporte, &QPushButton::clicked, this, &TApontamentoFrm::solicitarSuporte);
+    connect(back, &QPushButton::clicked, this, &TApontamentoFrm::weighingAnterior);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    return page;
+}
+
+void TApontamentoFrm::layoutForTipoPesagem()
+{
+    // Fixed positions of the touch design: the fields on the left, the buttons beside them.
+    m_captionUnidades->setGeometry(16, 10, 300, 30);
+    m_captionPeso->setGeometry(16, 140, 300, 30);
+    m_captionBobina->setGeometry(16, 270, 300, 30);
+    m_status->setGeometry(16, 500, 890, 40);
+    m_totalLine->setGeometry(16, 600, 890, 30);
+    if (m_tipoPesagem == 0) {
+        // The scale fills the weight: the fields narrow to make room for "Pesar" and its neighbours.
+        m_unidades->setGeometry(16, 40, 669, 90);
+        m_peso->setGeometry(16, 170, 669, 90);
+        m_bobina->setGeometry(16, 300, 670, 60);
+        m_confirmar->setGeometry(16, 380, 670, 100);
+        m_gauge->setGeometry(16, 550, 890, 40);
+        m_alterarUnidades->setGeometry(694, 40, 212, 90);
+        m_pesar->setGeometry(694, 170, 212, 90);
+        m_captionTrb->setGeometry(694, 270, 212, 30);
+        m_trb->setGeometry(694, 300, 212, 60);
+        m_captionTurma->setGeometry(694, 380, 212, 30);
+        m_turma->setGeometry(694, 410, 212, 60);
+        m_weighingKeypad->setGeometry(916, 40, 260, 440);
+        m_pesar->setEnabled(true);
+        m_peso->setEnabled(false);
+    } else {
+        // The weight is typed: the keypad stands beside the fields, "Pesar" is of no use.
+        m_unidades->setGeometry(16, 40, 450, 90);
+        m_peso->setGeometry(16, 170, 450, 90);
+        m_bobina->setGeometry(16, 300, 450, 60);
+        m_confirmar->setGeometry(16, 380, 450, 100);
+        m_gauge->setGeometry(16, 550, 890, 40);
+        m_alterarUnidades->setGeometry(476, 40, 200, 90);
+        m_pesar->setGeometry(476, 170, 200, 90);
+        m_captionTrb->setGeometry(476, 270, 200, 30);
+        m_trb->setGeometry(476, 300, 200, 60);
+        m_captionTurma->setGeometry(476, 380, 200, 30);
+        m_turma->setGeometry(476, 410, 200, 60);
+        m_weighingKeypad->setGeometry(694, 40, 260, 440);
+        m_pesar->setEnabled(false);
+        m_peso->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening the screen
+
+void TApontamentoFrm::FormCreate()
+{
+    StationConfig &config = m_context.config;
+    m_copies = config.readInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Qtd_Etiquetas"), 0);
+    m_tipoPesagem = config.readInteger(QStringLiteral("BALANCA"), QStringLiteral("Tipo_Pesagem"), 0);
+    m_conexaoRemota = config.readBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
+    layoutForTipoPesagem();
+
+    m_data = std::make_unique<ScreenDataState>(
+        m_context.dm,
+        QStringList{QStringLiteral("UniQryRecurso"), QStringLiteral("UniQryOrdProd"), QStringLiteral("UniQryTaraCaixa"),
+                    QStringLiteral("UniQryTaraTubete"), QStringLiteral("UniQryTaraPallet"), QStringLiteral("UniQryTaraDivisoria"),
+                    QStringLiteral("UniQryTaraPaleteira"), QStringLiteral("UniQryCCusto")},
+        m_conexaoRemota, [this](bool connected) { showConnection(connected); });
+
+    // The page sets' tabs are never shown: QStackedWidget has none. Without an engine the
+    // screen stays on its operator page with an empty list, as the error already told.
+    if (m_confirmation->createForScreen())
+        openOperators();
+    m_data->create();
+    showPage(PageOperador);
+}
+
+void TApontamentoFrm::showConnection(bool connected)
+{
+    m_connectionText->setText(ScreenDataState::indicatorText(connected));
+    setColour(m_connectionText, ScreenDataState::indicatorColor(connected));
+    m_imageConnected->setVisible(connected);
+    m_imageDisconnected->setVisible(!connected);
+}
+
+bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const std::function<QSqlQuery()> &run)
+{
+    try {
+        QSqlQuery query = run();
+        model->load(query);
+    } catch (const DataError &e) {
+        reportStatementFailure(m_context.dialogs, e.message());
+        return false;
+    }
+    if (model->count() > 0)
+        grid->setCurrentIndex(model->index(0, 0));
+    return true;
+}
+
+bool TApontamentoFrm::openOperators()
+{
+    QString error;
+    const bool opened = m_operators->open(&error);
+    m_operatorModel->removeRows(0, m_operatorModel->rowCount());
+    for (const OperatorRow &row : m_operators->rows())
+        m_operatorModel->appendRow(new QStandardItem(row.nome));
+    if (!opened) {
+        reportStatementFailure(m_context.dialogs, error);
+        return false;
+    }
+    if (m_operators->count() > 0)
+        m_gridOperators->setCurrentIndex(m_operatorModel->index(0, 0));
+    return true;
+}
+
+const QSqlRecord *TApontamentoFrm::currentRecord(QTableView *grid, QueryRowsModel *model) const
+{
+    const QModelIndex index = grid->currentIndex();
+    if (!index.isValid() || index.row() >= model->count())
+        return nullptr;
+    return &model->record(index.row());
+}
+
+QString TApontamentoFrm::currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const
+{
+    const QSqlRecord *record = currentRecord(grid, model);
+    return record ? record->value(column).toString() : QString();
+}
+
+double TApontamentoFrm::quantityOf(QLineEdit *field) const
+{
+    // An empty or unreadable field counts as 0, which every check refuses.
+    return parseBrazilianNumber(field->text()).value_or(0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages 0 to 3
+
+void TApontamentoFrm::operatorProximo()
+{
+    StationConfig &config = m_context.config;
+    const QString maquina = QStringLiteral("MAQUINA");
+    m_centro[0] = config.readString(maquina, QStringLiteral("CENTRO_CUSTO1"), QStringLiteral("3101"));
+    m_centro[1] = config.readString(maquina, QStringLiteral("CENTRO_CUSTO2"), QString());
+    m_centro[2] = config.readString(maquina, QStringLiteral("CENTRO_CUSTO3"), QString());
+    m_idMaquina = config.readString(maquina, QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
+    m_filial = config.readString(maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
+
+    QString centres = m_centro[0];
+    for (int i = 1; i < 3; ++i) {
+        if (!m_centro[i].isEmpty())
+            centres += QStringLiteral(" / ") + m_centro[i];
+    }
+    m_productHeader->setText(ProductHeader + QLatin1Char(' ') + centres);
+
+    // Impressao_Digital is read by the confirmation itself; a refusal has told the operator why.
+    if (!m_confirmation->proximo())
+        return;
+    if (m_operators->currentIndex() >= 0)
+        m_gridOperators->setCurrentIndex(m_operatorModel->index(m_operators->currentIndex(), 0));
+
+    m_data->rebind();
+    const QSqlDatabase db = m_data->erpConnection().database();
+    if (!openList(m_costCentres, m_gridCostCentres,
+                  [&] { return erp::costCentres(db, Stmt::CostCentres, m_centro[0], m_centro[1], m_centro[2]); }))
+        return;
+    showPage(PageCentroCusto);
+}
+
+void TApontamentoFrm::costCentreProximo()
+{
+    StationConfig &config = m_context.config;
+    const QString maquina = QStringLiteral("MAQUINA");
+    m_idMaquina = config.readString(maquina, QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
+    m_filial = config.readString(maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
+    const bool topSelect = config.readBool(maquina, QStringLiteral("TOP_SELECT_APONTAMENTO"), true);
+
+    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    m_productHeader->setText(ProductHeader + QLatin1Char(' ') + ccusto.trimmed());
+    const QSqlDatabase db = m_data->erpConnection().database();
+    if (!openList(m_orders, m_gridOrders,
+                  [&] { return erp::orderList(db, statements::OrderList::Production, topSelect, m_filial, ccusto); }))
+        return;
+    showPage(PageProduto);
+}
+
+void TApontamentoFrm::productProximo()
+{
+    // The weighed-total check of the order (Consulta_Pesagem) belongs to the recording and is
+    // not called here yet: every order goes on to the resource page.
+    const QString c2cc = currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
+    const QSqlDatabase db = m_data->erpConnection().database();
+    if (!openList(m_resources, m_gridResources, [&] { return erp::resources(db, c2cc); }))
+        return;
+    showPage(PageRecurso);
+}
+
+void TApontamentoFrm::productAnterior()
+{
+    showPage(PageCentroCusto);
+    openOperators();
+}
+
+void TApontamentoFrm::resourceProximo()
+{
+    m_tare = TareSettings::read(m_context.config);
+    const TareStep step = TarePageFlow::fromResourcePage(m_tare.tara, m_tare.tareDisabled, m_tare.outro);
+    if (step.kind == TareStep::EnterWeighing) {
+        enterWeighing(false);
+        return;
+    }
+    const int sector = m_tare.tara - 1;
+    m_tareHeader->setVisible(sector != SectorTecelagem && sector != SectorOutro);
+    m_sectors->setCurrentIndex(sector);
+    m_tareProximo->setEnabled(true);
+    showTareKeypad(false);
+    showPage(PageTara);
+    if (step.inner < 0)
+        return;
+    if (QStackedWidget *inner = innerSetOf(sector))
+        inner->setCurrentIndex(step.inner);
+    if (step.presetTubeQuantity)
+        (sector == SectorTecelagem ? m_qtdTubeteTecelagem : m_qtdTubeteOutro)->setText(QStringLiteral("1"));
+    const bool opened = openTareList(tareKindOfInner(sector, step.inner));
+    const int kind = tareKindOfInner(sector, step.inner);
+    m_tareProximo->setEnabled(opened && m_tareModels[kind]->count() > 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page 4: the tare
+
+QStackedWidget *TApontamentoFrm::innerSetOf(int sector) const
+{
+    switch (sector) {
+    case SectorExtrusao: return m_innerExtrusao;
+    case SectorCorte: return m_innerCorte;
+    case SectorOutro: return m_innerOutro;
+    default: return nullptr;
+    }
+}
+
+int TApontamentoFrm::tareKindOfInner(int sector, int inner) const
+{
+    using K = erp::TareKind;
+    switch (sector) {
+    case SectorExtrusao: {
+        const K kinds[] = {K::Caixa, K::Tubete, K::Pallet, K::Divisoria};
+        return int(kinds[qBound(0, inner, 3)]);
+    }
+    case SectorTecelagem:
+        return int(K::Tubete);
+    case SectorCorte:
+        return int(inner == TareInner::CortePaleteira ? K::Paleteira : K::Pallet);
+    default: {
+        const K kinds[] = {K::Caixa, K::Tubete, K::Pallet, K::Paleteira};
+        return int(kinds[qBound(0, inner, 3)]);
+    }
+    }
+}
+
+bool TApontamentoFrm::openTareList(int kind)
+{
+    // The tare lists follow the chosen cost centre.
+    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    const QSqlDatabase db = m_data->erpConnection().database();
+    return openList(m_tareModels[kind], m_tareGridOfKind[kind], [&] { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
+}
+
+void TApontamentoFrm::extrusaoChoice(int id)
+{
+    const int inner = id == 0 ? TareInner::ExtrusaoCaixa : TareInner::ExtrusaoPallet;
+    m_innerExtrusao->setCurrentIndex(inner);
+    const int kind = tareKindOfInner(SectorExtrusao, inner);
+    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
+    m_qtdTubeteExtrusao->clear();
+    m_qtdDivisoria->clear();
+}
+
+void TApontamentoFrm::corteChoice(int id)
+{
+    const int inner = id == 0 ? TareInner::CortePaleteira : TareInner::CortePallet;
+    m_innerCorte->setCurrentIndex(inner);
+    const int kind = tareKindOfInner(SectorCorte, inner);
+    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
+}
+
+void TApontamentoFrm::tareProximo()
+{
+    TarePageState state;
+    state.tara = m_tare.tara;
+    state.outro = m_tare.outro;
+    const int sector = m_tare.tara - 1;
+    QStackedWidget *inner = innerSetOf(sector);
+    state.inner = inner ? inner->currentIndex() : 0;
+    const int extrusao = m_extrusaoChoice->checkedId();
+    state.extrusaoChoice = extrusao == 0 ? ExtrusaoChoice::Caixa : extrusao == 1 ? ExtrusaoChoice::Pallet : ExtrusaoChoice::None;
+    state.qtdTubeteExtrusao = quantityOf(m_qtdTubeteExtrusao);
+    state.qtdDivisoria = quantityOf(m_qtdDivisoria);
+    state.qtdTubeteTecelagem = quantityOf(m_qtdTubeteTecelagem);
+    state.qtdTubeteOutro = quantityOf(m_qtdTubeteOutro);
+    applyTareStep(TarePageFlow::next(state));
+}
+
+void TApontamentoFrm::tareAnterior()
+{
+    TarePageState state;
+    state.tara = m_tare.tara;
+    state.outro = m_tare.outro;
+    QStackedWidget *inner = innerSetOf(m_tare.tara - 1);
+    state.inner = inner ? inner->currentIndex() : 0;
+    const int extrusao = m_extrusaoChoice->checkedId();
+    state.extrusaoChoice = extrusao == 0 ? ExtrusaoChoice::Caixa : extrusao == 1 ? ExtrusaoChoice::Pallet : ExtrusaoChoice::None;
+    applyTareStep(TarePageFlow::previous(state));
+}
+
+void TApontamentoFrm::applyTareStep(const TareStep &step)
+{
+    const int sector = m_tare.tara - 1;
+    QStackedWidget *inner = innerSetOf(sector);
+    auto quantityField = [&](int page) -> QLineEdit * {
+        if (sector == SectorTecelagem)
+            return m_qtdTubeteTecelagem;
+        if (sector == SectorExtrusao)
+            return page == TareInner::ExtrusaoDivisoria ? m_qtdDivisoria : m_qtdTubeteExtrusao;
+        return m_qtdTubeteOutro;
+    };
+    switch (step.kind) {
+    case TareStep::ShowInner:
+        if (inner)
+            inner->setCurrentIndex(step.inner);
+        if (step.presetTubeQuantity)
+            quantityField(TareInner::ExtrusaoTubete)->setText(QStringLiteral("1"));
+        if (step.presetDividerQuantity)
+            m_qtdDivisoria->setText(QStringLiteral("1"));
+        openTareList(tareKindOfInner(sector, step.inner));
+        break;
+    case TareStep::QuantityMissing: {
+        m_context.dialogs.notice(TarePageFlow::QuantityMessage);
+        m_sectors->setCurrentIndex(sector);
+        if (inner)
+            inner->setCurrentIndex(step.inner);
+        QLineEdit *field = quantityField(step.inner);
+        field->setEnabled(true);
+        field->setFocus();
+        break;
+    }
+    case TareStep::EnterWeighing:
+        enterWeighing(true);
+        break;
+    case TareStep::BackToResource:
+        showPage(PageRecurso);
+        break;
+    }
+}
+
+void TApontamentoFrm::showTareKeypad(bool shown)
+{
+    if (shown) {
+        QWidget *page = m_tareKeypad->parentWidget();
+        m_tareKeypad->move((page->width() - m_tareKeypad->width()) / 2, (page->height() - m_tareKeypad->height()) / 2);
+        m_tareKeypad->raise();
+    }
+    m_tareKeypad->setVisible(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page 5: the weighing
+
+void TApontamentoFrm::enterWeighing(bool fromTarePage)
+{
+    if (m_tipoPesagem == 1) {
+        showWeighingKeypad(true);
+        m_peso->setEnabled(true);
+        m_peso->setFocus();
+    }
+    const QSqlRecord *order = currentRecord(m_gridOrders, m_orders);
+    const QString c2cc = order ? order->value(QStringLiteral("C2_CC")).toString() : QString();
+    m_trb->setEnabled(c2cc.startsWith(QLatin1String("3101")) || c2cc.startsWith(QLatin1String("3601")));
+
+    showPage(PagePesagem);
+    m_totalLine->clear();
+    m_status->setText(WaitingStatus);
+    setColour(m_status, Qt::blue);
+
+    const OperatorRow *operador = m_operators->current();
+    m_sideOperador->setText(operador ? operador->nome : QString());
+    m_sideCentroCusto->setText(c2cc.trimmed());
+    m_sideProduto->setText(order ? QStringLiteral("%1 - %2").arg(order->value(QStringLiteral("B1_COD")).toString().trimmed(),
+                                                                 order->value(QStringLiteral("B1_DESC")).toString().trimmed())
+                                 : QString());
+    const QSqlRecord *resource = currentRecord(m_gridResources, m_resources);
+    m_sideRecurso->setText(resource ? QStringLiteral("%1 - %2").arg(resource->value(QStringLiteral("H1_CODIGO")).toString().trimmed(),
+                                                                    resource->value(QStringLiteral("H1_DESCRI")).toString().trimmed())
+                                    : QString());
+    if (order) {
+        try {
+            m_unidades->setText(formatGeneral(erp::OrderRow(RowReader(*order, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV"))).unitsPerWeighing()));
+        } catch (const DataError &e) {
+            reportStatementFailure(m_context.dialogs, e.message());
+        }
+    }
+
+    // The maintenance call needs the remote database.
+    const bool offline = fromTarePage ? (!m_data->online() || !m_conexaoRemota) : !m_conexaoRemota;
+    if (offline) {
+        showCallPicture(false);
+        m_suporte->setEnabled(false);
+        m_context.dialogs.notice(offlineSupportMessage(fromTarePage));
+        return;
+    }
+    try {
+        MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
+        showCallPicture(call.isOpen());
+        m_suporte->setEnabled(true);
+    } catch (const DataError &e) {
+        showCallPicture(false);
+        m_suporte->setEnabled(false);
+        reportStatementFailure(m_context.dialogs, e.message());
+    }
+}
+
+void TApontamentoFrm::showCallPicture(bool callOpen)
+{
+    m_suporte->setIcon(QIcon(callOpen ? roundPicture(QColor(0xE0, 0x80, 0x00), QStringLiteral("!")) : roundPicture(Qt::gray)));
+    m_suporte->setIconSize(QSize(40, 40));
+    m_suporte->setAccessibleDescription(callOpen ? QStringLiteral("Chamado aberto") : QStringLiteral("Sem chamado"));
+}
+
+void TApontamentoFrm::solicitarSuporte()
+{
+    try {
+        MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
+        showCallPicture(call.toggle());
+    } catch (const DataError &e) {
+        reportStatementFailure(m_context.dialogs, e.message());
+    }
+}
+
+void TApontamentoFrm::weighingAnterior()
+{
+    const int tara = m_context.config.readInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 0);
+    showWeighingKeypad(false);
+    showPage(tara != 0 ? PageTara : PageRecurso);
+}
+
+void TApontamentoFrm::pesar()
+{
+    const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
+    const ScaleReading reading = m_scale->press(settings);
+    if (reading.weight)
+        m_peso->setText(weightText(*reading.weight));
+}
+
+void TApontamentoFrm::alterarUnidades()
+{
+    if (m_tipoPesagem == 0)
+        showWeighingKeypad(true);
+    m_unidades->setEnabled(true);
+    m_unidades->setFocus();
+}
+
+void TApontamentoFrm::showWeighingKeypad(bool shown)
+{
+    if (shown)
+        m_weighingKeypad->raise();
+    m_weighingKeypad->setVisible(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields and closing
+
+bool TApontamentoFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *key = type == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    const bool leaving = type == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+
+    // Tare quantities.
+    const bool tubeSelecting = watched == m_qtdTubeteExtrusao || watched == m_qtdTubeteOutro;
+    const bool tubeOrDivider = watched == m_qtdDivisoria || watched == m_qtdTubeteTecelagem;
+    if (tubeSelecting || tubeOrDivider) {
+        auto *field = static_cast<QLineEdit *>(watched);
+        if (type == QEvent::FocusIn) {
+            if (tubeSelecting) {
+                field->selectAll();
+            } else {
+                field->clear();
+                showTareKeypad(true);
+            }
+        } else if (type == QEvent::MouseButtonPress && tubeSelecting) {
+            field->clear();
+            showTareKeypad(true);
+        } else if (leaving) {
+            showTareKeypad(false);
+            if (watched == m_qtdTubeteOutro && !m_checkingOutroTube && !(quantityOf(m_qtdTubeteOutro) > 0)
+                && m_tare.tara == int(TareScheme::Outro) && currentPage() == PageTara) {
+                m_checkingOutroTube = true;
+                m_context.dialogs.notice(TarePageFlow::QuantityMessage);
+                m_sectors->setCurrentIndex(SectorOutro);
+                m_qtdTubeteOutro->setFocus();
+                m_checkingOutroTube = false;
+            }
+        } else if (key && isEnterKey(key)) {
+            showTareKeypad(false);
+            m_tareProximo->setFocus();
+            return true;
+        }
+        return false;
+    }
+
+    if (watched == m_unidades) {
+        if (key && isEnterKey(key)) {
+            m_pesar->setFocus();
+            return true;
+        }
+        if (leaving) {
+            m_unidades->setEnabled(false);
+            if (m_tipoPesagem == 0)
+                showWeighingKeypad(false);
+        }
+        return false;
+    }
+
+    if (watched == m_trb || watched == m_bobina) {
+        if (type == QEvent::FocusIn && m_tipoPesagem == 0)
+            showWeighingKeypad(true);
+        else if (leaving && m_tipoPesagem == 0)
+            showWeighingKeypad(false);
+        else if (key && isEnterKey(key)) {
+            m_confirmar->setFocus();
+            return true;
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TApontamentoFrm::closeEvent(QCloseEvent *event)
+{
+    if (!m_context.dialogs.ask(closeQuestion())) {
+        event->ignore();
+        return;
+    }
+    // The label printer's port is opened by the recording; it is closed with it.
+    m_scale->closePort();
+    if (g_instance == this)
+        g_instance = nullptr;
+    event->accept();
+}
+
+} // namespace balvora

@@ -1,0 +1,609 @@
+#include "data/erpsync.h"
+#include "data/localschema.h"
+#include "data/tdm1.h"
+#include "demoplant.h"
+#include "devices/indicatorlibrary.h"
+#include "production/ui/tapontamentofrm.h"
+#include "shell/stationconfig.h"
+#include "support/teststation.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace balvora;
+
+namespace {
+
+const QString QuantityMessage = QStringLiteral("A quantidade deve ser maior que 0!");
+
+// A station with the demo plant: the ERP in its own SQLite file (the remote database), the
+// station's local database with the demo operators and its copies of the ERP views.
+struct Station : balvora::test::TestStation
+{
+    TDM1 dm{dir.path()};
+    StationContext context{dir.path(), dialogs, log, config, dm};
+    IndicatorLibrary indicator{dir.filePath(QStringLiteral("no-indicator-library"))};
+    QPointer<TApontamentoFrm> screen;
+
+    explicit Station(bool remoteUp = true)
+    {
+        config.CreateIniFile();
+        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
+        const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("erp.db")));
+        dm.UniConnection_Remoto.setConnectionText(erpText);
+        dm.UniConnection_Teste_Banco.setConnectionText(erpText);
+        dm.UniConnection_Local.setConnectionText(
+            QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("station.db"))));
+        if (!dm.UniConnection_Remoto.open() || !dm.UniConnection_Local.open())
+            qFatal("demo databases do not open");
+        {
+            QSqlDatabase erp = dm.UniConnection_Remoto.database();
+            QSqlDatabase local = dm.UniConnection_Local.database();
+            QString error;
+            if (!LocalSchema::ensure(local, &error))
+                qFatal("%s", qPrintable(error));
+            demo::createErpSchema(erp);
+            demo::fillErp(erp, QDate::currentDate());
+            demo::fillOperators(local, QDateTime::currentDateTime());
+            if (!ErpSync::allOk(ErpSync(erp, local).refresh()))
+                qFatal("local copies of the ERP views not filled");
+        }
+        if (!remoteUp)
+            dm.UniConnection_Remoto.close();
+    }
+
+    // A screen still open when the test ends goes before the databases it reads.
+    ~Station() { delete screen.data(); }
+
+    void set(const char *section, const char *key, const QString &value)
+    {
+        config.writeString(QLatin1String(section), QLatin1String(key), value);
+    }
+
+    TApontamentoFrm *open()
+    {
+        screen = new TApontamentoFrm(context, ProductionScreenDevices{{}, indicator});
+        screen->showFullScreenWindow();
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen))
+            qWarning("the screen did not become active");
+        return screen.data();
+    }
+};
+
+template <typename T> T *child(QWidget *screen, const char *name)
+{
+    T *w = screen->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void click(QWidget *screen, const char *button)
+{
+    auto *b = child<QAbstractButton>(screen, button);
+    QVERIFY2(b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Moves a grid's current row to the first row whose shown column `column` reads `text`.
+bool choose(QWidget *screen, const char *grid, int column, const QString &text)
+{
+    auto *view = child<QTableView>(screen, grid);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, column).data().toString() == text) {
+            view->setCurrentIndex(view->model()->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+int page(QWidget *screen) { return child<QStackedWidget>(screen, "sPageControl1")->currentIndex(); }
+int inner(QWidget *screen, const char *set) { return child<QStackedWidget>(screen, set)->currentIndex(); }
+QStringList column(QWidget *screen, const char *grid, int col)
+{
+    QStringList out;
+    auto *view = child<QTableView>(screen, grid);
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        out << view->model()->index(row, col).data().toString();
+    return out;
+}
+
+// Operator, cost centre `cc`, the first order and the first resource: stands on the resource page.
+void walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
+{
+    click(screen, "sBitBtn1");
+    QCOMPARE(page(screen), 1);
+    QVERIFY(choose(screen, "sDBGrid2", 0, cc));
+    click(screen, "sBitBtn3");
+    QCOMPARE(page(screen), 2);
+    QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
+    click(screen, "sBitBtn5");
+    QCOMPARE(page(screen), 3);
+}
+
+void type(QWidget *screen, const char *field, const QString &text)
+{
+    auto *edit = child<QLineEdit>(screen, field);
+    edit->setFocus();
+    edit->setText(text);
+}
+
+} // namespace
+
+class TestApontamentoFrm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!QFontDatabase::families().isEmpty(), "no fonts: every text would render as boxes");
+    }
+
+    void opensOnTheOperatorPage_data()
+    {
+        QTest::addColumn<bool>("remoteUp");
+        QTest::addColumn<QString>("indicator");
+        QTest::newRow("remote connected") << true << "Conectado";
+        QTest::newRow("remote not connected") << false << "Desconectado";
+    }
+    void opensOnTheOperatorPage()
+    {
+        QFETCH(bool, remoteUp);
+        QFETCH(QString, indicator);
+        Station s(remoteUp);
+        QPointer<TApontamentoFrm> screen = s.open();
+        QCOMPARE(screen->windowTitle(), QStringLiteral("Apontamento de Produção"));
+        QCOMPARE(TApontamentoFrm::instance(), screen.data());
+        QCOMPARE(screen->frameGeometry().topLeft(), screen->screen()->geometry().topLeft());
+        QCOMPARE(screen->size(), screen->screen()->geometry().size());
+        QCOMPARE(page(screen), 0);
+        QCOMPARE(child<QLabel>(screen, "sLabel18")->text(), indicator);
+        QCOMPARE(child<QLabel>(screen, "sImage1")->isVisible(), remoteUp);
+        QCOMPARE(child<QLabel>(screen, "sImage2")->isVisible(), !remoteUp);
+        auto *operators = child<QTableView>(screen, "sDBGrid1");
+        QCOMPARE(operators->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Operador"));
+        QCOMPARE(column(screen, "sDBGrid1", 0),
+                 (QStringList{"ANA PAULA DOS SANTOS", "CARLOS EDUARDO LIMA", "JOÃO BATISTA FERREIRA", "MARIA JOSÉ CONCEIÇÃO",
+                              "RAFAEL D'ÁVILA SOUZA"}));
+        QCOMPARE(child<QPushButton>(screen, "sBitBtn2")->text(), QStringLiteral("   Sair"));
+        QVERIFY(s.dialogs.shown().isEmpty());
+        s.dialogs.answer({true});
+        screen->close();
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(TApontamentoFrm::instance(), nullptr);
+    }
+
+    void walksToTheWeighingPage()
+    {
+        Station s;
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("CARLOS EDUARDO LIMA")));
+        click(screen, "sBitBtn1");
+        QCOMPARE(page(screen), 1);
+        auto *costCentres = child<QTableView>(screen, "sDBGrid2");
+        QAbstractItemModelTester tester(costCentres->model());
+        QCOMPARE(costCentres->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Centro de Custo"));
+        QCOMPARE(costCentres->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+        QCOMPARE(column(screen, "sDBGrid2", 0), QStringList{"3101"});
+
+        click(screen, "sBitBtn3");
+        QCOMPARE(page(screen), 2);
+        QCOMPARE(child<QLabel>(screen, "sLabel3")->text(), QStringLiteral("Selecione Produto do Centro de Custo: 3101"));
+        auto *orders = child<QTableView>(screen, "sDBGrid3");
+        QCOMPARE(orders->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Produto"));
+        QCOMPARE(orders->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Referência"));
+        QCOMPARE(column(screen, "sDBGrid3", 0), (QStringList{"00020101001", "00021501001", "00021601001"}));
+        // The navigator moves the current order.
+        child<QToolButton>(child<QWidget>(screen, "sDBNavigator3"), "Last")->click();
+        QCOMPARE(orders->currentIndex().row(), 2);
+        child<QToolButton>(child<QWidget>(screen, "sDBNavigator3"), "Prior")->click();
+        QCOMPARE(orders->currentIndex().row(), 1);
+
+        click(screen, "sBitBtn5");
+        QCOMPARE(page(screen), 3);
+        QCOMPARE(child<QTableView>(screen, "sDBGrid4")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Recurso"));
+        QCOMPARE(column(screen, "sDBGrid4", 0), (QStringList{"EXTRUSORA LOHIA 01", "EXTRUSORA STARLINGER 02"}));
+        QVERIFY(choose(screen, "sDBGrid4", 0, QStringLiteral("EXTRUSORA STARLINGER 02")));
+
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 5);
+        QCOMPARE(child<QLabel>(screen, "sLabel22")->text(), QStringLiteral("CARLOS EDUARDO LIMA"));
+        QCOMPARE(child<QLabel>(screen, "sLabel23")->text(), QStringLiteral("3101"));
+        QCOMPARE(child<QLabel>(screen, "sLabel24")->text(), QStringLiteral("FIO-RAF-BR-01 - FIO DE RÁFIA BRANCO 1200 DTEX"));
+        QCOMPARE(child<QLabel>(screen, "sLabel25")->text(), QStringLiteral("EXT002 - EXTRUSORA STARLINGER 02"));
+        QCOMPARE(child<QLabel>(screen, "sLabel20")->text(), QStringLiteral("Aguardando pesagem..."));
+        QCOMPARE(child<QLabel>(screen, "sLabel21")->text(), QString());
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit5")->text(), QStringLiteral("0"));
+        QVERIFY(!child<QLineEdit>(screen, "sCurrencyEdit5")->isEnabled());
+        QVERIFY2(child<QPushButton>(screen, "sBitBtn9")->isEnabled(), "Tipo_Pesagem 0: the scale gives the weight");
+        QVERIFY(!child<QLineEdit>(screen, "sCurrencyEdit6")->isEnabled());
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->width(), 669);
+        auto *confirmar = child<QPushButton>(screen, "sBitBtn10");
+        QVERIFY2(!confirmar->isEnabled() && !confirmar->toolTip().isEmpty(), "recording is not wired yet and says so");
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn15")->isEnabled());
+        auto *turma = child<QComboBox>(screen, "sComboBox1");
+        QCOMPARE(turma->count(), 6);
+        QCOMPARE(turma->itemText(0), QString());
+        QCOMPARE(turma->itemText(5), QStringLiteral("E"));
+        QVERIFY(s.dialogs.shown().isEmpty());
+
+        // The maintenance call: the station's row is made on the first look, then toggled.
+        auto status = [&] {
+            QSqlQuery q(s.dm.UniConnection_Remoto.database());
+            q.exec(QStringLiteral("select STATUS from CHAMADO_MANUTENCAO where FILIAL = '01' and ID_MAQUINA = 'ZQ'"));
+            return q.next() ? q.value(0).toString().trimmed() : QStringLiteral("missing");
+        };
+        auto *suporte = child<QPushButton>(screen, "sBitBtn14");
+        QVERIFY(suporte->isEnabled());
+        QCOMPARE(status(), QStringLiteral("0"));
+        QCOMPARE(suporte->accessibleDescription(), QStringLiteral("Sem chamado"));
+        click(screen, "sBitBtn14");
+        QCOMPARE(status(), QStringLiteral("1"));
+        QCOMPARE(suporte->accessibleDescription(), QStringLiteral("Chamado aberto"));
+        click(screen, "sBitBtn14");
+        QCOMPARE(status(), QStringLiteral("0"));
+
+        // Back without tare: the resource page.
+        click(screen, "sBitBtn16");
+        QCOMPARE(page(screen), 3);
+        s.dialogs.answer({true});
+        screen->close();
+        QTRY_VERIFY(screen.isNull());
+    }
+
+    void trbOnlyForExtrusionAndCutting_data()
+    {
+        QTest::addColumn<QString>("costCentre");
+        QTest::addColumn<bool>("trb");
+        QTest::newRow("3101") << "3101" << true;
+        QTest::newRow("3601") << "3601" << true;
+        QTest::newRow("3102") << "3102" << false;
+        QTest::newRow("3103") << "3103" << false;
+    }
+    void trbOnlyForExtrusionAndCutting()
+    {
+        QFETCH(QString, costCentre);
+        QFETCH(bool, trb);
+        Station s;
+        s.set("MAQUINA", "CENTRO_CUSTO1", costCentre);
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen, costCentre);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 5);
+        QCOMPARE(child<QLineEdit>(screen, "sEdit1")->isEnabled(), trb);
+        QCOMPARE(child<QLineEdit>(screen, "sEdit1")->maxLength(), 5);
+        QCOMPARE(child<QLineEdit>(screen, "sEdit2")->maxLength(), 10);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void costCentresOfTheConfiguration()
+    {
+        Station s;
+        s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3102"));
+        s.set("MAQUINA", "CENTRO_CUSTO3", QStringLiteral("3601"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        click(screen, "sBitBtn1");
+        QCOMPARE(column(screen, "sDBGrid2", 0), (QStringList{"3102", "3601"}));
+        QCOMPARE(child<QLabel>(screen, "sLabel3")->text(), QStringLiteral("Selecione Produto do Centro de Custo: 3102 / 3601"));
+        click(screen, "sBitBtn4");
+        QCOMPARE(page(screen), 0);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void remoteSwitchOnButRemoteDownStaysOnOperatorPage()
+    {
+        Station s(false);
+        QPointer<TApontamentoFrm> screen = s.open();
+        s.dm.UniConnection_Remoto.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/missing/erp.db").arg(s.dir.path()));
+        click(screen, "sBitBtn1");
+        QCOMPARE(page(screen), 0);
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QVERIFY(s.dialogs.shown().first().system);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void offlineStationWorksFromLocalCopies_data()
+    {
+        QTest::addColumn<int>("tara");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("straight from the resource page")
+            << 0 << QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\rNão será possível Solicitar Manutenção!");
+        QTest::newRow("from the tare page")
+            << 2 << QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!");
+    }
+    void offlineStationWorksFromLocalCopies()
+    {
+        QFETCH(int, tara);
+        QFETCH(QString, message);
+        Station s(false);
+        s.set("BANCO_DADOS", "Conexao_Remota", QStringLiteral("0"));
+        s.set("MAQUINA", "TARA", QString::number(tara));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        if (tara != 0)
+            click(screen, "sBitBtn12");
+        QCOMPARE(page(screen), 5);
+        QCOMPARE(s.dialogs.texts(), QStringList{message});
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn14")->isEnabled());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void extrusaoBoxPath()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 4);
+        QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 0);
+        QVERIFY(child<QLabel>(screen, "sLabel5")->isVisible());
+        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Caixa")->isChecked());
+        QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Pallet")->isChecked());
+
+        click(screen, "sRadioGroup1_Caixa");
+        QCOMPARE(inner(screen, "sPageControl3"), 0);
+        QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Descrição Caixa"));
+        QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Peso"));
+        QCOMPARE(column(screen, "sDBGrid5", 0), (QStringList{"CAIXA DE PAPELÃO 60X40X40", "CAIXA DE MADEIRA REFORÇADA"}));
+        click(screen, "sBitBtn12");
+        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(column(screen, "sDBGrid6", 0), (QStringList{"TUBETE DE PAPELÃO 3 POL X 1,20 M", "TUBETE PLÁSTICO 6 POL"}));
+
+        // No tube quantity: refused, stays on the tube list.
+        click(screen, "sBitBtn12");
+        QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
+        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(page(screen), 4);
+
+        type(screen, "sCurrencyEdit1", QStringLiteral("2"));
+        click(screen, "sBitBtn12");
+        QCOMPARE(page(screen), 5);
+        QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
+
+        // Back through the pages: weighing, tube, box, resource.
+        click(screen, "sBitBtn16");
+        QCOMPARE(page(screen), 4);
+        click(screen, "sBitBtn13");
+        QCOMPARE(inner(screen, "sPageControl3"), 0);
+        click(screen, "sBitBtn13");
+        QCOMPARE(page(screen), 3);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void extrusaoPalletPath()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        click(screen, "sRadioGroup1_Pallet");
+        QCOMPARE(inner(screen, "sPageControl3"), 2);
+        QCOMPARE(column(screen, "sDBGrid7", 0), (QStringList{"PALLET DE MADEIRA PBR 1,00X1,20", "PALLET PLÁSTICO 1,00X1,20"}));
+        click(screen, "sBitBtn12");
+        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        type(screen, "sCurrencyEdit1", QStringLiteral("3"));
+        click(screen, "sBitBtn12");
+        QCOMPARE(inner(screen, "sPageControl3"), 3);
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit2")->text(), QStringLiteral("1"));
+        QCOMPARE(column(screen, "sDBGrid8", 0), QStringList{"DIVISÓRIA DE PAPELÃO ONDULADO"});
+        click(screen, "sBitBtn13");
+        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        click(screen, "sBitBtn12");
+        QCOMPARE(inner(screen, "sPageControl3"), 3);
+        click(screen, "sBitBtn12");
+        QCOMPARE(page(screen), 5);
+        QVERIFY(s.dialogs.shown().isEmpty());
+        // A new choice empties the quantities.
+        click(screen, "sBitBtn16");
+        click(screen, "sRadioGroup1_Caixa");
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit1")->text(), QString());
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit2")->text(), QString());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void tecelagemPath()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("2"));
+        s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3102"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen, QStringLiteral("3102"));
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 4);
+        QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 1);
+        QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit3")->text(), QStringLiteral("1"));
+        QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+        QCOMPARE(child<QTableView>(screen, "sDBGrid9")->model()->rowCount(), 2);
+
+        // Entering the field empties it and shows the keypad; its keys type into the field.
+        auto *quantity = child<QLineEdit>(screen, "sCurrencyEdit3");
+        quantity->setFocus();
+        QTRY_VERIFY(quantity->hasFocus());
+        QVERIFY(child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
+        QCOMPARE(quantity->text(), QString());
+        click(child<QWidget>(screen, "sTouchKeyboard1"), "Key0");
+        click(screen, "sBitBtn12");
+        QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
+        QCOMPARE(page(screen), 4);
+        quantity->setFocus();
+        click(child<QWidget>(screen, "sTouchKeyboard1"), "Key4");
+        QCOMPARE(quantity->text(), QStringLiteral("4"));
+        click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter");
+        QVERIFY(!child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
+        QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
+        click(screen, "sBitBtn12");
+        QCOMPARE(page(screen), 5);
+        QVERIFY2(!child<QLineEdit>(screen, "sEdit1")->isEnabled(), "3102 asks no TRB");
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void cortePath()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("3"));
+        s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3601"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen, QStringLiteral("3601"));
+        click(screen, "sBitBtn7");
+        QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 2);
+        QCOMPARE(inner(screen, "sPageControl4"), 1);
+        click(screen, "sRadioGroup2_Paleteira");
+        QCOMPARE(inner(screen, "sPageControl4"), 0);
+        QCOMPARE(column(screen, "sDBGrid10", 0), QStringList{"PALETEIRA MANUAL 2,5 T"});
+        click(screen, "sRadioGroup2_Pallet");
+        QCOMPARE(inner(screen, "sPageControl4"), 1);
+        click(screen, "sBitBtn12");
+        QCOMPARE(page(screen), 5);
+        QVERIFY(s.dialogs.shown().isEmpty());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void outroPath_data()
+    {
+        QTest::addColumn<QString>("flags");     // CAIXA TUBETE PALLET PALETEIRA
+        QTest::addColumn<QList<int>>("pages");  // inner pages visited, in order
+        QTest::newRow("all four") << "1111" << QList<int>{0, 1, 2, 3};
+        QTest::newRow("tube and pallet jack") << "0101" << QList<int>{1, 3};
+        QTest::newRow("pallet only") << "0010" << QList<int>{2};
+    }
+    void outroPath()
+    {
+        QFETCH(QString, flags);
+        QFETCH(QList<int>, pages);
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("4"));
+        const char *keys[] = {"CAIXA", "TUBETE", "PALLET", "PALETEIRA"};
+        for (int i = 0; i < 4; ++i)
+            s.set("MAQUINA_TARA_OUTRO", keys[i], flags.mid(i, 1));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 4);
+        QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 3);
+        QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
+        for (int p : pages) {
+            QCOMPARE(page(screen), 4);
+            QCOMPARE(inner(screen, "sPageControl5"), p);
+            if (p == 1)
+                QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit4")->text(), QStringLiteral("1"));
+            click(screen, "sBitBtn12");
+        }
+        QCOMPARE(page(screen), 5);
+        // Back again through the same pages in reverse, then the resource page.
+        click(screen, "sBitBtn16");
+        for (int i = int(pages.size()) - 1; i >= 0; --i) {
+            QCOMPARE(page(screen), 4);
+            QCOMPARE(inner(screen, "sPageControl5"), pages[i]);
+            click(screen, "sBitBtn13");
+        }
+        QCOMPARE(page(screen), 3);
+        QVERIFY(s.dialogs.shown().isEmpty());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void tareSwitchedOffSkipsTheTarePage()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        s.set("DESATIVA_TARA", "DESATIVA_TARA_APONTAMENTO", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 5);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void weighingPageFields()
+    {
+        Station s;
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        auto *units = child<QLineEdit>(screen, "sCurrencyEdit5");
+        auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
+        QVERIFY(!keypad->isVisible());
+        click(screen, "sBitBtn11");
+        QVERIFY(units->isEnabled());
+        QTRY_VERIFY(units->hasFocus());
+        QVERIFY(keypad->isVisible());
+        QTest::keyClick(units, Qt::Key_Return);
+        QVERIFY(child<QPushButton>(screen, "sBitBtn9")->hasFocus());
+        QVERIFY2(!units->isEnabled(), "leaving the units field disables it");
+        QVERIFY(!keypad->isVisible());
+
+        auto *trb = child<QLineEdit>(screen, "sEdit1");
+        trb->setFocus();
+        QTRY_VERIFY(keypad->isVisible());
+        click(keypad, "Key1");
+        click(keypad, "Key2");
+        QTest::keyClicks(trb, QStringLiteral("a3"));
+        QCOMPARE(trb->text(), QStringLiteral("123"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void typedWeightWhenTheScaleIsNotUsed()
+    {
+        Station s;
+        s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn9")->isEnabled());
+        QVERIFY(weight->isEnabled());
+        QTRY_VERIFY(weight->hasFocus());
+        QVERIFY(child<QWidget>(screen, "sTouchKeyboard2")->isVisible());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void closingAsksFirst()
+    {
+        Station s;
+        QPointer<TApontamentoFrm> screen = s.open();
+        click(screen, "sBitBtn2");
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QCOMPARE(s.dialogs.shown().first().text, QStringLiteral("Deseja fechar a tela de Apontamento?"));
+        QCOMPARE(s.dialogs.shown().first().kind, QChar(u'Q'));
+        QCOMPARE(s.dialogs.shown().first().buttons, (QList<int>{BtnSim, BtnNao}));
+        QVERIFY2(screen && screen->isVisible(), "\"Não\" keeps the screen");
+        s.dialogs.answer({true});
+        click(screen, "sBitBtn2");
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(TApontamentoFrm::instance(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestApontamentoFrm)
+#include "tst_tapontamentofrm.moc"
