@@ -2,6 +2,12 @@
 #include "data/localschema.h"
 #include "data/tdm1.h"
 #include "demoplant.h"
+#include "devices/fingerprintfixture.h"
+#include "devices/fingerprintmessages.h"
+#include "devices/fprintengine.h"
+#include "devices/scalepty.h"
+#include "devices/scalereader.h"
+#include "devices/virtualfingerreader.h"
 #include "devices/indicatorlibrary.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationconfig.h"
@@ -72,9 +78,9 @@ struct Station : balvora::test::TestStation
         config.writeString(QLatin1String(section), QLatin1String(key), value);
     }
 
-    TApontamentoFrm *open()
+    TApontamentoFrm *open(FingerprintEngineFactory fingerprints = {})
     {
-        screen = new TApontamentoFrm(context, ProductionScreenDevices{{}, indicator});
+        screen = new TApontamentoFrm(context, ProductionScreenDevices{std::move(fingerprints), indicator});
         screen->showFullScreenWindow();
         screen->activateWindow();
         if (!QTest::qWaitForWindowActive(screen))
@@ -584,6 +590,82 @@ private Q_SLOTS:
         QVERIFY(weight->isEnabled());
         QTRY_VERIFY(weight->hasFocus());
         QVERIFY(child<QWidget>(screen, "sTouchKeyboard2")->isVisible());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void fingerprintConfirmsTheOperator()
+    {
+        QTemporaryDir readerDir;
+        QString anaRight;
+        {
+            test::VirtualFingerReader enrol(readerDir.filePath(QStringLiteral("enrol.sock")));
+            anaRight = test::enrolOnVirtualReader(enrol, QStringLiteral("ana-right"), 7);
+        }
+        QVERIFY(!anaRight.isEmpty());
+        test::VirtualFingerReader reader(readerDir.filePath(QStringLiteral("reader.sock")));
+        Station s;
+        s.set("BALANCA", "Impressao_Digital", QStringLiteral("0"));
+        QSqlQuery q(s.dm.UniConnection_Local.database());
+        QVERIFY(q.prepare(QStringLiteral("update usuario set USERID = '7', TEXTENCODEFIR = :FIR where NOME = 'MARIA JOSÉ CONCEIÇÃO'")));
+        q.bindValue(QStringLiteral(":FIR"), anaRight);
+        QVERIFY(q.exec());
+        QPointer<TApontamentoFrm> screen = s.open(FprintEngine::factory());
+        QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("MARIA JOSÉ CONCEIÇÃO")));
+
+        // A finger nobody enrolled: refused, the page stays.
+        reader.touch(QStringLiteral("stranger"));
+        click(screen, "sBitBtn1");
+        reader.finish();
+        QCOMPARE(page(screen), 0);
+        QCOMPARE(s.dialogs.texts(), QStringList{fingerprinttexts::identifyFailure()});
+
+        reader.touch(QStringLiteral("ana-right"));
+        click(screen, "sBitBtn1");
+        reader.finish();
+        QCOMPARE(page(screen), 1);
+        QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void noFingerprintEngine()
+    {
+        Station s;
+        s.set("BALANCA", "Impressao_Digital", QStringLiteral("0"));
+        QPointer<TApontamentoFrm> screen = s.open([](QString *error) -> std::unique_ptr<FingerprintEngine> {
+            *error = QStringLiteral("no fingerprint reader found");
+            return nullptr;
+        });
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        QVERIFY(s.dialogs.shown().first().system);
+        QVERIFY(s.dialogs.shown().first().text.contains(QStringLiteral("no fingerprint reader found")));
+        QCOMPARE(page(screen), 0);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void pesarReadsTheScale()
+    {
+        test::ScalePty pty;
+        QVERIFY2(pty.start(), qPrintable(pty.error()));
+        QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+        Station s;
+        s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
+        s.set("BALANCA", "PortName", pty.stationEnd());
+        s.set("BALANCA", "Precisao", QStringLiteral("2"));
+        s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        click(screen, "sBitBtn9");
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QStringLiteral("125"));
+        QVERIFY(s.dialogs.shown().isEmpty());
+
+        // The scale's port gone: the operator is told, the weight field keeps its value.
+        s.set("BALANCA", "PortName", pty.folder() + QStringLiteral("/no-such-port"));
+        click(screen, "sBitBtn9");
+        QCOMPARE(s.dialogs.texts(), QStringList{ScaleMessages::PortNotIdentified});
         s.dialogs.answer({true});
         screen->close();
     }
