@@ -178,6 +178,10 @@ private Q_SLOTS:
         QCOMPARE(screen->frameGeometry().topLeft(), screen->screen()->geometry().topLeft());
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
         QCOMPARE(page(screen), 0);
+        QStringList captions;
+        for (int i = 0; i < child<QStackedWidget>(screen, "sPageControl1")->count(); ++i)
+            captions << child<QStackedWidget>(screen, "sPageControl1")->widget(i)->windowTitle();
+        QCOMPARE(captions, (QStringList{"Operador", "Centro de Custo", "Produto", "Recurso", "Tara", "Pesagem"}));
         QCOMPARE(child<QLabel>(screen, "sLabel18")->text(), indicator);
         QCOMPARE(child<QLabel>(screen, "sImage1")->isVisible(), remoteUp);
         QCOMPARE(child<QLabel>(screen, "sImage2")->isVisible(), !remoteUp);
@@ -532,6 +536,45 @@ private Q_SLOTS:
         }
         QCOMPARE(page(screen), 3);
         QVERIFY(s.dialogs.shown().isEmpty());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void outroTubeQuantityCheckedOnLeaving()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("4"));
+        s.set("MAQUINA_TARA_OUTRO", "CAIXA", QStringLiteral("0"));
+        s.set("MAQUINA_TARA_OUTRO", "TUBETE", QStringLiteral("1"));
+        s.set("MAQUINA_TARA_OUTRO", "PALLET", QStringLiteral("1"));
+        s.set("MAQUINA_TARA_OUTRO", "PALETEIRA", QStringLiteral("0"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        QCOMPARE(inner(screen, "sPageControl5"), 1);
+        auto *quantity = child<QLineEdit>(screen, "sCurrencyEdit4");
+        auto *keypad = child<QWidget>(screen, "sTouchKeyboard1");
+        QCOMPARE(quantity->text(), QStringLiteral("1"));
+        quantity->setFocus();
+        QTRY_VERIFY(quantity->hasFocus());
+        QCOMPARE(quantity->selectedText(), QStringLiteral("1"));
+
+        // Touching it empties it and shows the keypad; leaving it empty is refused at once.
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        QCOMPARE(quantity->text(), QString());
+        QVERIFY(keypad->isVisible());
+        child<QPushButton>(screen, "sBitBtn13")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
+        QVERIFY(quantity->hasFocus());
+        QCOMPARE(page(screen), 4);
+
+        click(keypad, "Key2");
+        click(keypad, "KeyEnter");
+        QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
+        QVERIFY(!keypad->isVisible());
+        click(screen, "sBitBtn12");
+        QCOMPARE(inner(screen, "sPageControl5"), 2);
+        QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         s.dialogs.answer({true});
         screen->close();
     }
