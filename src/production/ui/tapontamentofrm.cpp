@@ -811,9 +811,9 @@ void TApontamentoFrm::resourceProximo()
         inner->setCurrentIndex(step.inner);
     if (step.presetTubeQuantity)
         (sector == SectorTecelagem ? m_qtdTubeteTecelagem : m_qtdTubeteOutro)->setText(QStringLiteral("1"));
-    const bool opened = openTareList(tareKindOfInner(sector, step.inner));
+    // Tecelagem and Outro go on only with an item to choose.
     const int kind = tareKindOfInner(sector, step.inner);
-    m_tareProximo->setEnabled(opened && m_tareModels[kind]->count() > 0);
+    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -916,6 +916,8 @@ void TApontamentoFrm::applyTareStep(const TareStep &step)
     };
     switch (step.kind) {
     case TareStep::ShowInner:
+        if (step.inner < 0)
+            break;
         if (inner)
             inner->setCurrentIndex(step.inner);
         if (step.presetTubeQuantity)
