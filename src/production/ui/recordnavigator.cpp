@@ -24,6 +24,9 @@ RecordNavigator::RecordNavigator(QAbstractItemView *grid, QWidget *parent)
         button->setAccessibleName(QString::fromUtf8(b.tip));
         button->setMinimumSize(80, 50);
         button->setFocusPolicy(Qt::NoFocus);
+        QFont f = button->font();
+        f.setPointSize(16);
+        button->setFont(f);
         layout->addWidget(button);
     }
     layout->addStretch();

@@ -195,7 +195,7 @@ QPushButton *TApontamentoFrm::makeButton(const QString &name, const QString &cap
     return button;
 }
 
-QTableView *TApontamentoFrm::makeGrid(const QString &name, QueryRowsModel *model)
+QTableView *TApontamentoFrm::makeGrid(const QString &name, QueryRowsModel *model, int stretchColumn)
 {
     auto *grid = new QTableView;
     grid->setObjectName(name);
@@ -203,8 +203,11 @@ QTableView *TApontamentoFrm::makeGrid(const QString &name, QueryRowsModel *model
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    // The description takes the width left by the other columns.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
     grid->verticalHeader()->setDefaultSectionSize(44);
+    grid->setWordWrap(false);
     grid->setFont(largeFont(13, false));
     return grid;
 }
@@ -294,7 +297,7 @@ void TApontamentoFrm::buildPages()
     // 1 Centro de Custo
     m_costCentres = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
                                         {QStringLiteral("CTT_DESC01"), QStringLiteral("Descrição")}}, this);
-    m_gridCostCentres = makeGrid(QStringLiteral("sDBGrid2"), m_costCentres);
+    m_gridCostCentres = makeGrid(QStringLiteral("sDBGrid2"), m_costCentres, 1);
     QPushButton *ccNext = makeButton(QStringLiteral("sBitBtn3"), QStringLiteral("Próximo"));
     QPushButton *ccBack = makeButton(QStringLiteral("sBitBtn4"), QStringLiteral("Anterior"));
     m_pages->addWidget(buildListPage(QStringLiteral("Centro de Custo"), QStringLiteral("Selecione o Centro de Custo:"), m_gridCostCentres,
@@ -306,7 +309,7 @@ void TApontamentoFrm::buildPages()
     m_orders = new QueryRowsModel({{QStringLiteral("OP"), QStringLiteral("OP")},
                                    {QStringLiteral("PROD"), QStringLiteral("Produto")},
                                    {QStringLiteral("B1_REFEREN"), QStringLiteral("Referência")}}, this);
-    m_gridOrders = makeGrid(QStringLiteral("sDBGrid3"), m_orders);
+    m_gridOrders = makeGrid(QStringLiteral("sDBGrid3"), m_orders, 1);
     QPushButton *productNext = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("Próximo"));
     QPushButton *productBack = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("Anterior"));
     m_pages->addWidget(buildListPage(QStringLiteral("Produto"), ProductHeader, m_gridOrders, &m_productHeader,
@@ -317,7 +320,7 @@ void TApontamentoFrm::buildPages()
 
     // 3 Recurso
     m_resources = new QueryRowsModel({{QStringLiteral("H1_DESCRI"), QStringLiteral("Recurso")}}, this);
-    m_gridResources = makeGrid(QStringLiteral("sDBGrid4"), m_resources);
+    m_gridResources = makeGrid(QStringLiteral("sDBGrid4"), m_resources, 0);
     QPushButton *resourceNext = makeButton(QStringLiteral("sBitBtn7"), QStringLiteral("Próximo"));
     QPushButton *resourceBack = makeButton(QStringLiteral("sBitBtn8"), QStringLiteral("Anterior"));
     m_pages->addWidget(buildListPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_gridResources, nullptr,
@@ -352,7 +355,7 @@ QWidget *TApontamentoFrm::buildTarePage()
         auto *v = new QVBoxLayout(inner);
         v->addWidget(caption(header, inner));
         const int k = int(kind);
-        QTableView *grid = makeGrid(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k]);
+        QTableView *grid = makeGrid(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k], 0);
         if (m_tareGridOfKind[k]) {
             QItemSelectionModel *own = grid->selectionModel();
             grid->setSelectionModel(m_tareGridOfKind[k]->selectionModel());

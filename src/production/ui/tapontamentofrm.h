@@ -98,7 +98,7 @@ private:
                            const QString &navigatorName, QPushButton *next, QPushButton *back);
     QWidget *buildTarePage();
     QWidget *buildWeighingPage();
-    QTableView *makeGrid(const QString &name, QueryRowsModel *model);
+    QTableView *makeGrid(const QString &name, QueryRowsModel *model, int stretchColumn);
     QPushButton *makeButton(const QString &name, const QString &caption);
     QLineEdit *makeQuantityField(const QString &name, QWidget *parent);
     void layoutForTipoPesagem();
