@@ -317,6 +317,18 @@ private Q_SLOTS:
         screen->close();
     }
 
+    void newestOrderPerProductWhenAsked()
+    {
+        Station s;
+        s.set("MAQUINA", "TOP_SELECT_APONTAMENTO", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        click(screen, "sBitBtn1");
+        click(screen, "sBitBtn3");
+        QCOMPARE(column(screen, "sDBGrid3", 0), (QStringList{"00021501001", "00021601001"}));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     void remoteSwitchOnButRemoteDownStaysOnOperatorPage()
     {
         Station s(false);
