@@ -7,6 +7,8 @@
 #include "support/scripteddialogs.h"
 #include "cupscapture.h"
 
+#include "support/testservices.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -25,24 +27,6 @@ using balvora::LabelPrinter;
 using balvora::ZplLabel;
 
 namespace {
-
-bool servicesRequired()
-{
-    return qEnvironmentVariable("BALVORA_REQUIRE_SERVICES") == QLatin1String("1");
-}
-
-// Polls a condition until it holds or the deadline passes.
-template<typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A label as a screen builds it, with the accented words of the shop floor.
 QString accentedLabel(const QString &reference)
@@ -138,7 +122,7 @@ bool TestLabelPrinter::startPtyPair()
         qWarning() << "socat did not start:" << m_socat->errorString();
         return false;
     }
-    return waitFor([&] { return QFileInfo::exists(station) && QFileInfo::exists(sim); }, 5000);
+    return balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(sim); }, 5000);
 }
 
 QByteArray TestLabelPrinter::readFromPrinterSim(QSerialPort &sim, qsizetype size)
@@ -250,7 +234,7 @@ bool TestLabelPrinter::needCups()
 #define NEED_CUPS() \
     do { \
         if (!needCups()) { \
-            if (servicesRequired()) \
+            if (balvora::test::servicesRequired()) \
                 QFAIL("the private CUPS scheduler of tools/test-services is not running (BALVORA_TEST_CUPS_QUEUE unset)"); \
             QSKIP("no private CUPS scheduler (run under tools/run-tests or tools/test-services)"); \
         } \

@@ -7,6 +7,8 @@
 #include "support/scripteddialogs.h"
 #include "cupscapture.h"
 
+#include "support/testservices.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,18 +21,6 @@
 #include <memory>
 
 namespace {
-
-template<typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -127,7 +117,7 @@ bool TestPrintCapture::startCapture()
     m_socat = std::make_unique<QProcess>();
     m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + sim});
     if (!m_socat->waitForStarted(5000)
-        || !waitFor([&] { return QFileInfo::exists(station) && QFileInfo::exists(sim); }, 5000))
+        || !balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(sim); }, 5000))
         return false;
     m_capture = std::make_unique<QProcess>();
     m_capture->setReadChannel(QProcess::StandardError);
@@ -163,7 +153,7 @@ void TestPrintCapture::labelsLandAsFiles()
     QVERIFY2(said.contains(m_dir->filePath("printer").toUtf8()), said.constData());
 
     const QString labels = m_dir->filePath("labels");
-    QVERIFY(waitFor([&] { return QFileInfo::exists(labels + "/label-0002.zpl"); }, 10000));
+    QVERIFY(balvora::test::pollUntil([&] { return QFileInfo::exists(labels + "/label-0002.zpl"); }, 10000));
     QCOMPARE(readFile(labels + "/label-0001.zpl"), first.toUtf8());
     QCOMPARE(readFile(labels + "/label-0002.zpl"), second.toUtf8());
 }

@@ -38,18 +38,6 @@ using balvora::test::ScriptedDialogs;
 
 namespace {
 
-template<typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 const QDateTime WeighingTime(QDate(2026, 3, 5), QTime(14, 7, 33));
 
 // A bag order on a weaving cost centre, with every value the row copies.
@@ -197,7 +185,7 @@ bool TestProductionRecording::startPrinter()
     m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + far});
     if (!m_socat->waitForStarted(5000))
         return false;
-    if (!waitFor([&] { return QFileInfo::exists(station) && QFileInfo::exists(far); }, 5000))
+    if (!balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(far); }, 5000))
         return false;
     m_sim = std::make_unique<QSerialPort>();
     m_sim->setPortName(far);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,20 @@ struct SharedPostgres
 
 // Under tools/run-tests a missing service is a failure; run by hand, the test is skipped.
 bool servicesRequired();
+
+// Polls a condition, without running the event loop, until it holds or the deadline passes:
+// for what another process or thread brings about (a file written, bytes on a port).
+template<typename Condition>
+bool pollUntil(Condition condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 #define BALVORA_REQUIRE_POSTGRES()                                                                  \
     do {                                                                                            \
