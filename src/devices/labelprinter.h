@@ -50,6 +50,8 @@ public:
     bool Conecta_Impressora();
 
     const SerialPrinterOutput &serialPort() const { return m_serial; }
+    // The screen that owns the printer closes its port when it closes.
+    void closePort() { m_serial.close(); }
 
 private:
     StationConfig &m_config;

@@ -7,6 +7,7 @@
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/fingerprintmessages.h"
+#include "devices/labelprinter.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
 #include "production/tarepageflow.h"
@@ -21,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,14 +32,17 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace balvora {
@@ -49,10 +54,7 @@ namespace {
 TApontamentoFrm *g_instance = nullptr;
 
 const QString WindowCaption = QStringLiteral("Apontamento de Produção");
-const QString WaitingStatus = QStringLiteral("Aguardando pesagem...");
 const QString ProductHeader = QStringLiteral("Selecione Produto do Centro de Custo:");
-const QString ConfirmPendingTip =
-    QStringLiteral("A gravação da pesagem ainda não está disponível nesta versão da estação.");
 const QString OptionsPendingTip = QStringLiteral("A janela de opções ainda não está disponível nesta versão da estação.");
 
 // The tare lists, by erp::TareKind: their grids' first column title.
@@ -137,6 +139,7 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     m_confirmation = std::make_unique<OperatorConfirmation>(FingerprintScreen::Production, m_context.dialogs, m_context.config,
                                                             m_devices.fingerprints, *m_operators);
     m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::weighingScreen(), this);
+    m_printer = std::make_unique<LabelPrinter>(m_context.config, m_context.dialogs);
 
     buildPages();
     FormCreate();
@@ -521,11 +524,7 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     m_turma->view()->setFixedWidth(50);
     m_confirmar = new QPushButton(QStringLiteral("Confirmar Pesagem"), work);
     m_confirmar->setObjectName(QStringLiteral("sBitBtn10"));
-    // The recording of a weighing is not part of this screen yet: the button says so rather than
-    // pretending to record.
-    m_confirmar->setEnabled(false);
-    m_confirmar->setToolTip(ConfirmPendingTip);
-    m_status = new QLabel(WaitingStatus, work);
+    m_status = new QLabel(ProductionRecording::WaitingStatus, work);
     m_status->setObjectName(QStringLiteral("sLabel20"));
     m_status->setFont(largeFont(16));
     m_gauge = new QProgressBar(work);
@@ -535,6 +534,10 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     m_totalLine = new QLabel(work);
     m_totalLine->setObjectName(QStringLiteral("sLabel21"));
     m_totalLine->setFont(largeFont(14));
+    m_labelMemo = new QPlainTextEdit(work);
+    m_labelMemo->setObjectName(QStringLiteral("sMemo1"));
+    m_labelMemo->setReadOnly(true);
+    m_labelMemo->hide();
     for (QLineEdit *field : {m_trb, m_bobina})
         field->setFont(largeFont(20));
     m_turma->setFont(largeFont(20));
@@ -557,6 +560,7 @@ QWidget *TApontamentoFrm::buildWeighingPage()
 
     connect(m_pesar, &QPushButton::clicked, this, &TApontamentoFrm::pesar);
     connect(m_alterarUnidades, &QPushButton::clicked, this, &TApontamentoFrm::alterarUnidades);
+    connect(m_confirmar, &QPushButton::clicked, this, &TApontamentoFrm::sBitBtn10Click);
 
     // Side panel: what was chosen on the pages, and the side buttons.
     auto *side = new QWidget(page);
@@ -665,6 +669,19 @@ void TApontamentoFrm::FormCreate()
     if (m_confirmation->createForScreen())
         openOperators();
     m_data->create();
+
+    ProductionRecording::Wait pause = m_devices.pause;
+    if (!pause) {
+        // The operator sees the status line change before the message box comes up.
+        pause = [](int milliseconds) {
+            QEventLoop loop;
+            QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        };
+    }
+    m_recording = std::make_unique<ProductionRecording>(
+        m_context.dm, *m_data, m_context.config, m_context.dialogs, *m_printer, m_context.clock, std::move(pause),
+        [this](const QString &text, Qt::GlobalColor color) { setStatusLine(text, color); });
     showPage(PageOperador);
 }
 
@@ -779,8 +796,10 @@ void TApontamentoFrm::costCentreProximo()
 
 void TApontamentoFrm::productProximo()
 {
-    // The weighed-total check of the order (Consulta_Pesagem) belongs to the recording and is
-    // not called here yet: every order goes on to the resource page.
+    // A fully weighed order cannot be chosen: the page stays.
+    const std::optional<OrderValues> order = currentOrderValues();
+    if (!order || !m_recording->Consulta_Pesagem(*order))
+        return;
     const QString c2cc = currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
     const QSqlDatabase db = m_data->erpConnection().database();
     if (!openList(m_resources, m_gridResources, [&] { return erp::resources(db, c2cc); }))
@@ -974,7 +993,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
 
     showPage(PagePesagem);
     m_totalLine->clear();
-    m_status->setText(WaitingStatus);
+    m_status->setText(ProductionRecording::WaitingStatus);
     setColour(m_status, Qt::blue);
 
     const OperatorRow *operador = m_operators->current();
@@ -1062,6 +1081,143 @@ void TApontamentoFrm::showWeighingKeypad(bool shown)
 }
 
 // ---------------------------------------------------------------------------------------------
+// "Confirmar Pesagem"
+
+void TApontamentoFrm::setStatusLine(const QString &text, Qt::GlobalColor color)
+{
+    m_status->setText(text);
+    setColour(m_status, color);
+}
+
+std::optional<OrderValues> TApontamentoFrm::currentOrderValues()
+{
+    const QSqlRecord *record = currentRecord(m_gridOrders, m_orders);
+    if (!record)
+        return std::nullopt;
+    try {
+        const erp::OrderRow row(RowReader(*record, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
+        const RowReader &r = row.reader;
+        OrderValues o;
+        o.op = row.op();
+        o.orderRecno = row.orderRecno();
+        o.c2Cc = r.text(QStringLiteral("C2_CC"));
+        o.c2Filial = r.text(QStringLiteral("C2_FILIAL"));
+        o.c2Local = r.text(QStringLiteral("C2_LOCAL"));
+        o.c2Um = r.text(QStringLiteral("C2_UM"));
+        o.c2Quant = r.number(QStringLiteral("C2_QUANT"));
+        o.productRecno = row.productRecno();
+        o.b1Cod = r.text(QStringLiteral("B1_COD"));
+        o.b1Desc = r.text(QStringLiteral("B1_DESC"));
+        o.b1Grm2 = r.number(QStringLiteral("B1_GRM2"));
+        o.b1Grml = r.number(QStringLiteral("B1_GRML"));
+        o.b1Cor = r.text(QStringLiteral("B1_COR"));
+        o.b1Conv = r.number(QStringLiteral("B1_CONV"));
+        o.b1Referen = r.text(QStringLiteral("B1_REFEREN"));
+        o.b1Ftcvlg = r.number(QStringLiteral("B1_FTCVLG"));
+        o.b1Largura = r.number(QStringLiteral("B1_LARGURA"));
+        return o;
+    } catch (const DataError &e) {
+        reportStatementFailure(m_context.dialogs, e.message());
+        return std::nullopt;
+    }
+}
+
+TareListRow TApontamentoFrm::currentTareRow(int kind) const
+{
+    TareListRow row;
+    const QSqlRecord *record = currentRecord(m_tareGridOfKind[kind], m_tareModels[kind]);
+    if (!record)
+        return row;
+    const RowReader r(*record, QStringLiteral("ZAS010"));
+    row.codigo = r.text(QStringLiteral("ZAS_CODIGO"));
+    row.descricao = r.text(QStringLiteral("ZAS_DESC"));
+    row.item.peso = r.number(QStringLiteral("ZAS_PESO"));
+    row.item.addPeso = r.number(QStringLiteral("ZAS_ADDPES"));
+    return row;
+}
+
+WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
+{
+    WeighingInputs in;
+    in.peso = quantityOf(m_peso);
+    in.unidades = quantityOf(m_unidades);
+    in.unidadesEnabled = m_unidades->isEnabled();
+    in.trb = m_trb->text();
+    in.bobinaOrigem = m_bobina->text();
+    in.turma = m_turma->currentText();
+    const OperatorRow *operador = m_operators->current();
+    in.operador = operador ? operador->nome : QString();
+    in.cttXVld = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_X_VLD"));
+    in.order = order;
+    if (const QSqlRecord *resource = currentRecord(m_gridResources, m_resources)) {
+        const RowReader r(*resource, QStringLiteral("VW_SH1010_RECURSOS_ORV"));
+        in.resource.recno = r.integer(QStringLiteral("R_E_C_N_O_"));
+        in.resource.h1Codigo = r.text(QStringLiteral("H1_CODIGO"));
+        in.resource.h1Descri = r.text(QStringLiteral("H1_DESCRI"));
+    }
+    using K = erp::TareKind;
+    in.caixa = currentTareRow(int(K::Caixa));
+    in.tubete = currentTareRow(int(K::Tubete));
+    in.pallet = currentTareRow(int(K::Pallet));
+    in.divisoria = currentTareRow(int(K::Divisoria));
+    in.paleteira = currentTareRow(int(K::Paleteira));
+    in.qtdTubeteExtrusao = quantityOf(m_qtdTubeteExtrusao);
+    in.qtdDivisoria = quantityOf(m_qtdDivisoria);
+    in.qtdTubeteTecelagem = quantityOf(m_qtdTubeteTecelagem);
+    in.qtdTubeteOutro = quantityOf(m_qtdTubeteOutro);
+    const int extrusao = m_extrusaoChoice->checkedId();
+    in.extrusaoChoice = extrusao == 0 ? ExtrusaoChoice::Caixa : extrusao == 1 ? ExtrusaoChoice::Pallet : ExtrusaoChoice::None;
+    const int corte = m_corteChoice->checkedId();
+    in.corteChoice = corte == 0 ? CorteChoice::Paleteira : corte == 1 ? CorteChoice::Pallet : CorteChoice::None;
+    in.idMaquina = m_idMaquina;
+    in.copies = m_copies;
+    return in;
+}
+
+void TApontamentoFrm::sBitBtn10Click()
+{
+    // The button comes back whatever the weighing ran into, a thrown error included.
+    m_confirmar->setEnabled(false);
+    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
+
+    const std::optional<OrderValues> order = currentOrderValues();
+    if (!order)
+        return;
+    WeighingInputs in;
+    try {
+        in = weighingInputs(*order);
+    } catch (const DataError &e) {
+        reportStatementFailure(m_context.dialogs, e.message());
+        return;
+    }
+    applyOutcome(m_recording->confirm(in));
+}
+
+void TApontamentoFrm::applyOutcome(const ConfirmOutcome &outcome)
+{
+    if (!outcome.keptOrderQuantity.isEmpty())
+        m_keptOrderQuantity = outcome.keptOrderQuantity;
+    if (outcome.recording && !outcome.recording->labelText.isEmpty())
+        m_labelMemo->setPlainText(outcome.recording->labelText);
+    if (outcome.progress) {
+        // A gauge refuses a position outside its range; an order weighed past its quantity shows full.
+        const int maximum = qMax(outcome.progress->maximum, 0);
+        m_gauge->setRange(0, qMax(maximum, 1));
+        m_gauge->setValue(qBound(0, outcome.progress->position, qMax(maximum, 1)));
+        m_totalLine->setText(outcome.progress->totalLine);
+    }
+    if (outcome.clearFields) {
+        m_peso->clear();
+        m_trb->clear();
+        m_bobina->clear();
+    }
+    if (outcome.disableUnits)
+        m_unidades->setEnabled(false);
+    if (!outcome.statusText.isEmpty())
+        setStatusLine(outcome.statusText, outcome.statusColor);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Fields and closing
 
 bool TApontamentoFrm::eventFilter(QObject *watched, QEvent *event)
@@ -1138,8 +1294,8 @@ void TApontamentoFrm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The label printer's port is opened by the recording; it is closed with it.
     m_scale->closePort();
+    m_printer->closePort();
     if (g_instance == this)
         g_instance = nullptr;
     event->accept();

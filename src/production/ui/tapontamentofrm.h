@@ -3,6 +3,7 @@
 #include "devices/fingerprintengine.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
+#include "production/productionrecording.h"
 #include "production/taresettings.h"
 #include "shell/stationcontext.h"
 
@@ -15,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QButtonGroup;
@@ -26,6 +28,7 @@ class QTableView;
 namespace balvora {
 
 class IndicatorLibrary;
+class LabelPrinter;
 class QueryRowsModel;
 class ScaleReader;
 class ScreenDataState;
@@ -37,6 +40,9 @@ struct ProductionScreenDevices
 {
     FingerprintEngineFactory fingerprints;
     IndicatorLibrary &indicator;
+    // The pause before the success message of a weighing; empty: one second during which the
+    // screen keeps painting but takes no input.
+    ProductionRecording::Wait pause = {};
 };
 
 // "Apontamento de Produção": the production weighing wizard. Six full-screen pages in a page set
@@ -61,7 +67,7 @@ struct ProductionScreenDevices
 // Weighing page fields: units sCurrencyEdit5, weight sCurrencyEdit6, TRB sEdit1, source reel
 // sEdit2, crew sComboBox1, status line sLabel20, gauge sGauge1, total line sLabel21; keypads
 // sTouchKeyboard1 (tare page) and sTouchKeyboard2 (weighing page); connection state sLabel18 with
-// the pictures sImage1 (connected) and sImage2 (disconnected).
+// the pictures sImage1 (connected) and sImage2 (disconnected); the hidden label memo sMemo1.
 //
 // The screen only binds controls: the statements, the operator confirmation, the scale reading,
 // the tare walk and the maintenance call live in their own classes.
@@ -127,6 +133,12 @@ private:
     void pesar();
     void alterarUnidades();
     void solicitarSuporte();
+    void sBitBtn10Click();
+    void applyOutcome(const ConfirmOutcome &outcome);
+    void setStatusLine(const QString &text, Qt::GlobalColor color);
+    std::optional<OrderValues> currentOrderValues();
+    WeighingInputs weighingInputs(const OrderValues &order) const;
+    TareListRow currentTareRow(int kind) const;
     void showTareKeypad(bool shown);
     void showWeighingKeypad(bool shown);
 
@@ -152,6 +164,8 @@ private:
     std::unique_ptr<ScreenDataState> m_data;
     std::unique_ptr<OperatorList> m_operators;
     std::unique_ptr<OperatorConfirmation> m_confirmation;
+    std::unique_ptr<LabelPrinter> m_printer;
+    std::unique_ptr<ProductionRecording> m_recording;
     ScaleReader *m_scale = nullptr;
 
     QStandardItemModel *m_operatorModel = nullptr;
@@ -194,6 +208,7 @@ private:
     QLabel *m_status = nullptr;
     QProgressBar *m_gauge = nullptr;
     QLabel *m_totalLine = nullptr;
+    QPlainTextEdit *m_labelMemo = nullptr;   // the ZPL text of the last label, never shown
     QLabel *m_sideOperador = nullptr;
     QLabel *m_sideCentroCusto = nullptr;
     QLabel *m_sideProduto = nullptr;

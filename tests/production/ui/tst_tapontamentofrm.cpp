@@ -244,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(screen, "sCurrencyEdit6")->isEnabled());
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->width(), 669);
         auto *confirmar = child<QPushButton>(screen, "sBitBtn10");
-        QVERIFY2(!confirmar->isEnabled() && !confirmar->toolTip().isEmpty(), "recording is not wired yet and says so");
+        QVERIFY(confirmar->isEnabled());
         QVERIFY(!child<QPushButton>(screen, "sBitBtn15")->isEnabled());
         auto *turma = child<QComboBox>(screen, "sComboBox1");
         QCOMPARE(turma->count(), 6);
