@@ -1,14 +1,30 @@
 #include "stationwindows.h"
 
+#include "devices/fprintengine.h"
+#include "devices/indicatorlibrary.h"
+#include "production/ui/tapontamentofrm.h"
 #include "shell/ui/tprincipalfrm.h"
+
+#include <memory>
 
 namespace balvora {
 
 void registerStationWindows(TPrincipalFrm &menu)
 {
-    // The services' windows are registered here as they are built; until then their buttons stay
-    // disabled on the menu.
-    Q_UNUSED(menu);
+    // One indicator library for the whole station, loaded by the scale reading when first needed;
+    // the menu's factories keep it alive as long as the menu lives.
+    auto indicator = std::make_shared<IndicatorLibrary>(IndicatorLibrary::defaultFileName());
+
+    // The label printer is the screen's own: it reads IMPRESSAO at each label and its serial port
+    // closes with the screen.
+    menu.setServiceWindow(TPrincipalFrm::Producao, [indicator](StationContext &context) -> QWidget * {
+        auto *window = new TApontamentoFrm(context, ProductionScreenDevices{FprintEngine::factory(), *indicator});
+        window->showFullScreenWindow();
+        return window;
+    });
+
+    // The other services' windows are registered here as they are built; until then their
+    // buttons stay disabled on the menu.
 }
 
 } // namespace balvora
