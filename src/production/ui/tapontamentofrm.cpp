@@ -796,8 +796,10 @@ void TApontamentoFrm::costCentreProximo()
 
 void TApontamentoFrm::productProximo()
 {
-    // A fully weighed order cannot be chosen: the page stays.
-    const std::optional<OrderValues> order = currentOrderValues();
+    // A fully weighed order cannot be chosen: the page stays. With no order in the list the
+    // check reads a quantity of 0, already reached, and says so.
+    const bool hasOrder = currentRecord(m_gridOrders, m_orders) != nullptr;
+    const std::optional<OrderValues> order = hasOrder ? currentOrderValues() : std::optional<OrderValues>(OrderValues{});
     if (!order || !m_recording->Consulta_Pesagem(*order))
         return;
     const QString c2cc = currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
