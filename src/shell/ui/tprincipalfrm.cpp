@@ -17,7 +17,7 @@ namespace balvora {
 
 namespace {
 
-struct ButtonSpec
+struct ServiceButton
 {
     const char *name;
     const char *caption;
@@ -25,7 +25,7 @@ struct ButtonSpec
     QStyle::StandardPixmap picture;
 };
 
-const ButtonSpec ServiceButtons[] = {
+const ServiceButton ServiceButtons[] = {
     {"sBitBtn1", "Apontamento de Produção", {56, 80}, QStyle::SP_FileDialogDetailedView},
     {"sBitBtn2", "Solicitação de Serviços", {605, 80}, QStyle::SP_MessageBoxWarning},
     {"sBitBtn3", "Apontamento de Perdas", {56, 290}, QStyle::SP_TrashIcon},
@@ -54,19 +54,19 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     font.setPixelSize(32);
     font.setBold(true);
     for (int i = 0; i < 6; ++i) {
-        const ButtonSpec &spec = ServiceButtons[i];
+        const ServiceButton &def = ServiceButtons[i];
         auto *button = new QToolButton(panel);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setText(QString::fromUtf8(spec.caption));
+        button->setObjectName(QLatin1String(def.name));
+        button->setText(QString::fromUtf8(def.caption));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIcon(QIcon(style()->standardIcon(spec.picture).pixmap(96, 96).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        button->setIcon(QIcon(style()->standardIcon(def.picture).pixmap(96, 96).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         button->setIconSize(QSize(96, 96));
         // 32-pixel bold, unless a caption would not fit the button in the installed face.
         QFont fitted = font;
         while (fitted.pixelSize() > 20 && QFontMetrics(fitted).horizontalAdvance(button->text()) > 469 - 24)
             fitted.setPixelSize(fitted.pixelSize() - 1);
         button->setFont(fitted);
-        button->setGeometry(QRect(spec.position, QSize(469, 200)));
+        button->setGeometry(QRect(def.position, QSize(469, 200)));
         button->setEnabled(false);
         if (i == 0) {
             QPalette p = button->palette();
