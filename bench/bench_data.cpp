@@ -7,6 +7,8 @@
 #include "data/pesagemtable.h"
 #include "data/tablelayout.h"
 
+#include "benchoptions.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -117,15 +119,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    qint64 big = 1000000;
-    int repeat = 300;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--rows"))
-            big = args.at(i + 1).toLongLong();
-        else if (args.at(i) == QLatin1String("--repeat"))
-            repeat = args.at(i + 1).toInt();
-    }
+    const BenchOptions options = BenchOptions::parse(app.arguments(), 1000000, 300);
+    const qint64 big = options.rows;
+    const int repeat = options.repeat;
     QTemporaryDir dir;
     out << "numbering + insert of one weighing in pesagem_orv (SQLite, WAL, synchronous=FULL), " << repeat << " weighings each\n";
     const Result small = measure(dir.filePath(QStringLiteral("small.db")), 10, repeat, out);

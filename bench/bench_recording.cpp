@@ -21,6 +21,8 @@
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
+#include "benchoptions.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -237,15 +239,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    qint64 big = 1000000;
-    int repeat = 200;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--rows"))
-            big = args.at(i + 1).toLongLong();
-        else if (args.at(i) == QLatin1String("--repeat"))
-            repeat = args.at(i + 1).toInt();
-    }
+    const BenchOptions options = BenchOptions::parse(app.arguments(), 1000000, 200);
+    const qint64 big = options.rows;
+    const int repeat = options.repeat;
     const QString host = qEnvironmentVariable("BALVORA_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
     const QString port = qEnvironmentVariable("BALVORA_TEST_PG_PORT");
     if (port.isEmpty()) {
