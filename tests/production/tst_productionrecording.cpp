@@ -111,6 +111,8 @@ private:
     QByteArray readPrinted(qsizetype size);
     void openLocal();
     void openRemote(const QString &connectionText);
+    // A fresh PostgreSQL database with the station's tables, opened as the ERP.
+    bool openScratchErp();
     void makeRecording(bool remoteSwitch);
     WeighingInputs inputs() const { return baseInputs(); }
     void localExec(const QString &sql);
@@ -220,6 +222,15 @@ void TestProductionRecording::openRemote(const QString &connectionText)
     m_dm->UniConnection_Remoto.setLoginTimeout(2);
     m_dm->UniConnection_Teste_Banco.setLoginTimeout(2);
     m_dm->UniConnection_Remoto.open();
+}
+
+bool TestProductionRecording::openScratchErp()
+{
+    m_pg = std::make_unique<PgScratch>();
+    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
+        return false;
+    openRemote(m_pg->connectionText());
+    return true;
 }
 
 void TestProductionRecording::makeRecording(bool remoteSwitch)
@@ -350,11 +361,7 @@ void TestProductionRecording::recordsBothDatabases()
     QFETCH(int, layout);
     QFETCH(bool, checked);
     BALVORA_REQUIRE_POSTGRES();
-    m_pg = std::make_unique<PgScratch>();
-    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
-    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
-             qPrintable(m_pg->errorString()));
-    openRemote(m_pg->connectionText());
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     QVERIFY(m_config->writeInteger("MAQUINA", "TARA", tara));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Qtd_Etiquetas", 2));
     makeRecording(true);
@@ -713,11 +720,7 @@ void TestProductionRecording::remoteInsertFails()
 void TestProductionRecording::remoteStoredLocalMarkFails()
 {
     BALVORA_REQUIRE_POSTGRES();
-    m_pg = std::make_unique<PgScratch>();
-    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
-    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
-             qPrintable(m_pg->errorString()));
-    openRemote(m_pg->connectionText());
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
     // The local table refuses any change of a stored row, as a disk gone read-only after the insert would.
     localExec("CREATE TRIGGER no_mark BEFORE UPDATE ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk error'); END");
@@ -759,11 +762,7 @@ void TestProductionRecording::printerFailure()
     QFETCH(QString, port);
     QFETCH(QString, message);
     BALVORA_REQUIRE_POSTGRES();
-    m_pg = std::make_unique<PgScratch>();
-    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
-    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
-             qPrintable(m_pg->errorString()));
-    openRemote(m_pg->connectionText());
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", connection));
     QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath(port)));
     QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", ""));
@@ -783,11 +782,7 @@ void TestProductionRecording::printerFailure()
 void TestProductionRecording::localInsertFails()
 {
     BALVORA_REQUIRE_POSTGRES();
-    m_pg = std::make_unique<PgScratch>();
-    QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
-    QVERIFY2(m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)),
-             qPrintable(m_pg->errorString()));
-    openRemote(m_pg->connectionText());
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
     localExec("CREATE TRIGGER no_insert BEFORE INSERT ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
