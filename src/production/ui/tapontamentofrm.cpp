@@ -43,6 +43,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace balvora {
@@ -674,9 +675,7 @@ void TApontamentoFrm::FormCreate()
     if (!pause) {
         // The operator sees the status line change before the message box comes up.
         pause = [](int milliseconds) {
-            QEventLoop loop;
-            QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(milliseconds);
         };
     }
     m_recording = std::make_unique<ProductionRecording>(
@@ -984,6 +983,7 @@ void TApontamentoFrm::showTareKeypad(bool shown)
 
 void TApontamentoFrm::enterWeighing(bool fromTarePage)
 {
+    m_weighingFromTarePage = fromTarePage;
     if (m_tipoPesagem == 1) {
         showWeighingKeypad(true);
         m_peso->setEnabled(true);
@@ -1052,11 +1052,14 @@ void TApontamentoFrm::solicitarSuporte()
     }
 }
 
+// Back to the page the weighing page was entered from. Asking TARA again here would lead a
+// station whose tare is switched off (DESATIVA_TARA_APONTAMENTO), or whose TARA was changed while
+// the screen was open, onto a tare page that was never set up, whose "Próximo" then acts on the
+// leftovers of another walk.
 void TApontamentoFrm::weighingAnterior()
 {
-    const int tara = m_context.config.readInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 0);
     showWeighingKeypad(false);
-    showPage(tara != 0 ? PageTara : PageRecurso);
+    showPage(m_weighingFromTarePage ? PageTara : PageRecurso);
 }
 
 void TApontamentoFrm::pesar()
@@ -1297,7 +1300,6 @@ void TApontamentoFrm::closeEvent(QCloseEvent *event)
         return;
     }
     m_scale->closePort();
-    m_printer->closePort();
     if (g_instance == this)
         g_instance = nullptr;
     event->accept();

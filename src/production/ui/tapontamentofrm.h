@@ -157,6 +157,7 @@ private:
     QString m_idMaquina;
     QString m_filial;
     TareSettings m_tare;
+    bool m_weighingFromTarePage = false;  // where "Anterior" on the weighing page leads
     QString m_keptOrderQuantity;      // the order quantity text of the last confirmed weighing
     bool m_closeConfirmed = false;
     bool m_checkingOutroTube = false;

@@ -600,6 +600,28 @@ private Q_SLOTS:
         walkToResourcePage(screen);
         click(screen, "sBitBtn7");
         QCOMPARE(page(screen), 5);
+        // Back to the resource page it came from: the tare page was never set up.
+        click(screen, "sBitBtn16");
+        QCOMPARE(page(screen), 3);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // TARA changed in the file while the screen is open: "Anterior" still goes back the way the
+    // operator came, and the new rule applies from the resource page on.
+    void taraChangedWhileOpen()
+    {
+        Station s;
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 5);
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        click(screen, "sBitBtn16");
+        QCOMPARE(page(screen), 3);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 4);
+        QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 0);
         s.dialogs.answer({true});
         screen->close();
     }
