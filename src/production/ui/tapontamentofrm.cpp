@@ -43,7 +43,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace balvora {
@@ -675,7 +674,9 @@ void TApontamentoFrm::FormCreate()
     if (!pause) {
         // The operator sees the status line change before the message box comes up.
         pause = [](int milliseconds) {
-            QThread::msleep(milliseconds);
+            QEventLoop loop;
+            QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
         };
     }
     m_recording = std::make_unique<ProductionRecording>(
@@ -1300,6 +1301,7 @@ void TApontamentoFrm::closeEvent(QCloseEvent *event)
         return;
     }
     m_scale->closePort();
+    m_printer->closePort();
     if (g_instance == this)
         g_instance = nullptr;
     event->accept();
