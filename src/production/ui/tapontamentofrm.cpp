@@ -18,6 +18,8 @@
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -486,6 +488,8 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     // The work area is laid out by position: Tipo_Pesagem moves its controls (layoutForTipoPesagem).
     auto *work = new QWidget(page);
     work->setObjectName(QStringLiteral("sPanel1"));
+    work->installEventFilter(this);   // placed again when the screen's size changes
+    m_weighingWork = work;
     layout->addWidget(work, 1);
 
     auto numericField = [this, work](const QString &name) {
@@ -605,45 +609,47 @@ QWidget *TApontamentoFrm::buildWeighingPage()
 
 void TApontamentoFrm::layoutForTipoPesagem()
 {
-    // Fixed positions of the touch design: the fields on the left, the buttons beside them.
-    m_captionUnidades->setGeometry(16, 10, 300, 30);
-    m_captionPeso->setGeometry(16, 140, 300, 30);
-    m_captionBobina->setGeometry(16, 270, 300, 30);
-    m_status->setGeometry(16, 500, 890, 40);
-    m_totalLine->setGeometry(16, 600, 890, 30);
-    if (m_tipoPesagem == 0) {
-        // The scale fills the weight: the fields narrow to make room for "Pesar" and its neighbours.
-        m_unidades->setGeometry(16, 40, 669, 90);
-        m_peso->setGeometry(16, 170, 669, 90);
-        m_bobina->setGeometry(16, 300, 670, 60);
-        m_confirmar->setGeometry(16, 380, 670, 100);
-        m_gauge->setGeometry(16, 550, 890, 40);
-        m_alterarUnidades->setGeometry(694, 40, 212, 90);
-        m_pesar->setGeometry(694, 170, 212, 90);
-        m_captionTrb->setGeometry(694, 270, 212, 30);
-        m_trb->setGeometry(694, 300, 212, 60);
-        m_captionTurma->setGeometry(694, 380, 212, 30);
-        m_turma->setGeometry(694, 410, 212, 60);
-        m_weighingKeypad->setGeometry(916, 40, 260, 440);
-        m_pesar->setEnabled(true);
-        m_peso->setEnabled(false);
-    } else {
-        // The weight is typed: the keypad stands beside the fields, "Pesar" is of no use.
-        m_unidades->setGeometry(16, 40, 450, 90);
-        m_peso->setGeometry(16, 170, 450, 90);
-        m_bobina->setGeometry(16, 300, 450, 60);
-        m_confirmar->setGeometry(16, 380, 450, 100);
-        m_gauge->setGeometry(16, 550, 890, 40);
-        m_alterarUnidades->setGeometry(476, 40, 200, 90);
-        m_pesar->setGeometry(476, 170, 200, 90);
-        m_captionTrb->setGeometry(476, 270, 200, 30);
-        m_trb->setGeometry(476, 300, 200, 60);
-        m_captionTurma->setGeometry(476, 380, 200, 30);
-        m_turma->setGeometry(476, 410, 200, 60);
-        m_weighingKeypad->setGeometry(694, 40, 260, 440);
-        m_pesar->setEnabled(false);
-        m_peso->setEnabled(true);
-    }
+    // The scale fills the weight, or the weight is typed and "Pesar" is of no use.
+    m_pesar->setEnabled(m_tipoPesagem == 0);
+    m_peso->setEnabled(m_tipoPesagem != 0);
+    placeWeighingControls();
+}
+
+void TApontamentoFrm::placeWeighingControls()
+{
+    // Fixed positions of the touch design: the fields on the left, the buttons beside them, the
+    // keypad beside those. With the scale the fields are wide; with a typed weight they narrow so
+    // the keypad that stays up sits close to them. On a screen narrower than the design the
+    // fields give up width, so the keypad still stands whole beside the field it types into.
+    const bool scale = m_tipoPesagem == 0;
+    const int margin = 16;
+    const int gap = 10;
+    const int keypadWidth = 260;
+    const int buttonWidth = scale ? 212 : 200;
+    const int designRight = scale ? 906 : 676;   // right edge of the button column
+    const int narrowest = margin + 150 + 8 + buttonWidth;
+    const int right = std::clamp(m_weighingWork->width() - keypadWidth - gap - margin, narrowest, designRight);
+    const int buttonX = right - buttonWidth;
+    const int fieldWidth = buttonX - 8 - margin;
+    const int lineWidth = std::min(890, std::max(m_weighingWork->width() - 2 * margin, right - margin));
+
+    m_captionUnidades->setGeometry(margin, 10, 300, 30);
+    m_captionPeso->setGeometry(margin, 140, 300, 30);
+    m_captionBobina->setGeometry(margin, 270, 300, 30);
+    m_unidades->setGeometry(margin, 40, fieldWidth, 90);
+    m_peso->setGeometry(margin, 170, fieldWidth, 90);
+    m_bobina->setGeometry(margin, 300, fieldWidth, 60);
+    m_confirmar->setGeometry(margin, 380, fieldWidth, 100);
+    m_status->setGeometry(margin, 500, lineWidth, 40);
+    m_gauge->setGeometry(margin, 550, lineWidth, 40);
+    m_totalLine->setGeometry(margin, 600, lineWidth, 30);
+    m_alterarUnidades->setGeometry(buttonX, 40, buttonWidth, 90);
+    m_pesar->setGeometry(buttonX, 170, buttonWidth, 90);
+    m_captionTrb->setGeometry(buttonX, 270, buttonWidth, 30);
+    m_trb->setGeometry(buttonX, 300, buttonWidth, 60);
+    m_captionTurma->setGeometry(buttonX, 380, buttonWidth, 30);
+    m_turma->setGeometry(buttonX, 410, buttonWidth, 60);
+    m_weighingKeypad->setGeometry(right + gap, 40, keypadWidth, 440);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1229,6 +1235,10 @@ void TApontamentoFrm::applyOutcome(const ConfirmOutcome &outcome)
 bool TApontamentoFrm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_weighingWork && type == QEvent::Resize) {
+        placeWeighingControls();
+        return false;
+    }
     auto *key = type == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
     const bool leaving = type == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason

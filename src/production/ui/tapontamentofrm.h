@@ -108,6 +108,7 @@ private:
     QPushButton *makeButton(const QString &name, const QString &caption);
     QLineEdit *makeQuantityField(const QString &name, QWidget *parent);
     void layoutForTipoPesagem();
+    void placeWeighingControls();
 
     // FormCreate and the handlers of the pages.
     void FormCreate();
@@ -196,6 +197,7 @@ private:
     QPushButton *m_tareProximo = nullptr;
     TouchKeypad *m_tareKeypad = nullptr;
 
+    QWidget *m_weighingWork = nullptr;
     QLineEdit *m_unidades = nullptr;
     QLineEdit *m_peso = nullptr;
     QLineEdit *m_trb = nullptr;

@@ -242,7 +242,6 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(screen, "sCurrencyEdit5")->isEnabled());
         QVERIFY2(child<QPushButton>(screen, "sBitBtn9")->isEnabled(), "Tipo_Pesagem 0: the scale gives the weight");
         QVERIFY(!child<QLineEdit>(screen, "sCurrencyEdit6")->isEnabled());
-        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->width(), 669);
         auto *confirmar = child<QPushButton>(screen, "sBitBtn10");
         QVERIFY(confirmar->isEnabled());
         QVERIFY(!child<QPushButton>(screen, "sBitBtn15")->isEnabled());
@@ -651,6 +650,43 @@ private Q_SLOTS:
         click(keypad, "Key2");
         QTest::keyClicks(trb, QStringLiteral("a3"));
         QCOMPARE(trb->text(), QStringLiteral("123"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // The weighing keypad stands whole beside the fields on the screens the terminals have.
+    void keypadBesideTheFields_data()
+    {
+        QTest::addColumn<QString>("tipoPesagem");
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow("scale " + name) << "0" << size;
+            QTest::newRow("typed " + name) << "1" << size;
+        }
+    }
+    void keypadBesideTheFields()
+    {
+        QFETCH(QString, tipoPesagem);
+        QFETCH(QSize, size);
+        Station s;
+        s.set("BALANCA", "Tipo_Pesagem", tipoPesagem);
+        QPointer<TApontamentoFrm> screen = s.open();
+        screen->showNormal();
+        screen->resize(size);
+        QTRY_COMPARE(screen->size(), size);
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
+        child<QLineEdit>(screen, "sEdit1")->setFocus();
+        QTRY_VERIFY(keypad->isVisible());
+        QWidget *work = keypad->parentWidget();
+        QVERIFY2(work->rect().contains(keypad->geometry()), "the keypad is cut off");
+        for (const char *name : {"sCurrencyEdit5", "sCurrencyEdit6", "sEdit1", "sEdit2", "sComboBox1", "sBitBtn9", "sBitBtn10", "sBitBtn11"}) {
+            QWidget *control = child<QWidget>(screen, name);
+            QVERIFY2(!control->geometry().intersects(keypad->geometry()), name);
+            QVERIFY2(control->width() >= 150, name);
+        }
         s.dialogs.answer({true});
         screen->close();
     }
