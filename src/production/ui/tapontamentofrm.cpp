@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -498,6 +499,10 @@ QWidget *TApontamentoFrm::buildWeighingPage()
         field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}(,\\d{0,6})?")), field));
         field->setFont(largeFont(36));
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Disabled only against typing: the weight and units stay readable from a step away.
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+        field->setPalette(palette);
         field->installEventFilter(this);
         return field;
     };
