@@ -1,5 +1,6 @@
 #include "data/screendatastate.h"
 
+#include "data/connection.h"
 #include "data/tdm1.h"
 
 namespace balvora {
@@ -41,6 +42,13 @@ void ScreenDataState::rebind()
         ApontamentoUniQryRemoto();
     else
         ApontamentoUniQryLocal();
+}
+
+Connection &ScreenDataState::erpConnection()
+{
+    if (!m_bound->isConnected())
+        m_bound->open();
+    return *m_bound;
 }
 
 bool ScreenDataState::OnlineRemoto()

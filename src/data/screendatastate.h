@@ -35,8 +35,11 @@ public:
     // its login timeout), shows the result and keeps it as the online flag. Never reports an error.
     bool OnlineRemoto();
 
-    // Where the screen's ERP queries run now.
-    Connection &erpConnection() const { return *m_bound; }
+    // Where the screen's ERP queries run now, for a query about to be opened. A connection closed
+    // by an outage is opened again first (bounded by its login timeout), as a query opened on a
+    // closed connection opens it: once the ERP is back its lists come back without a restart.
+    // When it still cannot be opened the query fails and reports it.
+    Connection &erpConnection();
     const QStringList &erpQueries() const { return m_erpQueries; }
     bool online() const { return m_online; }
     bool remoteSwitch() const { return m_remoteSwitch; }

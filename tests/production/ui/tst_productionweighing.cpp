@@ -170,10 +170,26 @@ private Q_SLOTS:
         const QByteArray first = printedBytes(screen);
         QCOMPARE(s.printer.read(first.size()), first);
 
-        // Back again: the next weighing of the same order goes to the ERP; the first stays
-        // pending for the resend.
+        // Back again. The lists read the ERP again: back to the product page and forward to the
+        // weighing page, the resource and tube lists opened anew without a word.
         QVERIFY2(erpServer.start(), qPrintable(erpServer.errorString()));
         s.dialogs.clear();
+        QVERIFY(click(screen, "sBitBtn16"));   // weighing page: Anterior, to the tube list
+        QVERIFY(click(screen, "sBitBtn13"));   // to the box list
+        QVERIFY(click(screen, "sBitBtn13"));   // to the resource page
+        QVERIFY(click(screen, "sBitBtn8"));    // to the product page
+        QCOMPARE(page(screen), int(TApontamentoFrm::PageProduto));
+        QVERIFY(click(screen, "sBitBtn5"));
+        QCOMPARE(s.dialogs.texts(), QStringList{});
+        QCOMPARE(page(screen), int(TApontamentoFrm::PageRecurso));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(click(screen, "sBitBtn12"));   // box chosen: to the tube list
+        QVERIFY(click(screen, "sBitBtn12"));   // two tubes still: the weighing page
+        QCOMPARE(page(screen), int(TApontamentoFrm::PagePesagem));
+        QCOMPARE(s.dialogs.texts(), QStringList{});
+
+        // The next weighing of the same order goes to the ERP; the first stays pending for the
+        // resend.
         weighAgain(screen);
         QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000002"))});
