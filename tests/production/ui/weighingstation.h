@@ -5,6 +5,7 @@
 // simulator behind a socat PTY pair and the serial label printer as another PTY pair whose far
 // end the test reads. With the walk from the operator page to "Confirmar Pesagem".
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFileInfo>
