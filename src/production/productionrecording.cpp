@@ -309,19 +309,35 @@ void ProductionRecording::sendRemote(RecordingResult &result)
         return;
     }
     Connection &remote = m_dm.UniConnection_Remoto;
+    auto reopen = [&remote] {
+        remote.close();
+        if (!remote.open())
+            throw DataError(remote.lastError());
+    };
     try {
         // The probe has just found the database answering. After an outage (the last look found
         // it off line, or the screen opened off line) the remote connection is dead or was never
         // opened: a fresh one, so that this weighing already reaches the remote table.
-        if (!wasOnline || !remote.isConnected()) {
-            remote.close();
-            if (!remote.open())
-                throw DataError(remote.lastError());
-        }
+        const bool fresh = !wasOnline || !remote.isConnected();
+        if (fresh)
+            reopen();
         QVariantHash row = result.row;
         row.insert(QStringLiteral("STATUS_BD"), 1);
         row.insert(QStringLiteral("ULTATUAL"), m_clock());
-        PesagemTable(remote.database()).insert(row);
+        try {
+            PesagemTable(remote.database()).insert(row);
+        } catch (const DataError &e) {
+            if (fresh)
+                throw;
+            // A connection that looked open may have been lost without a word (the ERP server
+            // restarted while the probe's own connection is new): reopened once and tried again.
+            // The label tells whether the first try landed after all, so the copy is never doubled.
+            qCWarning(lcRecording) << "remote copy of" << result.etiqueta << "retried on a new connection:" << e.message();
+            reopen();
+            PesagemTable table(remote.database());
+            if (table.byLabel(result.etiqueta).isEmpty())
+                table.insert(row);
+        }
         result.remoteStored = true;
         result.localMarked =
             PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0;

@@ -100,6 +100,7 @@ private slots:
     void negativeNetStoresNothing();
     void remoteSwitchOff();
     void remoteDownThenBack();
+    void remoteRestartedUnnoticed();
     void remoteInsertFails();
     void remoteStoredLocalMarkFails();
     void printerFailure_data();
@@ -113,6 +114,8 @@ private:
     void openRemote(const QString &connectionText);
     // A fresh PostgreSQL database with the station's tables, opened as the ERP.
     bool openScratchErp();
+    // A private PostgreSQL server, which a test may stop and start, with the station's tables.
+    bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeRecording(bool remoteSwitch);
     WeighingInputs inputs() const { return baseInputs(); }
     void localExec(const QString &sql);
@@ -633,23 +636,42 @@ void TestProductionRecording::remoteSwitchOff()
     QCOMPARE(readPrinted(bytes.size()), bytes);
 }
 
+bool TestProductionRecording::startPrivateErp(PrivatePostgres &server, QString *error)
+{
+    if (!server.start()) {
+        *error = server.errorString();
+        return false;
+    }
+    Connection setup(QStringLiteral("setup"), m_dir->path());
+    setup.setConnectionText(server.connectionText());
+    if (!setup.open()) {
+        *error = setup.lastError();
+        return false;
+    }
+    for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
+        QSqlQuery q(setup.database());
+        if (!q.exec(s)) {
+            *error = s + q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+#define START_PRIVATE_ERP(server)                                                                                      \
+    do {                                                                                                               \
+        QString why;                                                                                                   \
+        if (!startPrivateErp(server, &why)) {                                                                          \
+            if (balvora::test::servicesRequired())                                                                     \
+                QFAIL(qPrintable(why));                                                                                \
+            QSKIP(qPrintable(why));                                                                                    \
+        }                                                                                                              \
+    } while (false)
+
 void TestProductionRecording::remoteDownThenBack()
 {
     PrivatePostgres server;
-    if (!server.start()) {
-        if (balvora::test::servicesRequired())
-            QFAIL(qPrintable(server.errorString()));
-        QSKIP(qPrintable(server.errorString()));
-    }
-    {
-        Connection setup(QStringLiteral("setup"), m_dir->path());
-        setup.setConnectionText(server.connectionText());
-        QVERIFY2(setup.open(), qPrintable(setup.lastError()));
-        for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
-            QSqlQuery q(setup.database());
-            QVERIFY2(q.exec(s), qPrintable(s + q.lastError().text()));
-        }
-    }
+    START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     QVERIFY(m_dm->UniConnection_Remoto.isConnected());
     makeRecording(true);
@@ -691,6 +713,33 @@ void TestProductionRecording::remoteDownThenBack()
         compareRow(copy.first(),
                    expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2)));
     }
+    m_dm->UniConnection_Remoto.close();
+    m_dm->UniConnection_Teste_Banco.close();
+}
+
+// The ERP server restarted between two weighings: the station's open connection is dead without
+// knowing it, while the probe's new one answers. The weighing still reaches the ERP, once.
+void TestProductionRecording::remoteRestartedUnnoticed()
+{
+    PrivatePostgres server;
+    START_PRIVATE_ERP(server);
+    openRemote(server.connectionText());
+    makeRecording(true);
+    const ConfirmOutcome first = m_recording->confirm(inputs());
+    QVERIFY(first.recording->remoteStored);
+
+    QVERIFY2(server.stop() && server.start(), qPrintable(server.errorString()));
+    QVERIFY(m_dm->UniConnection_Remoto.isConnected());
+    m_dialogs->clear();
+    const ConfirmOutcome second = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000002"});
+    QVERIFY(second.recording->remoteStored && second.recording->localMarked);
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(1));
+    PesagemTable remote(m_dm->UniConnection_Remoto.database());
+    QCOMPARE(remote.byLabel("TS0000001").size(), 1);
+    QCOMPARE(remote.byLabel("TS0000002").size(), 1);
     m_dm->UniConnection_Remoto.close();
     m_dm->UniConnection_Teste_Banco.close();
 }
