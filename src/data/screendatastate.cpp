@@ -1,9 +1,16 @@
 #include "data/screendatastate.h"
 
 #include "data/connection.h"
+#include "data/dataerror.h"
 #include "data/tdm1.h"
 
+#include <QLoggingCategory>
+
 namespace balvora {
+
+namespace {
+Q_LOGGING_CATEGORY(lcScreenData, "balvora.db.screen")
+}
 
 ScreenDataState::ScreenDataState(TDM1 &dm, QStringList erpQueries, bool remoteSwitch, Indicator indicator)
     : m_dm(dm)
@@ -44,11 +51,22 @@ void ScreenDataState::rebind()
         ApontamentoUniQryLocal();
 }
 
-Connection &ScreenDataState::erpConnection()
+QSqlQuery ScreenDataState::readErp(const Read &read)
 {
-    if (!m_bound->isConnected())
-        m_bound->open();
-    return *m_bound;
+    const bool wasOpen = m_bound->isConnected();
+    if (!wasOpen && !m_bound->open())
+        throw DataError(m_bound->lastError());
+    try {
+        return read(m_bound->database());
+    } catch (const DataError &e) {
+        if (!wasOpen)
+            throw;
+        qCWarning(lcScreenData) << "reading through" << m_bound->name() << "failed, tried again on a new connection:" << e.message();
+        m_bound->close();
+        if (!m_bound->open())
+            throw DataError(m_bound->lastError());
+        return read(m_bound->database());
+    }
 }
 
 bool ScreenDataState::OnlineRemoto()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Qt>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <functional>
@@ -35,11 +37,16 @@ public:
     // its login timeout), shows the result and keeps it as the online flag. Never reports an error.
     bool OnlineRemoto();
 
-    // Where the screen's ERP queries run now, for a query about to be opened. A connection closed
-    // by an outage is opened again first (bounded by its login timeout), as a query opened on a
-    // closed connection opens it: once the ERP is back its lists come back without a restart.
-    // When it still cannot be opened the query fails and reports it.
-    Connection &erpConnection();
+    // Where the screen's ERP queries run now.
+    Connection &erpConnection() const { return *m_bound; }
+
+    // Opens a query of the screen's ERP set where it runs now. A connection closed by an outage is
+    // opened first (bounded by its login timeout), as a query opened on a closed connection opens
+    // it, so the lists come back with the ERP without a restart. A read that fails on a connection
+    // that was open is run once more on a new one: the server may have restarted under it, and a
+    // read changes nothing. Throws DataError, naming the database, when it still fails.
+    using Read = std::function<QSqlQuery(const QSqlDatabase &)>;
+    QSqlQuery readErp(const Read &read);
     const QStringList &erpQueries() const { return m_erpQueries; }
     bool online() const { return m_online; }
     bool remoteSwitch() const { return m_remoteSwitch; }

@@ -1,4 +1,5 @@
 #include "data/connection.h"
+#include "data/dataerror.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "shell/auditlog.h"
@@ -7,6 +8,7 @@
 #include "support/testservices.h"
 
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +220,48 @@ private Q_SLOTS:
         ScreenDataState off(dm, {}, false, {});
         off.rebind();
         QCOMPARE(&off.erpConnection(), &dm.UniConnection_Local);
+    }
+
+    // The screen's lists follow the ERP through an outage and through a restart it never saw.
+    void erpReadsReopenTheConnection()
+    {
+        PrivatePostgres server;
+        if (!server.start())
+            QFAIL(qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        dm.UniConnection_Remoto.setConnectionText(server.connectionText());
+        dm.UniConnection_Remoto.setLoginTimeout(2);
+        QVERIFY(dm.UniConnection_Remoto.open());
+        ScreenDataState state(dm, {}, true, {});
+        state.rebind();
+        const auto read = [](const QSqlDatabase &db) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("select 1")))
+                throw DataError(q.lastError().text());
+            return q;
+        };
+
+        // Restarted under an open connection: read again on a new one.
+        QVERIFY(server.stop() && server.start());
+        QVERIFY(dm.UniConnection_Remoto.isConnected());
+        QVERIFY(state.readErp(read).next());
+
+        // Down: the error names the database, not an empty one.
+        QVERIFY(server.stop());
+        dm.UniConnection_Remoto.close();
+        try {
+            state.readErp(read);
+            QFAIL("a read on a database that is down succeeded");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("PostgreSQL database \"postgres\" on 127.0.0.1:%1").arg(server.port())),
+                     qPrintable(e.message()));
+        }
+
+        // Back: the closed connection is opened by the next read.
+        QVERIFY(server.start());
+        QVERIFY(state.readErp(read).next());
+        QVERIFY(dm.UniConnection_Remoto.isConnected());
+        dm.UniConnection_Remoto.close();
     }
 
     void indicatorTexts()

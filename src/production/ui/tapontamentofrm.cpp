@@ -704,10 +704,10 @@ void TApontamentoFrm::showConnection(bool connected)
     m_imageDisconnected->setVisible(!connected);
 }
 
-bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const std::function<QSqlQuery()> &run)
+bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read)
 {
     try {
-        QSqlQuery query = run();
+        QSqlQuery query = m_data->readErp(read);
         model->load(query);
     } catch (const DataError &e) {
         reportStatementFailure(m_context.dialogs, e.message());
@@ -781,9 +781,8 @@ void TApontamentoFrm::operatorProximo()
         m_gridOperators->setCurrentIndex(m_operatorModel->index(m_operators->currentIndex(), 0));
 
     m_data->rebind();
-    const QSqlDatabase db = m_data->erpConnection().database();
     if (!openList(m_costCentres, m_gridCostCentres,
-                  [&] { return erp::costCentres(db, Stmt::CostCentres, m_centro[0], m_centro[1], m_centro[2]); }))
+                  [&](const QSqlDatabase &db) { return erp::costCentres(db, Stmt::CostCentres, m_centro[0], m_centro[1], m_centro[2]); }))
         return;
     showPage(PageCentroCusto);
 }
@@ -798,9 +797,9 @@ void TApontamentoFrm::costCentreProximo()
 
     const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
     m_productHeader->setText(ProductHeader + QLatin1Char(' ') + ccusto.trimmed());
-    const QSqlDatabase db = m_data->erpConnection().database();
-    if (!openList(m_orders, m_gridOrders,
-                  [&] { return erp::orderList(db, statements::OrderList::Production, topSelect, m_filial, ccusto); }))
+    if (!openList(m_orders, m_gridOrders, [&](const QSqlDatabase &db) {
+            return erp::orderList(db, statements::OrderList::Production, topSelect, m_filial, ccusto);
+        }))
         return;
     showPage(PageProduto);
 }
@@ -814,8 +813,7 @@ void TApontamentoFrm::productProximo()
     if (!order || !m_recording->Consulta_Pesagem(*order))
         return;
     const QString c2cc = currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
-    const QSqlDatabase db = m_data->erpConnection().database();
-    if (!openList(m_resources, m_gridResources, [&] { return erp::resources(db, c2cc); }))
+    if (!openList(m_resources, m_gridResources, [&](const QSqlDatabase &db) { return erp::resources(db, c2cc); }))
         return;
     showPage(PageRecurso);
 }
@@ -887,8 +885,8 @@ bool TApontamentoFrm::openTareList(int kind)
 {
     // The tare lists follow the chosen cost centre.
     const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
-    const QSqlDatabase db = m_data->erpConnection().database();
-    return openList(m_tareModels[kind], m_tareGridOfKind[kind], [&] { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
+    return openList(m_tareModels[kind], m_tareGridOfKind[kind],
+                    [&](const QSqlDatabase &db) { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
 }
 
 void TApontamentoFrm::extrusaoChoice(int id)

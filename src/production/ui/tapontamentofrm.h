@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/screendatastate.h"
 #include "devices/fingerprintengine.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
@@ -31,7 +32,6 @@ class IndicatorLibrary;
 class LabelPrinter;
 class QueryRowsModel;
 class ScaleReader;
-class ScreenDataState;
 class TouchKeypad;
 struct TareStep;
 
@@ -113,7 +113,7 @@ private:
     // FormCreate and the handlers of the pages.
     void FormCreate();
     void showConnection(bool connected);
-    bool openList(QueryRowsModel *model, QTableView *grid, const std::function<QSqlQuery()> &run);
+    bool openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read);
     bool openOperators();
     void operatorProximo();
     void costCentreProximo();
