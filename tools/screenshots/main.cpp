@@ -2,6 +2,7 @@
 //   balvora-screenshots OUTPUT_FOLDER
 // Run with QT_QPA_PLATFORM=offscreen; each window is built on a throwaway station folder, the
 // production screen on one filled with the demo plant.
+#include "stationwindows.h"
 #include "data/erpsync.h"
 #include "data/localschema.h"
 #include "data/tdm1.h"
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
 
     bool ok = true;
     TPrincipalFrm menu(context);
+    registerStationWindows(menu);
     menu.resize(1130, 700);
     ok &= save(menu, out, QStringLiteral("main-menu.png"));
 
