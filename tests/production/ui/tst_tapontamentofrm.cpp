@@ -9,6 +9,7 @@
 #include "devices/scalereader.h"
 #include "devices/virtualfingerreader.h"
 #include "devices/indicatorlibrary.h"
+#include "production/ui/screencontrols.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationconfig.h"
 #include "support/teststation.h"
@@ -29,6 +30,9 @@
 #include <QToolButton>
 
 using namespace balvora;
+using balvora::test::child;
+using balvora::test::choose;
+using balvora::test::page;
 
 namespace {
 
@@ -89,14 +93,6 @@ struct Station : balvora::test::TestStation
     }
 };
 
-template <typename T> T *child(QWidget *screen, const char *name)
-{
-    T *w = screen->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
 void click(QWidget *screen, const char *button)
 {
     auto *b = child<QAbstractButton>(screen, button);
@@ -104,20 +100,6 @@ void click(QWidget *screen, const char *button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// Moves a grid's current row to the first row whose shown column `column` reads `text`.
-bool choose(QWidget *screen, const char *grid, int column, const QString &text)
-{
-    auto *view = child<QTableView>(screen, grid);
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        if (view->model()->index(row, column).data().toString() == text) {
-            view->setCurrentIndex(view->model()->index(row, 0));
-            return true;
-        }
-    }
-    return false;
-}
-
-int page(QWidget *screen) { return child<QStackedWidget>(screen, "sPageControl1")->currentIndex(); }
 int inner(QWidget *screen, const char *set) { return child<QStackedWidget>(screen, set)->currentIndex(); }
 QStringList column(QWidget *screen, const char *grid, int col)
 {

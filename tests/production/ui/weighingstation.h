@@ -31,20 +31,13 @@
 #include "demoplant.h"
 #include "devices/indicatorlibrary.h"
 #include "devices/scalepty.h"
+#include "production/ui/screencontrols.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationcontext.h"
 #include "support/pgscratch.h"
 #include "support/teststation.h"
 
 namespace balvora::test {
-
-template <typename T> inline T *child(QWidget *screen, const char *name)
-{
-    T *w = screen->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
 
 inline bool click(QWidget *screen, const char *button)
 {
@@ -54,20 +47,6 @@ inline bool click(QWidget *screen, const char *button)
     QTest::mouseClick(b, Qt::LeftButton);
     return true;
 }
-
-inline bool choose(QWidget *screen, const char *grid, int column, const QString &text)
-{
-    auto *view = child<QTableView>(screen, grid);
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        if (view->model()->index(row, column).data().toString() == text) {
-            view->setCurrentIndex(view->model()->index(row, 0));
-            return true;
-        }
-    }
-    return false;
-}
-
-inline int page(QWidget *screen) { return child<QStackedWidget>(screen, "sPageControl1")->currentIndex(); }
 
 // The serial label printer: the station writes one end, the test reads the other.
 class PrinterPty
