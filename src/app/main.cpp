@@ -50,11 +50,7 @@ int main(int argc, char *argv[])
     startup.finish();
     splash.reset();
 
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &menu, [&menu] {
-        menu.showNormal();
-        menu.raise();
-        menu.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &menu, &TPrincipalFrm::bringForward);
     // Closing the menu ends the program, service windows still open included; closing a service
     // window only returns to the menu.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -40,6 +40,7 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
     , m_context(context)
     , m_factories(6)
+    , m_openWindows(6)
 {
     setObjectName(QStringLiteral("PrincipalFrm"));
     setWindowTitle(QStringLiteral("Central de Serviços"));
@@ -139,9 +140,36 @@ void TPrincipalFrm::openService(Service service)
     const ServiceWindowFactory &factory = m_factories[service - 1];
     if (!factory)
         return;
+    if (QWidget *open = m_openWindows[service - 1]; open && open->isVisible()) {
+        bringWindowForward(open);
+        return;
+    }
     setEnabled(false);
-    AddAChild(factory);
+    QWidget *window = AddAChild(factory);
     setEnabled(true);
+    m_openWindows[service - 1] = window;
+    m_openOrder.removeAll(nullptr);
+    m_openOrder.append(window);
+}
+
+void TPrincipalFrm::bringForward()
+{
+    QWidget *front = QApplication::activeModalWidget();
+    for (qsizetype i = m_openOrder.size() - 1; !front && i >= 0; --i) {
+        if (m_openOrder[i] && m_openOrder[i]->isVisible())
+            front = m_openOrder[i];
+    }
+    bringWindowForward(front ? front : this);
+}
+
+void TPrincipalFrm::bringWindowForward(QWidget *window)
+{
+    // Only a minimised window is restored: a service screen keeps its full-screen state.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void TPrincipalFrm::changeEvent(QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "shell/stationcontext.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,10 @@ public:
 
     QWidget *AddAChild(const ServiceWindowFactory &factory);
 
+    // Brings forward what the operator was working in: an open modal dialog, else the service
+    // window opened last and still open, else the menu. A second start of the program asks for it.
+    void bringForward();
+
 Q_SIGNALS:
     void closed();
 
@@ -42,9 +47,14 @@ protected:
 
 private:
     void openService(Service service);
+    static void bringWindowForward(QWidget *window);
 
     StationContext &m_context;
     QList<ServiceWindowFactory> m_factories;
+    // One window per service at a time: a service's screen holds the station's devices (scale and
+    // printer ports, fingerprint reader) and is reached by the options window as the only one.
+    QList<QPointer<QWidget>> m_openWindows;
+    QList<QPointer<QWidget>> m_openOrder;
 };
 
 } // namespace balvora

@@ -1,11 +1,15 @@
 #include "data/tdm1.h"
 #include "shell/auditlog.h"
+#include "shell/singleinstance.h"
 #include "shell/stationconfig.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "support/scripteddialogs.h"
 #include "support/teststation.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
+#include <QUuid>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -79,6 +83,76 @@ private Q_SLOTS:
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(opened, 2);
         QVERIFY(menu.isEnabled());
+    }
+
+    void aServiceWindowOpensOnceAtATime()
+    {
+        Station s;
+        TPrincipalFrm menu(s.context);
+        QPointer<QWidget> window;
+        int opened = 0;
+        menu.setServiceWindow(TPrincipalFrm::Producao, [&](StationContext &) {
+            ++opened;
+            window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+            return window.data();
+        });
+        auto *b = menu.findChild<QToolButton *>(QStringLiteral("sBitBtn1"));
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        window->close();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(opened, 2);
+        window->close();
+    }
+
+    void secondStartBringsForwardWhatIsOnTop_data()
+    {
+        QTest::addColumn<bool>("openService");
+        QTest::addColumn<bool>("leaveService");
+        QTest::newRow("menu alone") << false << false;
+        QTest::newRow("service screen open") << true << false;
+        QTest::newRow("service screen left") << true << true;
+    }
+
+    void secondStartBringsForwardWhatIsOnTop()
+    {
+        QFETCH(bool, openService);
+        QFETCH(bool, leaveService);
+        Station s;
+        TPrincipalFrm menu(s.context);
+        QPointer<QWidget> window;
+        menu.setServiceWindow(TPrincipalFrm::Producao, [&](StationContext &) {
+            window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+            return window.data();
+        });
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SingleInstance running(name);
+        QVERIFY(running.tryAcquire());
+        connect(&running, &SingleInstance::raiseRequested, &menu, &TPrincipalFrm::bringForward);
+        menu.showFullScreenMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        if (openService) {
+            QTest::mouseClick(menu.findChild<QToolButton *>(QStringLiteral("sBitBtn1")), Qt::LeftButton);
+            QVERIFY(window);
+        }
+        if (leaveService)
+            window->close();
+        // Something else took the focus meanwhile: the menu itself, as the old behaviour raised it.
+        menu.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &menu);
+
+        SingleInstance second(name);
+        QVERIFY(!second.tryAcquire());
+        QVERIFY(second.requestRaise());
+        QWidget *expected = openService && !leaveService ? window.data() : static_cast<QWidget *>(&menu);
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+        if (window)
+            window->close();
     }
 
     void activationRestoresDeletedKeys()
