@@ -112,6 +112,9 @@ private Q_SLOTS:
         QTest::newRow("decimal comma") << "1,5" << 7 << true << 1.5;
         QTest::newRow("decimal point is not a number here") << "1.5" << 7 << true << 9.5;
         QTest::newRow("garbage") << "abc" << 7 << true << 9.5;
+        QTest::newRow("nan is not a number") << "nan" << 7 << true << 9.5;
+        QTest::newRow("inf is not a number") << "inf" << 7 << true << 9.5;
+        QTest::newRow("exponent") << "1e3" << 7 << true << 9.5;
         QTest::newRow("empty") << "" << 7 << true << 9.5;
     }
     void typedReaders()
@@ -133,15 +136,10 @@ private Q_SLOTS:
 
     void unwritableFileGivesMessageLogAndFallbacks()
     {
-        // The station folder is a regular file: nothing can be created in it, even by root.
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("not-a-folder"));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        ScriptedDialogs dialogs;
-        AuditLog log(folder, dialogs);
-        StationConfig config(folder, dialogs, log);
+        balvora::test::UnwritableStation station;
+        ScriptedDialogs &dialogs = station.dialogs;
+        AuditLog &log = station.log;
+        StationConfig &config = station.config;
 
         QCOMPARE(config.readInteger("BALANCA", "Num_Leitura", 10), 10);
         QCOMPARE(config.readString("BALANCA", "PortName", "COM7"), QStringLiteral("COM7"));
