@@ -68,6 +68,11 @@ public:
         if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
             qFatal("no pseudo-terminal for the printer");
         m_name = QString::fromLocal8Bit(::ptsname(m_master));
+        // Held open so that the far end never reads end-of-file while the station closes and
+        // reopens its port between labels.
+        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
+        if (m_slave < 0)
+            qFatal("cannot open the printer's pseudo-terminal");
         m_drain = std::thread([fd = m_master] {
             char buffer[4096];
             while (::read(fd, buffer, sizeof buffer) > 0) {
@@ -76,6 +81,7 @@ public:
     }
     ~DrainedPrinterPort()
     {
+        ::close(m_slave);
         ::close(m_master);
         m_drain.detach();
     }
@@ -83,6 +89,7 @@ public:
 
 private:
     int m_master = -1;
+    int m_slave = -1;
     QString m_name;
     std::thread m_drain;
 };
