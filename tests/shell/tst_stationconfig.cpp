@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +74,28 @@ private Q_SLOTS:
         QCOMPARE(s.config.readString("MAQUINA", "FILIAL", "fallback"), QString());
         QCOMPARE(s.config.readString("MAQUINA", "ID_MAQUINA", "fallback"), QStringLiteral("TS"));
         QCOMPARE(keyLines(s.path()).size(), 211);
+    }
+
+    void utf16FileIsCompletedInUtf16()
+    {
+        // Saved as "Unicode" by a text editor: the defaults added keep that encoding.
+        Station s;
+        QFile f(s.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        f.write(QByteArray("\xFF\xFE") + QByteArray(encoder.encode(QStringLiteral("[MAQUINA]\r\nID_MAQUINA=Jó\r\n"))));
+        f.close();
+        QCOMPARE(s.config.readString("MAQUINA", "ID_MAQUINA", {}), QStringLiteral("Jó"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(bytes.mid(2));
+        QVERIFY(!decoder.hasError());
+        QVERIFY(text.startsWith(QStringLiteral("[MAQUINA]\r\nID_MAQUINA=Jó\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n[Sábado]\r\n00:00=0\r\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        QCOMPARE(ProfileFile(s.path()).keys(QStringLiteral("Sábado")).size(), 24);
     }
 
     void programaScriptSuppressesTheSchedule()
