@@ -1,5 +1,5 @@
 // Cost of one production weighing as "Confirmar Pesagem" records it (order check, numbering, local
-// row, label built, remote probe, remote row, local mark, total line), without the 1-second pause
+// row, label built and sent to a serial port, remote probe, remote row, local mark, total line), without the 1-second pause
 // and with nobody answering dialogs, on an SQLite local table of 10 rows and of 1,000,000 rows and
 // a PostgreSQL remote table. Beside it, the same statements run bare as the reference.
 //   bench_recording [--rows N] [--repeat K]
@@ -16,7 +16,7 @@
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
 #include "production/productionrecording.h"
-#include "production/taresettings.h"
+#include "production/recordingsettings.h"
 #include "shell/auditlog.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
@@ -31,6 +31,11 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace balvora;
 
@@ -50,6 +55,43 @@ public:
     }
     void systemMessage(const QString &, const QString &text, SystemIcon) override { qFatal("%s", qPrintable(text)); }
     int notices = 0;
+};
+
+// A serial label printer that is a pseudo-terminal whose far end a thread keeps emptying: the
+// label goes out as on a station, without a device to wait for.
+class DrainedPrinterPort
+{
+public:
+    DrainedPrinterPort()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            qFatal("no pseudo-terminal for the printer");
+        m_name = QString::fromLocal8Bit(::ptsname(m_master));
+        // Held open so that the far end never reads end-of-file while the station closes and
+        // reopens its port between labels.
+        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY);
+        if (m_slave < 0)
+            qFatal("cannot open the printer's pseudo-terminal");
+        m_drain = std::thread([fd = m_master] {
+            char buffer[4096];
+            while (::read(fd, buffer, sizeof buffer) > 0) {
+            }
+        });
+    }
+    ~DrainedPrinterPort()
+    {
+        ::close(m_slave);
+        ::close(m_master);
+        m_drain.detach();
+    }
+    const QString &name() const { return m_name; }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_name;
+    std::thread m_drain;
 };
 
 WeighingInputs weighingInputs()
@@ -77,7 +119,6 @@ WeighingInputs weighingInputs()
     in.resource = ResourceValues{9003, QStringLiteral("TEC001"), QStringLiteral("TEAR CIRCULAR 1")};
     in.caixa = TareListRow{QStringLiteral("CX0001"), QStringLiteral("CAIXA PAPELÃO"), TareItem{1.5, 0.25}};
     in.idMaquina = QStringLiteral("ZQ");
-    in.copies = 1;
     return in;
 }
 
@@ -139,7 +180,9 @@ Result measure(const QString &folder, const QString &remoteText, qint64 rows, in
     AuditLog log(folder, dialogs);
     StationConfig config(folder, dialogs, log);
     config.CreateIniFile();
-    config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 2);   // no printer
+    DrainedPrinterPort printerPort;
+    config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 0);
+    config.writeString(QStringLiteral("IMPRESSAO"), QStringLiteral("PortName"), printerPort.name());
     TDM1 dm(folder);
     dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(folder));
     if (!dm.UniConnection_Local.open())
@@ -181,12 +224,8 @@ Result measure(const QString &folder, const QString &remoteText, qint64 rows, in
     r.probeUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
 
     t.restart();
-    for (int i = 0; i < repeat; ++i) {
-        config.readNumber(QStringLiteral("BALANCA"), QStringLiteral("Peso_Minimo"), 10);
-        config.readNumber(QStringLiteral("MAQUINA"), QStringLiteral("LIM_QTD_APONT"), 1);
-        TareSettings::read(config);
-        config.readInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 0);
-    }
+    for (int i = 0; i < repeat; ++i)
+        RecordingSettings::read(config, printer, in.idMaquina);
     r.configUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
 
     // The bare statements of one press: total, numbering, local insert, remote insert, local mark,
@@ -275,7 +314,7 @@ int main(int argc, char *argv[])
     }
 
     out << "one \"Confirmar Pesagem\" (SQLite local WAL/synchronous=FULL + PostgreSQL remote), " << repeat
-        << " weighings each, no pause, no dialogs, no printer\n";
+        << " weighings each, no pause, no dialogs, labels to a serial port nobody waits on\n";
     QTemporaryDir smallDir, bigDir;
     const Result small = measure(smallDir.path(), text(database), 10, repeat, out);
     const Result large = measure(bigDir.path(), text(database), big, repeat, out);

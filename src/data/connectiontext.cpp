@@ -6,37 +6,71 @@ namespace balvora {
 
 namespace {
 
-// Splits "a=b;c=\"d;e\"" into pairs; quotes protect separators inside a value.
-QList<std::pair<QString, QString>> pairs(const QString &text)
+// The usual connection-string rule: "name=value" pairs separated by ";". A value is enclosed in
+// quotes only when it starts with one (' or "); inside, a doubled quote stands for one. A quote
+// anywhere else is an ordinary character, so "Initial Catalog=d'Avila" or "Password=it's" keep
+// the pairs after them. A text that still does not parse fails with the key named, never with any
+// of the text itself, which may hold the password.
+std::optional<QList<std::pair<QString, QString>>> pairs(const QString &text, QString *error)
 {
     QList<std::pair<QString, QString>> result;
-    QString item;
-    QList<QString> items;
-    QChar quote;
-    for (QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            item.append(c);
-        } else if (c == u'"' || c == u'\'') {
-            quote = c;
-            item.append(c);
-        } else if (c == u';') {
-            items.append(item);
-            item.clear();
+    const qsizetype n = text.size();
+    const auto fail = [&](const QString &message) {
+        *error = message;
+        return std::optional<QList<std::pair<QString, QString>>>();
+    };
+    const auto after = [&result] {
+        return result.isEmpty() ? QStringLiteral("at its start") : QStringLiteral("after \"%1\"").arg(result.last().first);
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (text.at(i).isSpace() || text.at(i) == u';'))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype eq = text.indexOf(u'=', i);
+        qsizetype semi = text.indexOf(u';', i);
+        if (eq < 0 || (semi >= 0 && semi < eq))
+            return fail(QStringLiteral("connection text has a part without \"=\" %1").arg(after()));
+        const QString name = text.mid(i, eq - i).trimmed();
+        if (name.contains(QChar(u'\0')))
+            return fail(QStringLiteral("connection text has a NUL character in a name %1").arg(after()));
+        i = eq + 1;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        QString value;
+        if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
+            const QChar quote = text.at(i++);
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == quote) {
+                    if (i + 1 < n && text.at(i + 1) == quote) {
+                        value.append(quote);
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value.append(text.at(i++));
+            }
+            if (!closed)
+                return fail(QStringLiteral("connection text: the quoted value of \"%1\" is never closed").arg(name));
+            while (i < n && text.at(i).isSpace())
+                ++i;
+            if (i < n && text.at(i) != u';')
+                return fail(QStringLiteral("connection text: the value of \"%1\" goes on after its closing quote").arg(name));
         } else {
-            item.append(c);
+            semi = text.indexOf(u';', i);
+            const qsizetype end = semi < 0 ? n : semi;
+            value = text.mid(i, end - i).trimmed();
+            i = end;
         }
-    }
-    items.append(item);
-    for (const QString &raw : items) {
-        const qsizetype eq = raw.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        QString value = raw.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        result.append({raw.left(eq).trimmed(), value});
+        // A NUL would end the name where the driver reads it: another database than the one named.
+        if (value.contains(QChar(u'\0')))
+            return fail(QStringLiteral("connection text: the value of \"%1\" holds a NUL character").arg(name));
+        result.append({name, value});
     }
     return result;
 }
@@ -62,8 +96,12 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
     };
     if (text.trimmed().isEmpty())
         return fail(QStringLiteral("connection text is empty"));
+    QString why;
+    const auto parsed = pairs(text, &why);
+    if (!parsed)
+        return fail(why);
     ConnectionText c;
-    for (const auto &[name, value] : pairs(text)) {
+    for (const auto &[name, value] : *parsed) {
         const QString key = name.toLower();
         if (key == u"provider name" || key == u"provider")
             c.provider = value;
@@ -79,7 +117,7 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
             bool ok = false;
             c.port = value.isEmpty() ? 0 : value.toInt(&ok);
             if (!value.isEmpty() && (!ok || c.port < 0 || c.port > 65535))
-                return fail(QStringLiteral("connection text has an invalid port \"%1\"").arg(value));
+                return fail(QStringLiteral("connection text has an invalid \"Port\" (expected 0 to 65535)"));
         }
     }
     const QString provider = c.provider.trimmed().toLower();
@@ -92,7 +130,7 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
     else if (c.provider.isEmpty())
         return fail(QStringLiteral("connection text names no \"Provider Name\""));
     else
-        return fail(QStringLiteral("unknown database provider \"%1\" (expected SQL Server, SQLite or PostgreSQL)").arg(c.provider));
+        return fail(QStringLiteral("connection text names an unknown \"Provider Name\" (expected SQL Server, SQLite or PostgreSQL)"));
     if (c.dataSource.isEmpty())
         return fail(QStringLiteral("connection text for %1 names no \"Data Source\"").arg(engineName(c.engine)));
     return c;

@@ -11,8 +11,8 @@ enum class Engine { SqlServer, SQLite, PostgreSQL };
 // A station connection text: "Provider Name=…;Data Source=…;Initial Catalog=…;Port=…;User ID=…;
 // Password=…". The provider picks the engine: "SQL Server" (ODBC: FreeTDS on Linux, the SQL Server
 // driver on Windows), "SQLite" (Data Source is the database file; a relative path is taken from
-// the station folder) or "PostgreSQL" (Data Source is the host). A value may be enclosed in
-// double quotes to hold a ";".
+// the station folder) or "PostgreSQL" (Data Source is the host). A value that starts with a quote
+// (" or ') runs to the matching quote, so it may hold a ";"; a doubled quote inside stands for one.
 struct ConnectionText
 {
     Engine engine = Engine::SqlServer;

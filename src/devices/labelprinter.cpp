@@ -2,6 +2,7 @@
 
 #include "devices/rawprint.h"
 #include "shell/dialogs.h"
+#include "shell/settingscheck.h"
 #include "shell/stationconfig.h"
 
 #include <QLoggingCategory>
@@ -20,38 +21,45 @@ LabelPrinter::LabelPrinter(StationConfig &config, Dialogs &dialogs)
 {
 }
 
-bool LabelPrinter::Conecta_Impressora()
+bool LabelPrinter::Conecta_Impressora(const QString &port)
 {
-    const QString port = m_config.readString(Section, QStringLiteral("PortName"), QStringLiteral("COM7"));
     if (m_serial.Conecta_Impressora(port))
         return true;
     m_dialogs.notice(PortMessage);
     return false;
 }
 
+LabelPrinter::Target LabelPrinter::target()
+{
+    SettingsCheck check(m_config);
+    Target t;
+    t.connection = Connection(check.integer(Section, QStringLiteral("Tipo_Conexao"), 0));
+    if (check.ok()) {
+        t.name = t.connection == Connection::Serial
+            ? check.text(Section, QStringLiteral("PortName"), QStringLiteral("COM7"))
+            : check.text(Section, QStringLiteral("Nome_Impressora"), QString());
+    }
+    t.refusal = check.refusal();
+    return t;
+}
+
 LabelPrinter::Result LabelPrinter::print(const QString &labelText)
 {
-    const int connection = m_config.readInteger(Section, QStringLiteral("Tipo_Conexao"), 0);
+    const Target to = target();
+    if (to.refusal) {
+        showRefusal(m_dialogs, *to.refusal);
+        return {Result::Failed, to.refusal->message(), true};
+    }
     Result result;
-    switch (connection) {
-    case int(Connection::Serial):
-        if (!Conecta_Impressora())
+    if (to.connection == Connection::Serial) {
+        if (!Conecta_Impressora(to.name))
             return {Result::Failed, m_serial.lastError(), true};
         if (!m_serial.send(labelText.toUtf8()))
             result = {Result::Failed, m_serial.lastError(), false};
-        break;
-    case int(Connection::Spooler): {
-        const QString printer = m_config.readString(Section, QStringLiteral("Nome_Impressora"), QString());
+    } else {
         QString error;
-        if (!Imprime_Raw(printer, labelText, &error))
+        if (!Imprime_Raw(to.name, labelText, &error))
             result = {Result::Failed, error, false};
-        break;
-    }
-    default:
-        result = {Result::NotPrinted,
-                  QStringLiteral("nada impresso: IMPRESSAO/Tipo_Conexao é %1 (0 serial, 1 spooler)").arg(connection),
-                  false};
-        break;
     }
     if (result.status == Result::Failed)
         qCWarning(lcLabelPrinter).noquote() << "etiqueta não impressa:" << result.error;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "devices/serialprinteroutput.h"
+#include "shell/configrule.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace balvora {
 
@@ -11,8 +14,9 @@ class StationConfig;
 
 // Prints a screen's label the way the configuration says (section IMPRESSAO, read at each label):
 // Tipo_Conexao 0 on the screen's serial printer port PortName, 1 as a raw document to the spooler
-// printer Nome_Impressora, any other value not at all. Each weighing screen owns one; its serial
-// port stays open between labels and closes with it.
+// printer Nome_Impressora. Any other value, or an empty port or printer name, refuses the label
+// with the key named (a label that silently goes nowhere is a lost label). Each weighing screen
+// owns one; its serial port stays open between labels and closes with it.
 //
 // Both paths send the text as UTF-8, the encoding every label declares (ZplLabel). The serial
 // path sends the text unchanged; the spooler path reads its backslash escapes (rawBytes).
@@ -30,7 +34,7 @@ public:
 
     struct Result
     {
-        enum Status { Printed, NotPrinted, Failed };
+        enum Status { Printed, Failed };
         Status status = Printed;
         QString error;             // which port or printer, and why; empty when printed
         bool operatorTold = false; // the station's own message was shown already
@@ -40,20 +44,30 @@ public:
 
     LabelPrinter(StationConfig &config, Dialogs &dialogs);
 
-    // NotPrinted when Tipo_Conexao asks for no printing; Failed when the label did not reach the
-    // port or the spooler. A serial port that cannot be opened shows PortMessage (operatorTold);
-    // for any other failure the caller shows its own message, the error says the details.
+    // Failed when the label did not reach the port or the spooler. A configuration the printer
+    // refuses, and a serial port that cannot be opened (PortMessage), are shown here
+    // (operatorTold); for any other failure the caller shows its own message, the error says the
+    // details.
     Result print(const QString &labelText);
 
-    // Closes the serial printer port, names it after PortName and opens it; PortMessage when it
-    // cannot be opened.
-    bool Conecta_Impressora();
+    // Where the configuration sends labels now; `refusal` when a key it needs breaks its rule.
+    struct Target
+    {
+        Connection connection = Connection::Serial;
+        QString name;   // the serial port or the spooler printer
+        std::optional<ConfigRefusal> refusal;
+    };
+    Target target();
 
     const SerialPrinterOutput &serialPort() const { return m_serial; }
     // The screen that owns the printer closes its port when it closes.
     void closePort() { m_serial.close(); }
 
 private:
+    // Closes the serial printer port, names it `port` and opens it; PortMessage when it cannot be
+    // opened.
+    bool Conecta_Impressora(const QString &port);
+
     StationConfig &m_config;
     Dialogs &m_dialogs;
     SerialPrinterOutput m_serial;

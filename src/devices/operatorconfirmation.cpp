@@ -2,6 +2,7 @@
 
 #include "devices/operatorlist.h"
 #include "shell/dialogs.h"
+#include "shell/settingscheck.h"
 #include "shell/stationconfig.h"
 
 namespace balvora {
@@ -32,9 +33,16 @@ void OperatorConfirmation::notify(NoticeChannel channel, const QString &text)
         m_dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), text, SystemIcon::Information);
 }
 
-bool OperatorConfirmation::fingerprintCheckOn()
+std::optional<bool> OperatorConfirmation::fingerprintCheckOn(std::optional<ConfigRefusal> *refusal)
 {
-    return m_config.readInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0) == 0;
+    SettingsCheck check(m_config);
+    const int setting = check.integer(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0);
+    if (!check.ok()) {
+        if (refusal)
+            *refusal = check.refusal();
+        return std::nullopt;
+    }
+    return setting == 0;
 }
 
 bool OperatorConfirmation::createEngine(NoticeChannel searchNotice)
@@ -57,8 +65,10 @@ bool OperatorConfirmation::createForScreen()
     FingerprintBusyGuard guard(m_busy);
     if (guard.refused())
         return false;
-    // A station that confirms operators without fingerprints needs no reader at all.
-    if (!fingerprintCheckOn())
+    // A station that confirms operators without fingerprints needs no reader at all; one whose
+    // setting is invalid is refused at "Próximo", where the operator learns why.
+    const std::optional<bool> checkOn = fingerprintCheckOn();
+    if (!checkOn || !*checkOn)
         return true;
     return createEngine(fingerprintScreenTexts(m_screen).searchNoticeOnCreate);
 }
@@ -70,7 +80,14 @@ bool OperatorConfirmation::proximo()
         qCInfo(lcFingerprint) << "Próximo pressed again while the reader waits: ignored";
         return false;
     }
-    if (!fingerprintCheckOn())
+    std::optional<ConfigRefusal> refusal;
+    const std::optional<bool> checkOn = fingerprintCheckOn(&refusal);
+    if (!checkOn) {
+        // Without knowing whether the operator must be confirmed, nobody passes.
+        showRefusal(m_dialogs, *refusal);
+        return false;
+    }
+    if (!*checkOn)
         return true;
     if (!loadTemplates())
         return false;

@@ -2,8 +2,10 @@
 
 #include "devices/fingerprintengine.h"
 #include "devices/fingerprintmessages.h"
+#include "shell/configrule.h"
 
 #include <memory>
+#include <optional>
 
 namespace balvora {
 
@@ -45,7 +47,9 @@ public:
     FingerprintEngine *engine() const { return m_engine.get(); }
 
 private:
-    bool fingerprintCheckOn();
+    // BALANCA / Impressao_Digital: true when operators confirm by fingerprint; nullopt, with the
+    // refusal, when the value breaks its rule.
+    std::optional<bool> fingerprintCheckOn(std::optional<ConfigRefusal> *refusal = nullptr);
     bool loadTemplates();
     bool identifyOperator();
     bool createEngine(NoticeChannel searchNotice);

@@ -50,6 +50,12 @@ ScaleReader::~ScaleReader() = default;
 ScaleReading ScaleReader::press(const ScaleSettings &settings)
 {
     ScaleReading reading;
+    if (settings.refusal) {
+        // A weight read with a guessed factor or model would be recorded as if it were right.
+        reading.failure = settings.refusal->message();
+        showRefusal(m_dialogs, *settings.refusal);
+        return reading;
+    }
     m_decoder.startPress();
     if (settings.model != ScaleModelLibrary) {
         reading.portOpened = Conecta_Balanca(settings);

@@ -1,5 +1,6 @@
 #include "devices/scalesettings.h"
 
+#include "shell/settingscheck.h"
 #include "shell/stationconfig.h"
 
 #include <QStringList>
@@ -15,12 +16,15 @@ const QString kSection = QStringLiteral("BALANCA");
 ScaleSettings ScaleSettings::fromConfig(StationConfig &config, const Fallbacks &fallbacks)
 {
     ScaleSettings s;
-    s.tipoPesagem = config.readInteger(kSection, QStringLiteral("Tipo_Pesagem"), 0);
-    s.model = config.readInteger(kSection, QStringLiteral("Modelo_Balanca"), 0);
-    s.portName = config.readString(kSection, QStringLiteral("PortName"), fallbacks.portName);
-    s.precisao = config.readInteger(kSection, QStringLiteral("Precisao"), 0);
-    s.cycles = config.readInteger(kSection, QStringLiteral("Num_Leitura"), fallbacks.cycles);
+    SettingsCheck check(config);
+    s.tipoPesagem = check.integer(kSection, QStringLiteral("Tipo_Pesagem"), 0);
+    s.model = check.integer(kSection, QStringLiteral("Modelo_Balanca"), 0);
+    s.portName = check.text(kSection, QStringLiteral("PortName"), fallbacks.portName);
+    s.precisao = check.integer(kSection, QStringLiteral("Precisao"), 0);
+    s.cycles = check.integer(kSection, QStringLiteral("Num_Leitura"), fallbacks.cycles);
+    check.truth(kSection, QStringLiteral("P03_Z"), false);
     s.p03z = p03zFromConfig(config);
+    s.refusal = check.refusal();
     return s;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/configrule.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,6 +25,8 @@ struct ScaleSettings
     int cycles = 3;               // Num_Leitura
     // P03_Z, asked for every Z line that is split, so a change in the file counts at once.
     std::function<bool()> p03z = [] { return false; };
+    // A key that broke its rule when the settings were read: the press reads nothing and shows it.
+    std::optional<ConfigRefusal> refusal;
 
     // Reader fallbacks used only when the file cannot be completed.
     struct Fallbacks
@@ -33,8 +37,8 @@ struct ScaleSettings
     static Fallbacks weighingScreenFallbacks() { return {QStringLiteral("COM7"), 10}; }
     static Fallbacks settingsScreenFallbacks() { return {QStringLiteral("\\\\.\\COM1"), 3}; }
 
-    // Reads the BALANCA keys now; P03_Z is read again from the file at each split, so `config`
-    // must outlive the settings.
+    // Reads the BALANCA keys now, each checked against its rule (an invalid one is the refusal);
+    // P03_Z is read again from the file at each split, so `config` must outlive the settings.
     static ScaleSettings fromConfig(StationConfig &config, const Fallbacks &fallbacks);
 
     // P03_Z as the file holds it at each call: what the settings screen's test uses with the

@@ -22,9 +22,6 @@ namespace balvora {
 
 namespace {
 
-const QString Balanca = QStringLiteral("BALANCA");
-const QString Maquina = QStringLiteral("MAQUINA");
-
 // Whole numbers as the gauge and the completion check see them: half away from zero.
 qint64 whole(double value)
 {
@@ -92,8 +89,14 @@ void ProductionRecording::setStatus(const QString &text, Qt::GlobalColor color)
 ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
 {
     ConfirmOutcome out;
-    const double pesoMinimo = m_config.readNumber(Balanca, QStringLiteral("Peso_Minimo"), 10);
-    const double limite = m_config.readNumber(Maquina, QStringLiteral("LIM_QTD_APONT"), 1);
+    const RecordingSettings settings = RecordingSettings::read(m_config, m_printer, in.idMaquina);
+    if (settings.refusal) {
+        showRefusal(m_dialogs, *settings.refusal);
+        out.inputRefused = true;
+        return out;
+    }
+    const double pesoMinimo = settings.pesoMinimo;
+    const double limite = settings.limite;
 
     const QString cc = in.order.c2Cc.left(4);
     if ((cc == QLatin1String("3101") || cc == QLatin1String("3601")) && in.trb.isEmpty())
@@ -116,7 +119,7 @@ ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
 
     if (Consulta_Pesagem(in.order)) {
         out.keptOrderQuantity = formatGeneral(in.order.c2Quant);
-        out.recording = InserePesagem(in);
+        out.recording = InserePesagem(in, settings);
         out.progress = Atualizacao_pos_Pesagem(in.order, out.keptOrderQuantity);
     } else {
         out.orderComplete = true;
@@ -148,12 +151,12 @@ bool ProductionRecording::Consulta_Pesagem(const OrderValues &order)
     return true;
 }
 
-TareInputs ProductionRecording::tareInputs(const WeighingInputs &in, StationConfig &config)
+TareInputs ProductionRecording::tareInputs(const WeighingInputs &in, const TareSettings &tare)
 {
     TareInputs t;
     t.pesoBruto = in.peso;
     t.unidades = in.unidades;
-    TareSettings::read(config).applyTo(t);
+    tare.applyTo(t);
     t.cttXVld = in.cttXVld;
     t.b1Conv = in.order.b1Conv;
     t.b1Ftcvlg = in.order.b1Ftcvlg;
@@ -225,10 +228,10 @@ QVariantHash ProductionRecording::localRow(const WeighingInputs &in, const TareR
     return row;
 }
 
-RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in)
+RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, const RecordingSettings &settings)
 {
     RecordingResult result;
-    result.computed = TareComputation::compute(tareInputs(in, m_config));
+    result.computed = TareComputation::compute(tareInputs(in, settings.tare));
     result.momento = m_clock();
 
     bool numbered = false;
@@ -256,7 +259,7 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in)
     try {
         PesagemTable(m_dm.UniConnection_Local.database()).insert(result.row);
         result.localStored = true;
-        printLabel(in, result);
+        printLabel(in, settings.copies, result);
         setStatus(LocalStoredStatus, Qt::darkGreen);
         if (m_wait)
             m_wait(1000);
@@ -274,7 +277,7 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in)
     return result;
 }
 
-void ProductionRecording::printLabel(const WeighingInputs &in, RecordingResult &result)
+void ProductionRecording::printLabel(const WeighingInputs &in, int copies, RecordingResult &result)
 {
     ProductionLabelData data;
     data.momento = result.momento;
@@ -286,7 +289,7 @@ void ProductionRecording::printLabel(const WeighingInputs &in, RecordingResult &
     data.c2Local = in.order.c2Local;
     data.etiquetaOrv = result.etiqueta;
     data.c2Um = in.order.c2Um;
-    data.copies = in.copies;
+    data.copies = copies;
     data.setComputed(result.computed);
     result.labelText = ZplLabel::labelText(ProductionLabel::build(data));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "production/recordingsettings.h"
 #include "production/tarecomputation.h"
 #include "shell/clock.h"
 
@@ -87,9 +88,8 @@ struct WeighingInputs
     ExtrusaoChoice extrusaoChoice = ExtrusaoChoice::None;
     CorteChoice corteChoice = CorteChoice::None;
 
-    // Screen state read when the screen opened or the operator page was left.
+    // Screen state read when the operator page was left.
     QString idMaquina;        // MAQUINA / ID_MAQUINA
-    int copies = 0;           // IMPRESSAO / Qtd_Etiquetas
 };
 
 // The progress gauge and the total line after a weighing.
@@ -134,7 +134,8 @@ struct ConfirmOutcome
 // "Confirmar Pesagem" of the production screen without its widgets: the input checks and their
 // messages, the order's remaining quantity, the label number, the local row, the label, and the
 // remote copy. The configuration is read at each press, the time taken once per weighing, every
-// message goes to the operator through Dialogs.
+// message goes to the operator through Dialogs. A configuration value that breaks its rule refuses
+// the weighing before anything is stored (RecordingSettings).
 //
 // The label number ties the two copies together: when the remote row is written but the local
 // row cannot be marked, the local row stays pending and the resend finds the remote row by its
@@ -175,14 +176,14 @@ public:
     // True while the weighed total of the order is below its quantity; tells the operator when not.
     bool Consulta_Pesagem(const OrderValues &order);
 
-    // Computes, numbers, stores, prints and sends one weighing.
-    RecordingResult InserePesagem(const WeighingInputs &in);
+    // Computes, numbers, stores, prints and sends one weighing with the settings confirm() read.
+    RecordingResult InserePesagem(const WeighingInputs &in, const RecordingSettings &settings);
 
     // The gauge and the total line; nothing when the total cannot be read.
     std::optional<WeighingProgress> Atualizacao_pos_Pesagem(const OrderValues &order, const QString &keptOrderQuantity);
 
     // The tare computation's inputs for these screen values and the station's tare settings.
-    static TareInputs tareInputs(const WeighingInputs &in, StationConfig &config);
+    static TareInputs tareInputs(const WeighingInputs &in, const TareSettings &tare);
 
     // Every column of pesagem_orv but COD_PESAGEM, as the local insert writes it.
     static QVariantHash localRow(const WeighingInputs &in, const TareResult &computed, const QString &etiqueta,
@@ -190,7 +191,7 @@ public:
 
 private:
     void setStatus(const QString &text, Qt::GlobalColor color);
-    void printLabel(const WeighingInputs &in, RecordingResult &result);
+    void printLabel(const WeighingInputs &in, int copies, RecordingResult &result);
     void sendRemote(RecordingResult &result);
 
     TDM1 &m_dm;

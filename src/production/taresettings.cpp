@@ -1,5 +1,6 @@
 #include "production/taresettings.h"
 
+#include "shell/settingscheck.h"
 #include "shell/stationconfig.h"
 
 namespace balvora {
@@ -8,14 +9,16 @@ TareSettings TareSettings::read(StationConfig &config)
 {
     const QString maquina = QStringLiteral("MAQUINA");
     const QString outro = QStringLiteral("MAQUINA_TARA_OUTRO");
+    SettingsCheck check(config);
     TareSettings s;
-    s.tara = config.readInteger(maquina, QStringLiteral("TARA"), 0);
-    s.desvioPadrao = config.readNumber(maquina, QStringLiteral("DESVIO_PADRAO"), 0);
-    s.tareDisabled = config.readBool(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONTAMENTO"), true);
-    s.outro.caixa = config.readBool(outro, QStringLiteral("CAIXA"), true);
-    s.outro.tubete = config.readBool(outro, QStringLiteral("TUBETE"), true);
-    s.outro.pallet = config.readBool(outro, QStringLiteral("PALLET"), true);
-    s.outro.paleteira = config.readBool(outro, QStringLiteral("PALETEIRA"), true);
+    s.tara = check.integer(maquina, QStringLiteral("TARA"), 0);
+    s.desvioPadrao = check.number(maquina, QStringLiteral("DESVIO_PADRAO"), 0);
+    s.tareDisabled = check.truth(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONTAMENTO"), true);
+    s.outro.caixa = check.truth(outro, QStringLiteral("CAIXA"), true);
+    s.outro.tubete = check.truth(outro, QStringLiteral("TUBETE"), true);
+    s.outro.pallet = check.truth(outro, QStringLiteral("PALLET"), true);
+    s.outro.paleteira = check.truth(outro, QStringLiteral("PALETEIRA"), true);
+    s.refusal = check.refusal();
     return s;
 }
 

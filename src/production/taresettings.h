@@ -1,6 +1,9 @@
 #pragma once
 
 #include "production/tarecomputation.h"
+#include "shell/configrule.h"
+
+#include <optional>
 
 namespace balvora {
 
@@ -15,6 +18,9 @@ struct TareSettings
     double desvioPadrao = 0;    // MAQUINA / DESVIO_PADRAO
     bool tareDisabled = false;  // DESATIVA_TARA / DESATIVA_TARA_APONTAMENTO
     OutroItems outro;           // MAQUINA_TARA_OUTRO / CAIXA, TUBETE, PALLET, PALETEIRA
+    // A key that broke its rule (a TARA outside 0-4 would lead to a tare of nothing and a
+    // negative net weight): the resource page and the recording stop and show it.
+    std::optional<ConfigRefusal> refusal;
 
     static TareSettings read(StationConfig &config);
 

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <cmath>
 
 #include <optional>
 
@@ -43,65 +46,88 @@ QString StationConfig::defaultConnectionText()
 
 QList<ConfigDefault> StationConfig::defaults(bool withSchedule)
 {
+    using R = ConfigRule;
     const QString connection = defaultConnectionText();
     const QString comPort = QStringLiteral("\\\\.\\COM1");
+    // The ranges are what a station can sensibly use: Num_Leitura cycles of 0,6 s block the
+    // screen, Qtd_Etiquetas copies go to the printer, a weight or quantity limit in kilograms or
+    // units is never near a million.
     QList<ConfigDefault> list = {
-        {"BANCO_DADOS", "ConnectString_Local", connection},
-        {"BANCO_DADOS", "ConnectString_Remoto", connection},
-        {"BANCO_DADOS", "Conexao_Remota", "1"},
-        {"BANCO_DADOS", "Conexao_Local", "1"},
-        {"BANCO_DADOS", "Caminho_Script", defaultScriptFolder()},
+        {"BANCO_DADOS", "ConnectString_Local", connection, R::secretText()},
+        {"BANCO_DADOS", "ConnectString_Remoto", connection, R::secretText()},
+        {"BANCO_DADOS", "Conexao_Remota", "1", R::truth()},
+        {"BANCO_DADOS", "Conexao_Local", "1", R::truth()},
+        {"BANCO_DADOS", "Caminho_Script", defaultScriptFolder(), R::text()},
     };
     if (withSchedule)
         for (const QString &day : Weekdays)
             for (int hour = 0; hour < 24; ++hour)
-                list.append({day, QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), "0"});
+                list.append({day, QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), "0", R::truth()});
     list += QList<ConfigDefault>{
-        {"BALANCA", "PoolingDelay", "200"},
-        {"BALANCA", "ImputTimeOut", "50"},
-        {"BALANCA", "PortName", comPort},
-        {"BALANCA", "Peso_Minimo", "5"},
-        {"BALANCA", "Num_Leitura", "3"},
-        {"BALANCA", "Precisao", "0"},
-        {"BALANCA", "Tipo_Pesagem", "0"},
-        {"BALANCA", "Impressao_Digital", "0"},
-        {"BALANCA", "Modelo_Balanca", "0"},
-        {"BALANCA", "P03_Z", "0"},
-        {"IMPRESSAO", "Tipo_Conexao", "0"},
-        {"IMPRESSAO", "PoolingDelay", "0"},
-        {"IMPRESSAO", "ImputTimeOut", "0"},
-        {"IMPRESSAO", "PortName", comPort},
-        {"IMPRESSAO", "Qtd_Etiquetas", "1"},
-        {"IMPRESSAO", "Qtd_Etiquetas_Perdas", "1"},
-        {"IMPRESSAO", "Nome_Impressora", ""},
-        {"MAQUINA", "FILIAL", "01"},
-        {"MAQUINA", "ID_MAQUINA", "ZQ"},
-        {"MAQUINA", "DESVIO_PADRAO", "1"},
-        {"MAQUINA", "TARA", "0"},
-        {"MAQUINA", "CENTRO_CUSTO1", "3101"},
-        {"MAQUINA", "CENTRO_CUSTO2", ""},
-        {"MAQUINA", "CENTRO_CUSTO3", ""},
-        {"MAQUINA_TARA_OUTRO", "CAIXA", "0"},
-        {"MAQUINA_TARA_OUTRO", "PALLET", "0"},
-        {"MAQUINA_TARA_OUTRO", "TUBETE", "0"},
-        {"MAQUINA_TARA_OUTRO", "PALETEIRA", "0"},
-        {"DESATIVA_TARA", "DESATIVA_TARA_APONTAMENTO", "0"},
-        {"DESATIVA_TARA", "DESATIVA_TARA_APONT_PERDAS", "0"},
-        {"MAQUINA", "LIM_QTD_APONT", "1"},
-        {"MAQUINA", "LIM_QTD_PERDAS", "1"},
-        {"MAQUINA", "TOP_SELECT_APONTAMENTO", "0"},
-        {"MAQUINA", "TOP_SELECT_PERDAS", "0"},
-        {"USU_SENHA", "Usu_Config", "Nerb"},
-        {"USU_SENHA", "Senha_Config", Encripta(QStringLiteral("60718"))},
-        {"LABORATORIO", "ConnectString_Laboratorio", connection},
+        {"BALANCA", "PoolingDelay", "200", R::integer(0, 100000)},
+        {"BALANCA", "ImputTimeOut", "50", R::integer(0, 100000)},
+        {"BALANCA", "PortName", comPort, R::text(true)},
+        {"BALANCA", "Peso_Minimo", "5", R::number(0, 99999)},
+        {"BALANCA", "Num_Leitura", "3", R::integer(0, 50)},
+        {"BALANCA", "Precisao", "0", R::integer(0, 5)},
+        {"BALANCA", "Tipo_Pesagem", "0", R::integer(0, 1)},
+        {"BALANCA", "Impressao_Digital", "0", R::integer(0, 1)},
+        {"BALANCA", "Modelo_Balanca", "0", R::integer(0, 3)},
+        {"BALANCA", "P03_Z", "0", R::truth()},
+        {"IMPRESSAO", "Tipo_Conexao", "0", R::integer(0, 1)},
+        {"IMPRESSAO", "PoolingDelay", "0", R::integer(0, 100000)},
+        {"IMPRESSAO", "ImputTimeOut", "0", R::integer(0, 100000)},
+        {"IMPRESSAO", "PortName", comPort, R::text(true)},
+        {"IMPRESSAO", "Qtd_Etiquetas", "1", R::integer(1, 99)},
+        {"IMPRESSAO", "Qtd_Etiquetas_Perdas", "1", R::integer(1, 99)},
+        {"IMPRESSAO", "Nome_Impressora", "", R::text(true)},
+        {"MAQUINA", "FILIAL", "01", R::code(2)},
+        {"MAQUINA", "ID_MAQUINA", "ZQ", R::code(2)},
+        {"MAQUINA", "DESVIO_PADRAO", "1", R::number(0, 100)},
+        {"MAQUINA", "TARA", "0", R::integer(0, 4)},
+        {"MAQUINA", "CENTRO_CUSTO1", "3101", R::text()},
+        {"MAQUINA", "CENTRO_CUSTO2", "", R::text()},
+        {"MAQUINA", "CENTRO_CUSTO3", "", R::text()},
+        {"MAQUINA_TARA_OUTRO", "CAIXA", "0", R::truth()},
+        {"MAQUINA_TARA_OUTRO", "PALLET", "0", R::truth()},
+        {"MAQUINA_TARA_OUTRO", "TUBETE", "0", R::truth()},
+        {"MAQUINA_TARA_OUTRO", "PALETEIRA", "0", R::truth()},
+        {"DESATIVA_TARA", "DESATIVA_TARA_APONTAMENTO", "0", R::truth()},
+        {"DESATIVA_TARA", "DESATIVA_TARA_APONT_PERDAS", "0", R::truth()},
+        {"MAQUINA", "LIM_QTD_APONT", "1", R::number(0, 999999)},
+        {"MAQUINA", "LIM_QTD_PERDAS", "1", R::number(0, 999999)},
+        {"MAQUINA", "TOP_SELECT_APONTAMENTO", "0", R::truth()},
+        {"MAQUINA", "TOP_SELECT_PERDAS", "0", R::truth()},
+        {"USU_SENHA", "Usu_Config", "Nerb", R::text()},
+        {"USU_SENHA", "Senha_Config", Encripta(QStringLiteral("60718")), R::secretText()},
+        {"LABORATORIO", "ConnectString_Laboratorio", connection, R::secretText()},
     };
     return list;
 }
 
+ConfigRule StationConfig::rule(const QString &section, const QString &key)
+{
+    static const QHash<QString, ConfigRule> rules = [] {
+        QHash<QString, ConfigRule> table;
+        for (const ConfigDefault &d : defaults())
+            table.insert(d.section.toCaseFolded() + u'/' + d.key.toCaseFolded(), d.rule);
+        return table;
+    }();
+    return rules.value(section.toCaseFolded() + u'/' + key.toCaseFolded(), ConfigRule::text());
+}
+
+QString StationConfig::filePath() const
+{
+    return QDir(m_folder).filePath(fileName());
+}
+
 QString StationConfig::CreateIniFile()
 {
-    const QString path = QDir(m_folder).filePath(fileName());
+    const QString path = filePath();
     ProfileFile file(path);
+    const quint64 generation = file.generation();
+    if (generation != 0 && generation == m_completeGeneration)
+        return path;
     const bool withSchedule = !file.value(QStringLiteral("BANCO_DADOS"), QStringLiteral("Programa_Script")).has_value();
 
     // One read of what is there, then the missing keys in one rewrite: a half-completed file is
@@ -125,6 +151,8 @@ QString StationConfig::CreateIniFile()
     bool ok = true;
     if (!missing.isEmpty())
         ok = file.setValues(missing, values);
+    if (ok)
+        m_completeGeneration = file.generation();
     if (!ok) {
         qCWarning(lcConfig).noquote() << "configuration file incomplete:" << file.errorString();
         m_dialogs.systemMessage(QStringLiteral("Atenção"),
@@ -134,6 +162,20 @@ QString StationConfig::CreateIniFile()
                     QStringLiteral("Erro ao iniciar processo de criação de arquivo INI com configurações Default."));
     }
     return path;
+}
+
+std::optional<QString> StationConfig::value(const QString &section, const QString &key)
+{
+    return ProfileFile(CreateIniFile()).value(section, key);
+}
+
+void StationConfig::logRefusal(const ConfigRefusal &refusal)
+{
+    qCWarning(lcConfig).noquote() << "invalid value refused:" << refusal.file << QStringLiteral("[%1]").arg(refusal.section)
+                                  << refusal.key << "=" << refusal.shownValue();
+    m_log.error(QStringLiteral("Valor inválido no arquivo de configuração %1: [%2] %3 = %4")
+                    .arg(refusal.file, refusal.section, refusal.key, refusal.shownValue()),
+                QStringLiteral("Esperado: %1. A operação foi recusada.").arg(refusal.rule.expected()));
 }
 
 QString StationConfig::readString(const QString &section, const QString &key, const QString &fallback)
@@ -191,14 +233,16 @@ QString StationConfig::numberText(double value)
 
 bool StationConfig::parseNumber(const QString &text, double *value)
 {
+    static const QRegularExpression shape(QStringLiteral("^[+-]?([0-9]+(,[0-9]*)?|,[0-9]+)$"));
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.contains(u'.') || t.contains(u'e', Qt::CaseInsensitive))
+    if (!shape.match(t).hasMatch())
         return false;
     bool ok = false;
     const double v = QString(t).replace(u',', u'.').toDouble(&ok);
-    if (ok)
-        *value = v;
-    return ok;
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
 }
 
 bool StationConfig::parseInteger(const QString &text, int *value)

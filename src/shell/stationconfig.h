@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shell/configrule.h"
+
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace balvora {
 
@@ -13,6 +17,7 @@ struct ConfigDefault
     QString section;
     QString key;
     QString value;
+    ConfigRule rule;   // what the key may hold, checked where it is used (SettingsCheck)
 };
 
 // BalvoraConfig.ini beside the program. Every read and write first completes the file with the
@@ -28,13 +33,25 @@ public:
     // The default connection text: SQL Server Express on the station's database host.
     static QString defaultConnectionText();
 
-    // Every key with its default in the order a new file receives them; the weekly schedule
-    // unless `withSchedule` is false.
+    // Every key with its default and its rule, in the order a new file receives them; the weekly
+    // schedule unless `withSchedule` is false.
     static QList<ConfigDefault> defaults(bool withSchedule = true);
+
+    // The rule of a key in that table; a key outside it may hold any text.
+    static ConfigRule rule(const QString &section, const QString &key);
+
+    QString filePath() const;
 
     // Writes every missing key with its default and returns the file's path, also when the file
     // cannot be completed (then the platform's message box and two log entries tell so).
     QString CreateIniFile();
+
+    // The key's text as the file holds it; nullopt when missing (the file could not be completed).
+    std::optional<QString> value(const QString &section, const QString &key);
+
+    // Writes an invalid value to the station's log (the audit log and the program's log output),
+    // naming section, key, value and file.
+    void logRefusal(const ConfigRefusal &refusal);
 
     QString readString(const QString &section, const QString &key, const QString &fallback);
     int readInteger(const QString &section, const QString &key, int fallback);
@@ -46,7 +63,9 @@ public:
     bool writeBool(const QString &section, const QString &key, bool value);
     bool writeNumber(const QString &section, const QString &key, double value);
 
-    // Number texts as the file holds them: shortest decimal text with a decimal comma.
+    // Number texts as the file holds them: shortest decimal text with a decimal comma. Parsing
+    // takes digits with an optional decimal comma and nothing else: no point, no exponent, no
+    // nan or inf.
     static QString numberText(double value);
     static bool parseNumber(const QString &text, double *value);
     static bool parseInteger(const QString &text, int *value);
@@ -55,6 +74,9 @@ private:
     QString m_folder;
     Dialogs &m_dialogs;
     AuditLog &m_log;
+    // The file's generation when it was last found complete: until it changes, CreateIniFile has
+    // nothing to check.
+    quint64 m_completeGeneration = 0;
 };
 
 } // namespace balvora

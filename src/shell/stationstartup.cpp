@@ -3,6 +3,7 @@
 #include "data/localschema.h"
 #include "data/tdm1.h"
 #include "shell/dialogs.h"
+#include "shell/settingscheck.h"
 #include "shell/stationconfig.h"
 
 #include <QLoggingCategory>
@@ -10,6 +11,17 @@
 Q_LOGGING_CATEGORY(lcStartup, "balvora.startup")
 
 namespace balvora {
+
+bool readRemoteSwitch(StationConfig &config, Dialogs &dialogs)
+{
+    SettingsCheck check(config);
+    const bool on = check.truth(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
+    if (!check.ok()) {
+        showRefusal(dialogs, *check.refusal());
+        return false;
+    }
+    return on;
+}
 
 StationStartup::StationStartup(StationConfig &config, TDM1 &dm, Dialogs &dialogs, StartupProgress &progress)
     : m_config(config)
@@ -28,7 +40,7 @@ void StationStartup::run()
 
     const QString section = QStringLiteral("BANCO_DADOS");
     const QString remoteText = m_config.readString(section, QStringLiteral("ConnectString_Remoto"), QString());
-    const bool remoteSwitch = m_config.readBool(section, QStringLiteral("Conexao_Remota"), true);
+    const bool remoteSwitch = readRemoteSwitch(m_config, m_dialogs);
     const QString localText = m_config.readString(section, QStringLiteral("ConnectString_Local"), QString());
 
     prepareLocal(localText, remoteText);

@@ -7,6 +7,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testservices.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,36 +37,89 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("engine");
         QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("catalog");
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("errorKey");   // invalid texts: the key the message names
+        const QString pg = QStringLiteral("Provider Name=PostgreSQL;Data Source=h;");
         QTest::newRow("sql server default") << StationConfig::defaultConnectionText() << true << int(Engine::SqlServer)
-                                            << "localhost\\SQLEXPRESS" << "8207916";
-        QTest::newRow("sqlite") << "Provider Name=SQLite;Data Source=station.db" << true << int(Engine::SQLite) << "station.db" << "";
+                                            << "localhost\\SQLEXPRESS" << "Balvora_Nerb" << "sa" << "8207916" << "";
+        QTest::newRow("sqlite") << "Provider Name=SQLite;Data Source=station.db" << true << int(Engine::SQLite) << "station.db"
+                                << "" << "" << "" << "";
         QTest::newRow("postgresql, names in any case") << "provider name=PostgreSQL; data source = db1 ;PORT=5433;user id=u;password=p"
-                                                       << true << int(Engine::PostgreSQL) << "db1" << "p";
-        QTest::newRow("quoted password with separator") << "Provider Name=PostgreSQL;Data Source=h;Password=\"a;b=c\";User ID=u"
-                                                        << true << int(Engine::PostgreSQL) << "h" << "a;b=c";
-        QTest::newRow("unknown provider") << "Provider Name=Oracle;Data Source=x" << false << 0 << "" << "";
-        QTest::newRow("no provider") << "Data Source=x" << false << 0 << "" << "";
-        QTest::newRow("empty") << "" << false << 0 << "" << "";
-        QTest::newRow("bad port") << "Provider Name=PostgreSQL;Data Source=h;Port=abc" << false << 0 << "" << "";
-        QTest::newRow("no data source") << "Provider Name=SQLite;Password=secret" << false << 0 << "" << "";
+                                                       << true << int(Engine::PostgreSQL) << "db1" << "" << "u" << "p" << "";
+        QTest::newRow("quoted password with separator") << pg + "Password=\"a;b=c\";User ID=u" << true << int(Engine::PostgreSQL)
+                                                        << "h" << "" << "u" << "a;b=c" << "";
+        QTest::newRow("single-quoted value") << pg + "Password='x;y';User ID=u" << true << int(Engine::PostgreSQL) << "h" << ""
+                                             << "u" << "x;y" << "";
+        QTest::newRow("doubled quote inside quotes") << pg + "Password=\"say \"\"hi\"\";\";User ID=u" << true
+                                                     << int(Engine::PostgreSQL) << "h" << "" << "u" << "say \"hi\";" << "";
+        QTest::newRow("apostrophe inside a catalogue") << pg + "Initial Catalog=d'Avila;User ID=sa;Password=s3cret" << true
+                                                       << int(Engine::PostgreSQL) << "h" << "d'Avila" << "sa" << "s3cret" << "";
+        QTest::newRow("apostrophe inside a password") << pg + "Password=it's;Initial Catalog=Balvora;User ID=sa" << true
+                                                      << int(Engine::PostgreSQL) << "h" << "Balvora" << "sa" << "it's" << "";
+        QTest::newRow("double quote inside a value") << pg + "User ID=a\"b;Password=s3cret" << true << int(Engine::PostgreSQL)
+                                                     << "h" << "" << "a\"b" << "s3cret" << "";
+        QTest::newRow("quote never closed") << "Provider Name=SQLite;Data Source=\"station.db" << false << 0 << "" << "" << ""
+                                            << "" << "Data Source";
+        QTest::newRow("quoted password never closed") << pg + "Password='s3cret;User ID=sa" << false << 0 << "" << "" << ""
+                                                      << "" << "Password";
+        QTest::newRow("text after the closing quote") << pg + "Password=\"s3\"cret;User ID=sa" << false << 0 << "" << "" << ""
+                                                      << "" << "Password";
+        QTest::newRow("NUL inside a file name") << QStringLiteral("Provider Name=SQLite;Data Source=station.db") + QChar(u'\0')
+                + QStringLiteral("x") << false << 0 << "" << "" << "" << "" << "Data Source";
+        QTest::newRow("part without equals") << pg + "Password=s3cret;User" << false << 0 << "" << "" << "" << "" << "Password";
+        QTest::newRow("port swallowing nothing") << pg + "Port=14'33;Password=s3cret" << false << 0 << "" << "" << "" << ""
+                                                 << "Port";
+        QTest::newRow("unknown provider") << "Provider Name=Oracle;Data Source=x;Password=s3cret" << false << 0 << "" << ""
+                                          << "" << "" << "Provider Name";
+        QTest::newRow("no provider") << "Data Source=x" << false << 0 << "" << "" << "" << "" << "Provider Name";
+        QTest::newRow("empty") << "" << false << 0 << "" << "" << "" << "" << "";
+        QTest::newRow("bad port") << pg + "Port=abc" << false << 0 << "" << "" << "" << "" << "Port";
+        QTest::newRow("no data source") << "Provider Name=SQLite;Password=s3cret" << false << 0 << "" << "" << "" << ""
+                                        << "Data Source";
     }
     void parsing()
     {
         QFETCH(QString, text);
         QFETCH(bool, valid);
+        QFETCH(QString, errorKey);
         QString error;
         const auto parsed = ConnectionText::parse(text, &error);
-        QCOMPARE(parsed.has_value(), valid);
+        QVERIFY2(parsed.has_value() == valid, qPrintable(error));
         if (!valid) {
             QVERIFY(!error.isEmpty());
-            QVERIFY(!error.contains(QStringLiteral("secret")));
+            QVERIFY2(error.contains(errorKey), qPrintable(error));
+            // Never any of the text itself: it may hold the password.
+            QVERIFY2(!error.contains(QStringLiteral("s3")) && !error.contains(QStringLiteral("station.db"))
+                         && !error.contains(QStringLiteral("14'33")),
+                     qPrintable(error));
             return;
         }
         QTEST(int(parsed->engine), "engine");
         QTEST(parsed->dataSource, "source");
+        QTEST(parsed->catalog, "catalog");
+        QTEST(parsed->user, "user");
         QTEST(parsed->password, "password");
         QVERIFY(parsed->password.isEmpty() || !parsed->describe().contains(parsed->password));
+    }
+
+    void misreadTextNeverCreatesAnotherFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote never closed") << QStringLiteral("Provider Name=SQLite;Data Source=\"station.db");
+        QTest::newRow("NUL in the name") << QStringLiteral("Provider Name=SQLite;Data Source=station.db") + QChar(u'\0')
+                + QStringLiteral(".bak");
+    }
+    void misreadTextNeverCreatesAnotherFile()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir station;
+        Connection c(QStringLiteral("UniConnection_Local"), station.path());
+        c.setConnectionText(text);
+        QVERIFY(!c.open());
+        QVERIFY2(c.lastError().contains(QStringLiteral("Data Source")), qPrintable(c.lastError()));
+        QCOMPARE(QDir(station.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     }
 
     void sqliteRelativeToStationFolder()

@@ -351,9 +351,17 @@ private slots:
         auto list = operators(FingerprintScreen::Production);
         OperatorConfirmation screen(FingerprintScreen::Production, m_dialogs, *m_config, factory(), *list);
         QVERIFY(select(*list, QStringLiteral("Ana")));
-        QVERIFY(m_config->writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 2));
+        QVERIFY(m_config->writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1));
         QVERIFY(screen.proximo());
         QCOMPARE(m_factoryCalls, 0);
+        // A value that is neither would switch the check off unasked: nobody passes, and the
+        // operator is told which key of which file to correct.
+        QVERIFY(m_config->writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 2));
+        QVERIFY(!screen.proximo());
+        QCOMPARE(m_factoryCalls, 0);
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QVERIFY(m_dialogs.texts().first().contains(QStringLiteral("Impressao_Digital")));
+        m_dialogs.clear();
         QVERIFY(m_config->writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0));
         m_reader->touch(QStringLiteral("stranger"));
         QVERIFY(!screen.proximo());

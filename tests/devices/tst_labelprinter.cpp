@@ -206,21 +206,37 @@ void TestLabelPrinter::serialStalledPortGivesUp()
 void TestLabelPrinter::otherConnectionTypesPrintNothing_data()
 {
     QTest::addColumn<int>("connection");
-    QTest::newRow("2") << 2;
-    QTest::newRow("-1") << -1;
-    QTest::newRow("9") << 9;
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Tipo_Conexao 2") << 2 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "2";
+    QTest::newRow("Tipo_Conexao -1") << -1 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "-1";
+    QTest::newRow("Tipo_Conexao 7") << 7 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "7";
+    QTest::newRow("serial without a port") << 0 << "" << "no-such-printer" << "PortName" << "";
+    QTest::newRow("spooler without a printer") << 1 << "no-such-port" << "" << "Nome_Impressora" << "";
 }
 
+// A label that would go nowhere is refused with the key named, never reported as printed.
 void TestLabelPrinter::otherConnectionTypesPrintNothing()
 {
     QFETCH(int, connection);
-    configure(connection, m_dir->filePath("no-such-port"), "no-such-printer");
-    LabelPrinter printer(*m_config, *m_dialogs);
-    const LabelPrinter::Result result = printer.print("^XA^XZ");
-    QCOMPARE(result.status, LabelPrinter::Result::NotPrinted);
-    QVERIFY(!result.operatorTold);
-    QVERIFY(m_dialogs->shown().isEmpty());
-    QVERIFY(!printer.serialPort().isOpen());
+    QFETCH(QString, port);
+    QFETCH(QString, printer);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    configure(connection);
+    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", port.isEmpty() ? QString() : m_dir->filePath(port)));
+    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", printer));
+    LabelPrinter labelPrinter(*m_config, *m_dialogs);
+    const LabelPrinter::Result result = labelPrinter.print("^XA^XZ");
+    QCOMPARE(result.status, LabelPrinter::Result::Failed);
+    QVERIFY(result.operatorTold);
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    const QString text = m_dialogs->shown().first().text;
+    for (const QString &word : {QStringLiteral("IMPRESSAO"), key, u'"' + value + u'"', m_config->filePath()})
+        QVERIFY2(text.contains(word), qPrintable(text));
+    QVERIFY(!labelPrinter.serialPort().isOpen());
 }
 
 bool TestLabelPrinter::needCups()

@@ -74,6 +74,7 @@ private slots:
     void portVanishesMidRead();
     void settingsFromConfiguration_data();
     void settingsFromConfiguration();
+    void invalidSettingReadsNothing();
 };
 
 void TestScaleReader::withSimulator_data()
@@ -448,6 +449,32 @@ void TestScaleReader::settingsFromConfiguration()
     QVERIFY(reading.weight);
     QCOMPARE(*reading.weight, expected);
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('|')));
+}
+
+// "Pesar" with Precisao 2,0: formerly the factor of Precisao 0, every weight times 100; now no
+// port is opened, no weight is given, and the operator reads which key of which file is wrong.
+void TestScaleReader::invalidSettingReadsNothing()
+{
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+    ScriptedDialogs dialogs;
+    AuditLog log(pty.folder(), dialogs);
+    StationConfig config(pty.folder(), dialogs, log);
+    QVERIFY(config.writeString("BALANCA", "PortName", pty.stationEnd()));
+    QVERIFY(config.writeString("BALANCA", "Precisao", "2,0"));
+
+    const ScaleSettings settings = ScaleSettings::fromConfig(config, ScaleSettings::weighingScreenFallbacks());
+    QVERIFY(settings.refusal);
+    IndicatorLibrary library(libraryPath());
+    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    const ScaleReading reading = reader.press(settings);
+    QVERIFY(!reading.weight);
+    QVERIFY(!reading.portOpened);
+    QCOMPARE(reading.bytesReceived, 0);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QCOMPARE(dialogs.shown().first().kind, QChar(u'E'));
+    QVERIFY2(dialogs.texts().first().contains(QStringLiteral("chave Precisao, valor \"2,0\"")), qPrintable(dialogs.texts().first()));
 }
 
 QTEST_GUILESS_MAIN(TestScaleReader)

@@ -3,6 +3,8 @@
 #include "scalepty.h"
 
 #include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
@@ -15,6 +17,8 @@ class TestScaleTestCommand : public QObject
 private slots:
     void run_data();
     void run();
+    void invalidSettingReadsNoWeight_data();
+    void invalidSettingReadsNoWeight();
 };
 
 void TestScaleTestCommand::run_data()
@@ -99,6 +103,54 @@ void TestScaleTestCommand::run()
     }
     for (const QString &word : errorWords)
         QVERIFY2(err.contains(word), qPrintable(err));
+}
+
+void TestScaleTestCommand::invalidSettingReadsNoWeight_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // Precisao 2,0 or abc used to give the factor of Precisao 0: every weight times 100.
+    QTest::newRow("Precisao abc") << "Precisao" << "abc";
+    QTest::newRow("Precisao 2,0") << "Precisao" << "2,0";
+    QTest::newRow("Precisao 6") << "Precisao" << "6";
+    QTest::newRow("Num_Leitura huge") << "Num_Leitura" << "2147483647";
+    QTest::newRow("Modelo_Balanca empty") << "Modelo_Balanca" << "";
+    QTest::newRow("P03_Z as a word") << "P03_Z" << "sim";
+}
+
+// An indicator that sends good frames all along: the refusal, not a missing frame, stops the read.
+void TestScaleTestCommand::invalidSettingReadsNoWeight()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+    QTemporaryDir station;
+    QVERIFY(station.isValid());
+    const QString admin = station.filePath("balvora-admin");
+    QVERIFY(QFile::copy(QStringLiteral(BALVORA_ADMIN), admin));
+    QMap<QString, QString> keys{{"PortName", pty.stationEnd()}, {"Modelo_Balanca", "0"}, {"Precisao", "2"}, {"P03_Z", "0"}};
+    keys.insert(key, value);
+    QByteArray ini("[BALANCA]\r\n");
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        ini += (it.key() + u'=' + it.value() + QStringLiteral("\r\n")).toUtf8();
+    QFile file(station.filePath("BalvoraConfig.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    QProcess process;
+    process.start(admin, QStringList{"scale-test"});
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == 1, qPrintable(err));
+    QVERIFY2(out.isEmpty(), qPrintable(out));   // no weight at all
+    for (const QString &word : {QStringLiteral("BALANCA"), key, u'"' + value + u'"', QStringLiteral("BalvoraConfig.ini")})
+        QVERIFY2(err.contains(word), qPrintable(err));
+    QVERIFY2(!err.contains("modelo 0"), qPrintable(err));   // it stopped before reading anything
 }
 
 QTEST_GUILESS_MAIN(TestScaleTestCommand)

@@ -75,7 +75,6 @@ WeighingInputs baseInputs()
     in.divisoria = TareListRow{QStringLiteral("DV0001"), QStringLiteral("DIVISÓRIA"), TareItem{0.5, 0}};
     in.paleteira = TareListRow{QStringLiteral("PT0001"), QStringLiteral("PALETEIRA"), TareItem{30, 0}};
     in.idMaquina = QStringLiteral("TS");
-    in.copies = 2;
     return in;
 }
 
@@ -105,6 +104,8 @@ private slots:
     void remoteStoredLocalMarkFails();
     void printerFailure_data();
     void printerFailure();
+    void invalidSettingRefusesTheWeighing_data();
+    void invalidSettingRefusesTheWeighing();
     void localInsertFails();
 
 private:
@@ -802,7 +803,7 @@ void TestProductionRecording::printerFailure_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("message");
     QTest::newRow("serial port missing") << 0 << "no-such-port" << LabelPrinter::PortMessage;
-    QTest::newRow("spooler without printer name") << 1 << "" << LabelPrinter::PrintFailedMessage;
+    QTest::newRow("spooler printer missing") << 1 << "" << LabelPrinter::PrintFailedMessage;
 }
 
 void TestProductionRecording::printerFailure()
@@ -814,7 +815,7 @@ void TestProductionRecording::printerFailure()
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", connection));
     QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath(port)));
-    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", ""));
+    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", "no-such-printer"));
     makeRecording(true);
 
     const ConfirmOutcome out = m_recording->confirm(inputs());
@@ -826,6 +827,55 @@ void TestProductionRecording::printerFailure()
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().integer("STATUS_BD"), qint64(1));
     QCOMPARE(PesagemTable(m_pg->database()).byLabel("TS0000001").size(), 1);
+}
+
+void TestProductionRecording::invalidSettingRefusesTheWeighing_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    // Each of these used to turn into a default nobody chose: a check switched off, a label
+    // without the station's prefix, copies by the billion, a label printed nowhere.
+    QTest::newRow("Peso_Minimo nan") << "BALANCA" << "Peso_Minimo" << "nan";
+    QTest::newRow("Peso_Minimo with a point") << "BALANCA" << "Peso_Minimo" << "5.5";
+    QTest::newRow("LIM_QTD_APONT nan") << "MAQUINA" << "LIM_QTD_APONT" << "nan";
+    QTest::newRow("LIM_QTD_APONT negative") << "MAQUINA" << "LIM_QTD_APONT" << "-1";
+    QTest::newRow("Tipo_Pesagem 2") << "BALANCA" << "Tipo_Pesagem" << "2";
+    QTest::newRow("Qtd_Etiquetas huge") << "IMPRESSAO" << "Qtd_Etiquetas" << "2147483647";
+    QTest::newRow("Qtd_Etiquetas text") << "IMPRESSAO" << "Qtd_Etiquetas" << "duas";
+    QTest::newRow("Tipo_Conexao 7") << "IMPRESSAO" << "Tipo_Conexao" << "7";
+    QTest::newRow("printer port empty") << "IMPRESSAO" << "PortName" << "";
+    QTest::newRow("TARA 5") << "MAQUINA" << "TARA" << "5";
+    QTest::newRow("DESVIO_PADRAO text") << "MAQUINA" << "DESVIO_PADRAO" << "um";
+    QTest::newRow("DESATIVA_TARA_APONTAMENTO nao") << "DESATIVA_TARA" << "DESATIVA_TARA_APONTAMENTO" << "nao";
+    QTest::newRow("ID_MAQUINA empty") << "MAQUINA" << "ID_MAQUINA" << "";
+    QTest::newRow("ID_MAQUINA too long") << "MAQUINA" << "ID_MAQUINA" << "ZQX";
+}
+
+void TestProductionRecording::invalidSettingRefusesTheWeighing()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QVERIFY(m_config->writeString(section, key, value));
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    if (key == QLatin1String("ID_MAQUINA"))
+        in.idMaquina = value;   // the screen's copy, read when the operator page was left
+
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QVERIFY(out.inputRefused);
+    QVERIFY(!out.recording);
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    const auto &shown = m_dialogs->shown().first();
+    QCOMPARE(shown.kind, QChar(u'E'));
+    for (const QString &word : {section, key, u'"' + value + u'"', m_config->filePath()})
+        QVERIFY2(shown.text.contains(word), qPrintable(shown.text));
+    QVERIFY(localRows().isEmpty());
+    QVERIFY(!m_printer->serialPort().isOpen());   // the printer was never reached
+    QFile log(m_log->currentFileName());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(section + QStringLiteral("] ") + key));
 }
 
 void TestProductionRecording::localInsertFails()

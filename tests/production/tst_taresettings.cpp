@@ -50,13 +50,35 @@ private slots:
         QVERIFY(in.outro.tubete && in.outro.paleteira && !in.outro.caixa);
     }
 
-    void unreadableDeviationFallsBackToZero()
+    void invalidValuesAreRefused_data()
     {
-        // The reader's fallback is 0, which switches the quantity check off rather than judging
-        // against a deviation nobody set.
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        // A TARA outside 0-4 used to reach the weighing page with no tare at all, where every
+        // confirmation then found the net weight negative.
+        QTest::newRow("TARA 5") << "MAQUINA" << "TARA" << "5";
+        QTest::newRow("TARA -1") << "MAQUINA" << "TARA" << "-1";
+        QTest::newRow("TARA text") << "MAQUINA" << "TARA" << "Corte";
+        QTest::newRow("TARA empty") << "MAQUINA" << "TARA" << "";
+        QTest::newRow("DESVIO_PADRAO text") << "MAQUINA" << "DESVIO_PADRAO" << "um";
+        QTest::newRow("DESVIO_PADRAO nan") << "MAQUINA" << "DESVIO_PADRAO" << "nan";
+        QTest::newRow("DESVIO_PADRAO with a point") << "MAQUINA" << "DESVIO_PADRAO" << "1.5";
+        QTest::newRow("a tare switch as a word") << "MAQUINA_TARA_OUTRO" << "CAIXA" << "sim";
+    }
+    void invalidValuesAreRefused()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
         Station s;
-        QVERIFY(s.config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("DESVIO_PADRAO"), QStringLiteral("um")));
-        QCOMPARE(TareSettings::read(s.config).desvioPadrao, 0.0);
+        QVERIFY(s.config.writeString(section, key, value));
+        const TareSettings t = TareSettings::read(s.config);
+        QVERIFY(t.refusal);
+        QCOMPARE(t.refusal->section, section);
+        QCOMPARE(t.refusal->key, key);
+        QCOMPARE(t.refusal->value, value);
+        QVERIFY(s.dialogs.shown().isEmpty());   // the action that stops shows it
     }
 };
 

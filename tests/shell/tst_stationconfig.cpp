@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +76,28 @@ private Q_SLOTS:
         QCOMPARE(keyLines(s.path()).size(), 211);
     }
 
+    void utf16FileIsCompletedInUtf16()
+    {
+        // Saved as "Unicode" by a text editor: the defaults added keep that encoding.
+        Station s;
+        QFile f(s.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        f.write(QByteArray("\xFF\xFE") + QByteArray(encoder.encode(QStringLiteral("[MAQUINA]\r\nID_MAQUINA=Jó\r\n"))));
+        f.close();
+        QCOMPARE(s.config.readString("MAQUINA", "ID_MAQUINA", {}), QStringLiteral("Jó"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        const QString text = decoder.decode(bytes.mid(2));
+        QVERIFY(!decoder.hasError());
+        QVERIFY(text.startsWith(QStringLiteral("[MAQUINA]\r\nID_MAQUINA=Jó\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n[Sábado]\r\n00:00=0\r\n")));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        QCOMPARE(ProfileFile(s.path()).keys(QStringLiteral("Sábado")).size(), 24);
+    }
+
     void programaScriptSuppressesTheSchedule()
     {
         Station s;
@@ -112,6 +136,9 @@ private Q_SLOTS:
         QTest::newRow("decimal comma") << "1,5" << 7 << true << 1.5;
         QTest::newRow("decimal point is not a number here") << "1.5" << 7 << true << 9.5;
         QTest::newRow("garbage") << "abc" << 7 << true << 9.5;
+        QTest::newRow("nan is not a number") << "nan" << 7 << true << 9.5;
+        QTest::newRow("inf is not a number") << "inf" << 7 << true << 9.5;
+        QTest::newRow("exponent") << "1e3" << 7 << true << 9.5;
         QTest::newRow("empty") << "" << 7 << true << 9.5;
     }
     void typedReaders()
@@ -133,15 +160,10 @@ private Q_SLOTS:
 
     void unwritableFileGivesMessageLogAndFallbacks()
     {
-        // The station folder is a regular file: nothing can be created in it, even by root.
-        QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("not-a-folder"));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        ScriptedDialogs dialogs;
-        AuditLog log(folder, dialogs);
-        StationConfig config(folder, dialogs, log);
+        balvora::test::UnwritableStation station;
+        ScriptedDialogs &dialogs = station.dialogs;
+        AuditLog &log = station.log;
+        StationConfig &config = station.config;
 
         QCOMPARE(config.readInteger("BALANCA", "Num_Leitura", 10), 10);
         QCOMPARE(config.readString("BALANCA", "PortName", "COM7"), QStringLiteral("COM7"));

@@ -71,6 +71,26 @@ private Q_SLOTS:
         QCOMPARE(s.dm.UniConnection_Teste_Banco.connectionText(), remoteAt(0).left(0) + s.dm.UniConnection_Remoto.connectionText());
     }
 
+    // "nao" used to read as on. A switch that is neither 0 nor 1 opens no remote database: the
+    // station starts on its local data and says which key of which file to correct.
+    void invalidRemoteSwitchOpensNoRemote()
+    {
+        Station s;
+        s.config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), sqlite());
+        s.config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), sqlite());
+        s.config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), QStringLiteral("nao"));
+        StationStartup startup(s.config, s.dm, s.dialogs, s.progress);
+        startup.run();
+        QVERIFY(s.dm.UniConnection_Local.isConnected());
+        QVERIFY(!startup.remoteOpen());
+        QVERIFY(!s.dm.UniConnection_Remoto.isConnected());
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        const QString text = s.dialogs.texts().first();
+        QVERIFY2(text.contains(QStringLiteral("[BANCO_DADOS]")) && text.contains(QStringLiteral("Conexao_Remota"))
+                     && text.contains(QStringLiteral("\"nao\"")),
+                 qPrintable(text));
+    }
+
     void embeddedLocalDatabaseGetsItsTables()
     {
         Station s;

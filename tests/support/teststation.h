@@ -4,6 +4,7 @@
 #include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace balvora::test {
@@ -18,6 +19,23 @@ struct TestStation
     StationConfig config{dir.path(), dialogs, log};
 
     QString path() const { return dir.filePath(StationConfig::fileName()); }
+};
+
+// A station whose folder is a regular file: nothing can ever be created in it, even by root (for
+// whom a read-only folder is no obstacle), so its configuration file cannot be completed.
+struct UnwritableStation
+{
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("not-a-folder"));
+    ScriptedDialogs dialogs;
+    AuditLog log{folder, dialogs};
+    StationConfig config{folder, dialogs, log};
+
+    UnwritableStation()
+    {
+        QFile blocker(folder);
+        blocker.open(QIODevice::WriteOnly);
+    }
 };
 
 } // namespace balvora::test

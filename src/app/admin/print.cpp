@@ -48,22 +48,20 @@ int printLabel(balvora::admin::Context &c)
     admin::StderrDialogs dialogs(c.err);
     AuditLog log(c.stationFolder, dialogs);
     StationConfig config(c.stationFolder, dialogs, log);
-    const int connection = config.readInteger("IMPRESSAO", "Tipo_Conexao", 0);
-    const QString target = connection == int(LabelPrinter::Connection::Serial)
-        ? QStringLiteral("porta serial \"%1\"").arg(config.readString("IMPRESSAO", "PortName", "COM7"))
-        : QStringLiteral("impressora \"%1\" do spooler").arg(config.readString("IMPRESSAO", "Nome_Impressora", {}));
-
     LabelPrinter printer(config, dialogs);
+    const LabelPrinter::Target to = printer.target();
+    if (to.refusal) {
+        showRefusal(dialogs, *to.refusal);
+        return 1;
+    }
+    const QString target = to.connection == LabelPrinter::Connection::Serial
+        ? QStringLiteral("porta serial \"%1\"").arg(to.name)
+        : QStringLiteral("impressora \"%1\" do spooler").arg(to.name);
+
     const LabelPrinter::Result result = printer.print(text);
-    switch (result.status) {
-    case LabelPrinter::Result::Printed:
+    if (result.printed()) {
         c.err << "print: etiqueta enviada pela " << target << '\n';
         return 0;
-    case LabelPrinter::Result::NotPrinted:
-        c.err << "print: " << result.error << '\n';
-        return 1;
-    case LabelPrinter::Result::Failed:
-        break;
     }
     c.err << "print: etiqueta não impressa pela " << target << ": " << result.error << '\n';
     return 1;

@@ -40,6 +40,11 @@ int scaleTest(balvora::admin::Context &c)
     AuditLog log(c.stationFolder, dialogs);
     StationConfig config(c.stationFolder, dialogs, log);
     ScaleSettings settings = ScaleSettings::fromConfig(config, ScaleSettings::settingsScreenFallbacks());
+    if (settings.refusal) {
+        // Nothing is read with a value the station would refuse at a weighing.
+        c.err << "scale-test: " << settings.refusal->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
+        return 1;
+    }
     settings.tipoPesagem = 0;   // the settings test reads the indicator whatever the weighing mode
     if (cycles > 0)
         settings.cycles = cycles;

@@ -17,6 +17,7 @@
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
+#include "shell/stationstartup.h"
 
 #include <algorithm>
 
@@ -663,9 +664,8 @@ void TApontamentoFrm::placeWeighingControls()
 void TApontamentoFrm::FormCreate()
 {
     StationConfig &config = m_context.config;
-    m_copies = config.readInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Qtd_Etiquetas"), 0);
     m_tipoPesagem = config.readInteger(QStringLiteral("BALANCA"), QStringLiteral("Tipo_Pesagem"), 0);
-    m_conexaoRemota = config.readBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
+    m_conexaoRemota = readRemoteSwitch(config, m_context.dialogs);
     layoutForTipoPesagem();
 
     m_data = std::make_unique<ScreenDataState>(
@@ -827,6 +827,10 @@ void TApontamentoFrm::productAnterior()
 void TApontamentoFrm::resourceProximo()
 {
     m_tare = TareSettings::read(m_context.config);
+    if (m_tare.refusal) {
+        showRefusal(m_context.dialogs, *m_tare.refusal);
+        return;
+    }
     const TareStep step = TarePageFlow::fromResourcePage(m_tare.tara, m_tare.tareDisabled, m_tare.outro);
     if (step.kind == TareStep::EnterWeighing) {
         enterWeighing(false);
@@ -1185,7 +1189,6 @@ WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
     const int corte = m_corteChoice->checkedId();
     in.corteChoice = corte == 0 ? CorteChoice::Paleteira : corte == 1 ? CorteChoice::Pallet : CorteChoice::None;
     in.idMaquina = m_idMaquina;
-    in.copies = m_copies;
     return in;
 }
 

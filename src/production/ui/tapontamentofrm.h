@@ -151,7 +151,6 @@ private:
     ProductionScreenDevices m_devices;
 
     // Screen state kept between the pages.
-    int m_copies = 0;                 // IMPRESSAO / Qtd_Etiquetas
     int m_tipoPesagem = 0;            // BALANCA / Tipo_Pesagem
     bool m_conexaoRemota = true;      // BANCO_DADOS / Conexao_Remota, as read at the opening
     QString m_centro[3];

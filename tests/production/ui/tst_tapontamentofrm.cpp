@@ -351,6 +351,24 @@ private Q_SLOTS:
         screen->close();
     }
 
+    // A TARA outside 0-4 used to lead to the weighing page, where every confirmation then found
+    // the net weight negative; the resource page now stays and names the key.
+    void invalidTaraStaysOnTheResourcePage()
+    {
+        Station s;
+        s.set("MAQUINA", "TARA", QStringLiteral("7"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToResourcePage(screen);
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 3);
+        QCOMPARE(s.dialogs.shown().size(), 1);
+        const QString text = s.dialogs.texts().first();
+        QVERIFY2(text.contains(QStringLiteral("[MAQUINA]")) && text.contains(QStringLiteral("TARA")) && text.contains(QStringLiteral("\"7\"")),
+                 qPrintable(text));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     void extrusaoBoxPath()
     {
         Station s;
