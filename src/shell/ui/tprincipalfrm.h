@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QToolButton;
 
 namespace balvora {
@@ -14,7 +15,8 @@ namespace balvora {
 // leaves the service.
 using ServiceWindowFactory = std::function<QWidget *(StationContext &)>;
 
-// "Central de Serviços": full screen, six touch buttons, one per service, and "Fechar".
+// "Central de Serviços": full screen, six touch buttons, one per service, and "Fechar". The
+// buttons keep the design's arrangement and fill the screen whatever its size.
 class TPrincipalFrm : public QWidget
 {
     Q_OBJECT
@@ -42,9 +44,13 @@ protected:
 
 private:
     void openService(Service service);
+    void fitToSize(QSize size);
 
     StationContext &m_context;
     QList<ServiceWindowFactory> m_factories;
+    QList<QToolButton *> m_services;
+    QWidget *m_topBand = nullptr;
+    QGridLayout *m_grid = nullptr;
 };
 
 } // namespace balvora

@@ -105,7 +105,9 @@ private Q_SLOTS:
         auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblMensagem"));
         QCOMPARE(label->text(), QStringLiteral("um\ndois\ntrês"));
         QCOMPARE(label->alignment(), Qt::AlignCenter);
-        QCOMPARE(dialog.size(), QSize(951, 229));
+        // Sized to its text, inside the screen.
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.geometry()));
         QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->isVisibleTo(&dialog));
         QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("BtnSim"))->isVisibleTo(&dialog));
     }
