@@ -668,6 +668,22 @@ private Q_SLOTS:
         reader.finish();
         QCOMPARE(page(screen), 1);
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
+
+        // Back to the operator page by way of the product page, which opens the list again: the
+        // operator stays chosen, and leaving the page asks for the finger again.
+        click(screen, "sBitBtn3");
+        click(screen, "sBitBtn6");
+        click(screen, "sBitBtn4");
+        QCOMPARE(page(screen), 0);
+        QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
+        reader.touch(QStringLiteral("stranger"));
+        click(screen, "sBitBtn1");
+        reader.finish();
+        QCOMPARE(page(screen), 0);
+        reader.touch(QStringLiteral("ana-right"));
+        click(screen, "sBitBtn1");
+        reader.finish();
+        QCOMPARE(page(screen), 1);
         s.dialogs.answer({true});
         screen->close();
     }

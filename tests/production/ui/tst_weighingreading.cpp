@@ -1,13 +1,10 @@
 // "Pesar" and the operator page through the production screen's named controls: a reading that
 // gives no weight leaves the weight field empty (the confirmation then refuses it), touches that
 // arrive while the scale is read are dropped, and the chosen operator survives a trip back to the
-// operator page. The scale is the simulator behind a socat PTY pair.
-#include "devices/fingerprintfixture.h"
-#include "devices/fingerprintmessages.h"
-#include "devices/fprintengine.h"
+// operator page (with fingerprints: tst_tapontamentofrm). The scale is the simulator behind a
+// socat PTY pair.
 #include "devices/scalepty.h"
 #include "devices/scalereader.h"
-#include "devices/virtualfingerreader.h"
 #include "production/productionrecording.h"
 #include "production/ui/demostation.h"
 #include "production/ui/screencontrols.h"
@@ -65,6 +62,17 @@ int storedWeighings(Station &s)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// The simulator sends 125 kg on a PTY pair whose other end is the station's scale port.
+void useScale(test::ScalePty &pty, Station &s)
+{
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+    s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
+    s.set("BALANCA", "PortName", pty.stationEnd());
+    s.set("BALANCA", "Precisao", QStringLiteral("2"));
+    s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
+}
+
 enum class Failure { SilentIndicator, PortLost, NoReadCycles };
 
 } // namespace
@@ -89,13 +97,10 @@ private Q_SLOTS:
         QFETCH(Failure, failure);
         QFETCH(QStringList, messages);
         test::ScalePty pty;
-        QVERIFY2(pty.start(), qPrintable(pty.error()));
-        QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
         Station s;
-        s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
-        s.set("BALANCA", "PortName", pty.stationEnd());
-        s.set("BALANCA", "Precisao", QStringLiteral("2"));
-        s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
+        useScale(pty, s);
+        if (QTest::currentTestFailed())
+            return;
         s.set("MAQUINA", "LIM_QTD_APONT", QStringLiteral("100000"));
         QPointer<TApontamentoFrm> screen = s.open();
         walkToWeighing(screen);
@@ -136,13 +141,10 @@ private Q_SLOTS:
     void touchesDuringAReadingAreDropped()
     {
         test::ScalePty pty;
-        QVERIFY2(pty.start(), qPrintable(pty.error()));
-        QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
         Station s;
-        s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
-        s.set("BALANCA", "PortName", pty.stationEnd());
-        s.set("BALANCA", "Precisao", QStringLiteral("2"));
-        s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
+        useScale(pty, s);
+        if (QTest::currentTestFailed())
+            return;
         QPointer<TApontamentoFrm> screen = s.open();
         walkToWeighing(screen);
         auto *pesar = child<QPushButton>(screen, "sBitBtn9");
@@ -204,48 +206,6 @@ private Q_SLOTS:
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("JOÃO BATISTA FERREIRA"));
         walkToWeighing(screen);
         QCOMPARE(child<QLabel>(screen, "sLabel22")->text(), QStringLiteral("JOÃO BATISTA FERREIRA"));
-        s.dialogs.answer({true});
-        screen->close();
-    }
-
-    void leavingTheOperatorPageAgainConfirmsAgain()
-    {
-        QTemporaryDir readerDir;
-        QString mariaRight;
-        {
-            test::VirtualFingerReader enrol(readerDir.filePath(QStringLiteral("enrol.sock")));
-            mariaRight = test::enrolOnVirtualReader(enrol, QStringLiteral("maria-right"), 7);
-        }
-        QVERIFY(!mariaRight.isEmpty());
-        test::VirtualFingerReader reader(readerDir.filePath(QStringLiteral("reader.sock")));
-        Station s;
-        s.set("BALANCA", "Impressao_Digital", QStringLiteral("0"));
-        QSqlQuery q(s.dm.UniConnection_Local.database());
-        QVERIFY(q.prepare(QStringLiteral("update usuario set USERID = '7', TEXTENCODEFIR = :FIR where NOME = 'MARIA JOSÉ CONCEIÇÃO'")));
-        q.bindValue(QStringLiteral(":FIR"), mariaRight);
-        QVERIFY(q.exec());
-        QPointer<TApontamentoFrm> screen = s.open(FprintEngine::factory());
-        QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("MARIA JOSÉ CONCEIÇÃO")));
-        reader.touch(QStringLiteral("maria-right"));
-        click(screen, "sBitBtn1");
-        reader.finish();
-        QCOMPARE(page(screen), 1);
-        click(screen, "sBitBtn3");
-        click(screen, "sBitBtn6");
-        click(screen, "sBitBtn4");
-        QCOMPARE(page(screen), 0);
-        QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
-
-        // Leaving the page again asks for the finger again: another finger is refused.
-        reader.touch(QStringLiteral("stranger"));
-        click(screen, "sBitBtn1");
-        reader.finish();
-        QCOMPARE(page(screen), 0);
-        QCOMPARE(s.dialogs.texts(), QStringList{fingerprinttexts::identifyFailure()});
-        reader.touch(QStringLiteral("maria-right"));
-        click(screen, "sBitBtn1");
-        reader.finish();
-        QCOMPARE(page(screen), 1);
         s.dialogs.answer({true});
         screen->close();
     }

@@ -24,7 +24,7 @@ ChoiceGroup::ChoiceGroup(const QString &name, const QStringList &captions, QWidg
     const QString sheet = QStringLiteral(
         "QRadioButton { border: 2px solid %1; border-radius: %2px; padding: 0 %3px; background: white; color: %1; }"
         "QRadioButton:checked { background: %1; color: white; }"
-        "QRadioButton::indicator { width: 0px; height: 0px; }")
+        "QRadioButton::indicator { width: 0px; height: 0px; border: none; background: transparent; image: none; }")
                               .arg(TouchPalette::accent().name())
                               .arg(m.gap())
                               .arg(m.gap() * 2);

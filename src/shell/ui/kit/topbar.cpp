@@ -21,7 +21,9 @@ TopBar::TopBar(const QString &title, QWidget *parent)
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(m.gap() * 2, m.gap() / 2, m.gap() * 2, m.gap() / 2);
     m_row->setSpacing(m.gap() * 2);
-    m_row->addWidget(TouchControls::title(title, this));
+    QLabel *caption = TouchControls::title(title, this);
+    caption->setWordWrap(false);
+    m_row->addWidget(caption);
     m_row->addStretch();
 }
 
