@@ -191,6 +191,40 @@ private Q_SLOTS:
         screen->close();
     }
 
+    // The keypad on a station where the weight is typed: the first key replaces the field's
+    // content, erase corrects a digit, and the comma is offered only where decimals are taken.
+    void typingOnTheKeypad()
+    {
+        Station s;
+        s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToWeighing(screen);
+        auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
+        auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
+        auto *trb = child<QLineEdit>(screen, "sEdit1");
+        QTRY_VERIFY(weight->hasFocus());
+        QVERIFY(keypad->isVisible());
+        QVERIFY(child<QWidget>(keypad, "KeyComma")->isVisible());
+        for (const char *key : {"Key1", "Key2", "KeyComma", "Key5"})
+            click(keypad, key);
+        QCOMPARE(weight->text(), QStringLiteral("12,5"));
+
+        trb->setFocus();
+        QTRY_VERIFY(trb->hasFocus());
+        QVERIFY2(!child<QWidget>(keypad, "KeyComma")->isVisible(), "TRB takes whole numbers");
+        for (const char *key : {"Key0", "Key4", "KeyBackspace", "Key7"})
+            click(keypad, key);
+        QCOMPARE(trb->text(), QStringLiteral("07"));
+
+        // Back in the weight, the first key starts a new weight instead of appending to it.
+        weight->setFocus();
+        QTRY_VERIFY(weight->hasFocus());
+        click(keypad, "Key8");
+        QCOMPARE(weight->text(), QStringLiteral("8"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     void theChosenOperatorIsKept()
     {
         Station s;
