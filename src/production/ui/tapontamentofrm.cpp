@@ -415,8 +415,10 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     grid->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma), 6, 1);
     grid->addWidget(m_turma, 7, 1);
     grid->addWidget(m_statusLine, 8, 0, 1, 2);
-    grid->setRowStretch(9, 1);
-    grid->addWidget(m_weighingKeypad, 0, 2, 9, 1, Qt::AlignTop);
+    grid->addWidget(m_weighingKeypad, 0, 2, 9, 1);
+    // A larger panel gives its height to the rows of fields and buttons.
+    for (int row : {1, 3, 5, 7})
+        grid->setRowStretch(row, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     layout->addWidget(work, 3);

@@ -104,6 +104,7 @@ QLineEdit *field(const QString &name, KeypadEditing::Kind kind, QWidget *parent,
     edit->setFont(m.font(large ? TouchMetrics::Face::Field : TouchMetrics::Face::Text));
     edit->setMinimumHeight(large ? m.unit() * 3 / 2 : m.unit());
     edit->setMinimumWidth(m.unit() * 2);
+    edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (large)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Disabled only against typing: the value stays readable from a step away.
@@ -121,6 +122,7 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
     combo->setFont(m.font(TouchMetrics::Face::Field));
     combo->setMinimumHeight(m.unit());
     combo->setMinimumWidth(m.unit() * 2);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // A list view honours the row height of the style sheet; each row is a whole touch target.
     auto *view = new QListView(combo);
     view->setFont(m.font(TouchMetrics::Face::Field));
