@@ -15,7 +15,7 @@ namespace balvora {
 class TouchMetrics
 {
 public:
-    // The design the spec's pixel positions describe.
+    // The design area the screens' pixel positions were drawn on.
     static constexpr QSize ReferenceSize{1130, 700};
     static constexpr int MinimumTarget = 60;   // px at 96 dpi
     static constexpr int MinimumGap = 8;       // px at 96 dpi between two targets
