@@ -1,5 +1,7 @@
 #include "production/tarecomputation.h"
 
+#include <QStringList>
+
 namespace balvora {
 
 namespace {
@@ -132,6 +134,13 @@ double TareResult::desvioPercentual() const
 QString TareComputation::labelUnit(const QString &c2Um)
 {
     return c2Um == QLatin1String("M2") ? QStringLiteral("ML") : c2Um;
+}
+
+bool TareComputation::unitsTakeDecimals(const QString &c2Um)
+{
+    static const QStringList measured = {QStringLiteral("KG"), QStringLiteral("M"), QStringLiteral("M2"), QStringLiteral("ML"),
+                                         QStringLiteral("MT"), QStringLiteral("L")};
+    return measured.contains(c2Um.trimmed().toUpper());
 }
 
 } // namespace balvora

@@ -108,6 +108,10 @@ public:
     // "ML" when the order's unit is "M2", else the unit itself.
     static QString labelUnit(const QString &c2Um);
 
+    // Whether the units of an order in `c2Um` may be a fraction: a measured unit (kilograms,
+    // metres, square metres) may, a counted one (units, pieces, bags) may not.
+    static bool unitsTakeDecimals(const QString &c2Um);
+
     // The deviation in percent that a ratio stands for: 100 - ratio x 100.
     static double deviationPercent(double ratio) { return 100 - ratio * 100; }
 };

@@ -100,6 +100,8 @@ private slots:
     void judgesQuantity_data();
     void judgesQuantity();
     void labelUnitAndDeviation();
+    void unitsTakeDecimals_data();
+    void unitsTakeDecimals();
 };
 
 void TestTareComputation::computesTareByScheme_data()
@@ -312,6 +314,25 @@ void TestTareComputation::labelUnitAndDeviation()
     QVERIFY(qFuzzyCompare(r.desvioPercentual(), 10.0));
     r.divergencia = 0;
     QCOMPARE(r.desvioPercentual(), 100.0);
+}
+
+void TestTareComputation::unitsTakeDecimals_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("decimals");
+    QTest::newRow("KG") << "KG" << true;
+    QTest::newRow("M2") << "M2" << true;
+    QTest::newRow("ML") << "ML" << true;
+    QTest::newRow("UN") << "UN" << false;
+    QTest::newRow("PC") << "PC" << false;
+    QTest::newRow("padded lower case") << "kg " << true;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestTareComputation::unitsTakeDecimals()
+{
+    QFETCH(QString, unit);
+    QTEST(TareComputation::unitsTakeDecimals(unit), "decimals");
 }
 
 QTEST_GUILESS_MAIN(TestTareComputation)

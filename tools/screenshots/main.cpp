@@ -1,7 +1,10 @@
 // Renders the station's real windows into PNG files for the documentation:
-//   balvora-screenshots OUTPUT_FOLDER
-// Run with QT_QPA_PLATFORM=offscreen; each window is built on a throwaway station folder, the
-// production screen on one filled with the demo plant.
+//   balvora-screenshots OUTPUT_FOLDER [PANEL]
+// Each window is built on a throwaway station folder (the production screen on one filled with
+// the demo plant) and drawn on Qt's offscreen platform with one screen of the panel's size, so
+// the touch kit sizes it as a terminal of that panel does. Without PANEL the pictures are made
+// for 1024x768 and 1920x1080, each in a process of its own; file names end in the panel's size.
+#include "offscreenpanel.h"
 #include "stationwindows.h"
 #include "data/erpsync.h"
 #include "data/localschema.h"
@@ -22,18 +25,24 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QDir>
+#include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <utility>
 
 using namespace balvora;
 
 namespace {
 
+QString g_suffix;   // "-1024x768": the panel the pictures are made for
+
 bool save(QWidget &widget, const QDir &out, const QString &name)
 {
     widget.show();
     QCoreApplication::processEvents();
-    const QString file = out.filePath(name);
+    const QString file = out.filePath(name + g_suffix + QStringLiteral(".png"));
     if (!widget.grab().save(file)) {
         QTextStream(stderr) << "cannot write " << file << '\n';
         return false;
@@ -95,22 +104,28 @@ bool productionPages(const QDir &out)
     {
         TApontamentoFrm screen(context, ProductionScreenDevices{{}, indicator});
         screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(1280, 800);
-        ok &= save(screen, out, QStringLiteral("production-1-operator.png"));
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("production-1-operator"));
         press(screen, "sBitBtn1");
-        ok &= save(screen, out, QStringLiteral("production-2-cost-centre.png"));
+        ok &= save(screen, out, QStringLiteral("production-2-cost-centre"));
         press(screen, "sBitBtn3");
-        ok &= save(screen, out, QStringLiteral("production-3-product.png"));
+        ok &= save(screen, out, QStringLiteral("production-3-product"));
         press(screen, "sBitBtn5");
-        ok &= save(screen, out, QStringLiteral("production-4-resource.png"));
+        ok &= save(screen, out, QStringLiteral("production-4-resource"));
         press(screen, "sBitBtn7");
         press(screen, "sRadioGroup1_Caixa");
-        ok &= save(screen, out, QStringLiteral("production-5-tare.png"));
+        ok &= save(screen, out, QStringLiteral("production-5-tare"));
         press(screen, "sBitBtn12");
         if (auto *tubes = screen.findChild<QLineEdit *>(QStringLiteral("sCurrencyEdit1")))
             tubes->setText(QStringLiteral("2"));
         press(screen, "sBitBtn12");
-        ok &= save(screen, out, QStringLiteral("production-6-weighing.png"));
+        ok &= save(screen, out, QStringLiteral("production-6-weighing"));
+        if (auto *trb = screen.findChild<QLineEdit *>(QStringLiteral("sEdit1"))) {
+            screen.activateWindow();
+            trb->setFocus();
+            trb->setText(QStringLiteral("12345"));
+        }
+        ok &= save(screen, out, QStringLiteral("production-7-weighing-keypad"));
         screen.hide();
     }
     return ok;
@@ -118,13 +133,38 @@ bool productionPages(const QDir &out)
 
 } // namespace
 
+// Runs this program once per panel of the documentation.
+int eachPanel(const QString &program, const QString &folder)
+{
+    int result = 0;
+    for (const char *panel : {"1024x768", "1920x1080"}) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(program, {folder, QLatin1String(panel)});
+        if (!run.waitForFinished(300000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+            result = 1;
+    }
+    return result;
+}
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     if (argc < 2) {
-        QTextStream(stderr) << "usage: balvora-screenshots OUTPUT_FOLDER\n";
+        QTextStream(stderr) << "usage: balvora-screenshots OUTPUT_FOLDER [PANEL, e.g. 1024x768]\n";
         return 2;
     }
+    QTemporaryDir panelFolder;
+    const QSize panel = argc > 2 ? panelSize(QString::fromLocal8Bit(argv[2])) : QSize();
+    if (argc > 2 && (!panel.isValid() || !useOffscreenPanel(panel, panelFolder.path()))) {
+        QTextStream(stderr) << "not a panel size: " << argv[2] << '\n';
+        return 2;
+    }
+    if (argc == 2) {
+        QCoreApplication runner(argc, argv);
+        return eachPanel(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[1]));
+    }
+    QApplication app(argc, argv);
+    g_suffix = QStringLiteral("-%1x%2").arg(panel.width()).arg(panel.height());
     QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
     QTemporaryDir station;
@@ -137,18 +177,30 @@ int main(int argc, char *argv[])
     bool ok = true;
     TPrincipalFrm menu(context);
     registerStationWindows(menu);
-    menu.resize(1130, 700);
-    ok &= save(menu, out, QStringLiteral("main-menu.png"));
-
-    TSplashFrm splash;
-    splash.status(QStringLiteral("Carregando Base de Dados..."));
-    splash.advance(35);
-    ok &= save(splash, out, QStringLiteral("splash.png"));
+    menu.showFullScreenMenu();
+    ok &= save(menu, out, QStringLiteral("main-menu"));
+    menu.hide();
 
     TfrmMensagens message;
     message.apply(QStringLiteral("Não foi possível conectar ao Banco Remoto (NerbNE)!\rOs dados serão consultados e salvos localmente!"),
                   MessageLayout::forMessage(u'C', {BtnOk}, MessageLayout::initialCaption()));
-    ok &= save(message, out, QStringLiteral("message-dialog.png"));
+    ok &= save(message, out, QStringLiteral("message-dialog"));
+    message.hide();
+    TfrmMensagens question;
+    question.apply(TApontamentoFrm::closeQuestion(), MessageLayout::forMessage(u'Q', {BtnSim, BtnNao}, MessageLayout::initialCaption()));
+    ok &= save(question, out, QStringLiteral("message-question"));
+    question.hide();
+
+    if (panel == QSize(1024, 768)) {
+        // The splash has the same size on every panel.
+        const QString suffix = std::exchange(g_suffix, QString());
+        TSplashFrm splash;
+        splash.status(QStringLiteral("Carregando Base de Dados..."));
+        splash.advance(35);
+        ok &= save(splash, out, QStringLiteral("splash"));
+        splash.hide();
+        g_suffix = suffix;
+    }
 
     ok &= productionPages(out);
     return ok ? 0 : 1;

@@ -10,14 +10,25 @@
 #include "devices/labelprinter.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
+#include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
 #include "production/ui/queryrowsmodel.h"
-#include "production/ui/recordnavigator.h"
-#include "production/ui/touchkeypad.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 #include "shell/stationstartup.h"
+#include "shell/ui/kit/busyaction.h"
+#include "shell/ui/kit/choicegroup.h"
+#include "shell/ui/kit/connectionindicator.h"
+#include "shell/ui/kit/listpage.h"
+#include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/sidepanel.h"
+#include "shell/ui/kit/statusline.h"
+#include "shell/ui/kit/topbar.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchkeypad.h"
+#include "shell/ui/kit/touchmetrics.h"
+#include "shell/ui/kit/touchpalette.h"
 
 #include <algorithm>
 
@@ -59,6 +70,7 @@ TApontamentoFrm *g_instance = nullptr;
 
 const QString WindowCaption = QStringLiteral("Apontamento de Produção");
 const QString ProductHeader = QStringLiteral("Selecione Produto do Centro de Custo:");
+const QString ReadingStatus = QStringLiteral("Lendo a balança...");
 const QString OptionsPendingTip = QStringLiteral("A janela de opções ainda não está disponível nesta versão da estação.");
 
 // The tare lists, by erp::TareKind: their grids' first column title.
@@ -68,48 +80,9 @@ const char *const TareTitles[] = {"Descrição Caixa", "Descrição Tubete", "De
 // Sector pages of the tare page, by TARA - 1.
 enum Sector { SectorExtrusao, SectorTecelagem, SectorCorte, SectorOutro };
 
-QPixmap roundPicture(const QColor &colour, const QString &glyph = {})
+template <typename T> T *child(QWidget *screen, const char *name)
 {
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker());
-    painter.drawEllipse(2, 2, 36, 36);
-    if (!glyph.isEmpty()) {
-        painter.setPen(Qt::white);
-        QFont f = painter.font();
-        f.setBold(true);
-        f.setPointSize(16);
-        painter.setFont(f);
-        painter.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, glyph);
-    }
-    return pixmap;
-}
-
-QFont largeFont(int points, bool bold = true)
-{
-    QFont f;
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel *caption(const QString &text, QWidget *parent, const QString &name = {})
-{
-    auto *label = new QLabel(text, parent);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    label->setFont(largeFont(14));
-    return label;
-}
-
-void setColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    return screen->findChild<T *>(QLatin1String(name));
 }
 
 // The platform's default report of a failed statement: the program's plain box with the error.
@@ -193,161 +166,88 @@ TApontamentoFrm::Page TApontamentoFrm::currentPage() const
 // ---------------------------------------------------------------------------------------------
 // Building the pages
 
-QPushButton *TApontamentoFrm::makeButton(const QString &name, const QString &captionText)
+ListPage *TApontamentoFrm::addListPage(const QString &pageCaption, const QString &header, QTableView *grid,
+                                       const QString &navigatorName, const char *nextName, const char *backName,
+                                       const QString &backCaption)
 {
-    auto *button = new QPushButton(captionText);
-    button->setObjectName(name);
-    button->setMinimumSize(200, 70);
-    button->setFont(largeFont(14));
-    return button;
-}
-
-QTableView *TApontamentoFrm::makeGrid(const QString &name, QueryRowsModel *model, int stretchColumn)
-{
-    auto *grid = new QTableView;
-    grid->setObjectName(name);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The description takes the width left by the other columns.
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid->horizontalHeader()->setSectionResizeMode(stretchColumn, QHeaderView::Stretch);
-    grid->verticalHeader()->setDefaultSectionSize(44);
-    grid->setWordWrap(false);
-    grid->setFont(largeFont(13, false));
-    return grid;
-}
-
-QLineEdit *TApontamentoFrm::makeQuantityField(const QString &name, QWidget *parent)
-{
-    auto *field = new QLineEdit(parent);
-    field->setObjectName(name);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}(,\\d{0,6})?")), field));
-    field->setFont(largeFont(16));
-    field->setMinimumHeight(50);
-    field->installEventFilter(this);
-    return field;
-}
-
-QWidget *TApontamentoFrm::buildListPage(const QString &pageCaption, const QString &header, QTableView *grid, QLabel **headerLabel,
-                                        const QString &navigatorName, QPushButton *next, QPushButton *back)
-{
-    auto *page = new QWidget;
-    page->setWindowTitle(pageCaption);
-    page->setAccessibleName(pageCaption);
-    auto *layout = new QVBoxLayout(page);
-    QLabel *title = caption(header, page);
-    title->setFont(largeFont(18));
-    if (headerLabel)
-        *headerLabel = title;
-    layout->addWidget(title);
-    layout->addWidget(grid, 1);
-    auto *navigator = new RecordNavigator(grid, page);
-    navigator->setObjectName(navigatorName);
-    layout->addWidget(navigator);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    if (back)
-        buttons->addWidget(back);
-    buttons->addWidget(next);
-    layout->addLayout(buttons);
+    auto *page = new ListPage(header, grid, navigatorName, m_pages);
+    page->setButtons(TouchControls::button(QLatin1String(backName), backCaption, page),
+                     TouchControls::button(QLatin1String(nextName), QStringLiteral("Próximo"), page));
+    m_pages->addPage(page, pageCaption);
     return page;
 }
 
 void TApontamentoFrm::buildPages()
 {
+    const TouchMetrics m = TouchMetrics::forWidget(this);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
 
     // Top bar: the remote database and its state.
-    auto *top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(caption(QStringLiteral("Banco Nerb"), this, QStringLiteral("sLabel17")));
-    m_imageConnected = new QLabel(this);
-    m_imageConnected->setObjectName(QStringLiteral("sImage1"));
-    m_imageConnected->setPixmap(roundPicture(Qt::darkGreen));
-    m_imageDisconnected = new QLabel(this);
-    m_imageDisconnected->setObjectName(QStringLiteral("sImage2"));
-    m_imageDisconnected->setPixmap(roundPicture(Qt::red));
-    m_connectionText = caption(QString(), this, QStringLiteral("sLabel18"));
-    top->addWidget(m_imageConnected);
-    top->addWidget(m_imageDisconnected);
-    top->addWidget(m_connectionText);
-    outer->addLayout(top);
+    auto *top = new TopBar(WindowCaption, this);
+    m_connection = new ConnectionIndicator(QStringLiteral("Banco Nerb"), top);
+    top->addIndicator(m_connection);
+    outer->addWidget(top);
 
-    m_pages = new QStackedWidget(this);
-    m_pages->setObjectName(QStringLiteral("sPageControl1"));
-    outer->addWidget(m_pages, 1);
+    m_pages = new PageSet(QStringLiteral("sPageControl1"), this);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
+    body->addWidget(m_pages);
+    outer->addLayout(body, 1);
 
     // 0 Operador
     m_operatorModel = new QStandardItemModel(0, 1, this);
     m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Operador")});
-    m_gridOperators = new QTableView;
-    m_gridOperators->setObjectName(QStringLiteral("sDBGrid1"));
-    m_gridOperators->setModel(m_operatorModel);
-    m_gridOperators->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_gridOperators->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_gridOperators->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_gridOperators->horizontalHeader()->setStretchLastSection(true);
-    m_gridOperators->verticalHeader()->setDefaultSectionSize(44);
-    m_gridOperators->setFont(largeFont(13, false));
+    m_gridOperators = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0);
     connect(m_gridOperators->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_operators->setCurrentIndex(current.row()); });
-    QPushButton *operatorNext = makeButton(QStringLiteral("sBitBtn1"), QStringLiteral("Próximo"));
-    QPushButton *sair = makeButton(QStringLiteral("sBitBtn2"), QStringLiteral("   Sair"));
-    m_pages->addWidget(buildListPage(QStringLiteral("Operador"), QStringLiteral("Selecione Operador:"), m_gridOperators, nullptr,
-                                     QStringLiteral("sDBNavigator1"), operatorNext, sair));
-    connect(operatorNext, &QPushButton::clicked, this, &TApontamentoFrm::operatorProximo);
-    connect(sair, &QPushButton::clicked, this, &QWidget::close);
+    addListPage(QStringLiteral("Operador"), QStringLiteral("Selecione Operador:"), m_gridOperators, QStringLiteral("sDBNavigator1"),
+                "sBitBtn1", "sBitBtn2", QStringLiteral("   Sair"));
+    connect(child<QPushButton>(this, "sBitBtn1"), &QPushButton::clicked, this, &TApontamentoFrm::operatorProximo);
+    connect(child<QPushButton>(this, "sBitBtn2"), &QPushButton::clicked, this, &QWidget::close);
 
     // 1 Centro de Custo
     m_costCentres = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
                                         {QStringLiteral("CTT_DESC01"), QStringLiteral("Descrição")}}, this);
-    m_gridCostCentres = makeGrid(QStringLiteral("sDBGrid2"), m_costCentres, 1);
-    QPushButton *ccNext = makeButton(QStringLiteral("sBitBtn3"), QStringLiteral("Próximo"));
-    QPushButton *ccBack = makeButton(QStringLiteral("sBitBtn4"), QStringLiteral("Anterior"));
-    m_pages->addWidget(buildListPage(QStringLiteral("Centro de Custo"), QStringLiteral("Selecione o Centro de Custo:"), m_gridCostCentres,
-                                     nullptr, QStringLiteral("sDBNavigator2"), ccNext, ccBack));
-    connect(ccNext, &QPushButton::clicked, this, &TApontamentoFrm::costCentreProximo);
-    connect(ccBack, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
+    m_gridCostCentres = TouchControls::list(QStringLiteral("sDBGrid2"), m_costCentres, 1);
+    addListPage(QStringLiteral("Centro de Custo"), QStringLiteral("Selecione o Centro de Custo:"), m_gridCostCentres,
+                QStringLiteral("sDBNavigator2"), "sBitBtn3", "sBitBtn4", QStringLiteral("Anterior"));
+    connect(child<QPushButton>(this, "sBitBtn3"), &QPushButton::clicked, this, &TApontamentoFrm::costCentreProximo);
+    connect(child<QPushButton>(this, "sBitBtn4"), &QPushButton::clicked, this, [this] { showPage(PageOperador); });
 
     // 2 Produto
     m_orders = new QueryRowsModel({{QStringLiteral("OP"), QStringLiteral("OP")},
                                    {QStringLiteral("PROD"), QStringLiteral("Produto")},
                                    {QStringLiteral("B1_REFEREN"), QStringLiteral("Referência")}}, this);
-    m_gridOrders = makeGrid(QStringLiteral("sDBGrid3"), m_orders, 1);
-    QPushButton *productNext = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("Próximo"));
-    QPushButton *productBack = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("Anterior"));
-    m_pages->addWidget(buildListPage(QStringLiteral("Produto"), ProductHeader, m_gridOrders, &m_productHeader,
-                                     QStringLiteral("sDBNavigator3"), productNext, productBack));
+    m_gridOrders = TouchControls::list(QStringLiteral("sDBGrid3"), m_orders, 1);
+    m_productHeader = addListPage(QStringLiteral("Produto"), ProductHeader, m_gridOrders, QStringLiteral("sDBNavigator3"),
+                                  "sBitBtn5", "sBitBtn6", QStringLiteral("Anterior"))->header();
     m_productHeader->setObjectName(QStringLiteral("sLabel3"));
-    connect(productNext, &QPushButton::clicked, this, &TApontamentoFrm::productProximo);
-    connect(productBack, &QPushButton::clicked, this, &TApontamentoFrm::productAnterior);
+    connect(child<QPushButton>(this, "sBitBtn5"), &QPushButton::clicked, this, &TApontamentoFrm::productProximo);
+    connect(child<QPushButton>(this, "sBitBtn6"), &QPushButton::clicked, this, &TApontamentoFrm::productAnterior);
 
     // 3 Recurso
     m_resources = new QueryRowsModel({{QStringLiteral("H1_DESCRI"), QStringLiteral("Recurso")}}, this);
-    m_gridResources = makeGrid(QStringLiteral("sDBGrid4"), m_resources, 0);
-    QPushButton *resourceNext = makeButton(QStringLiteral("sBitBtn7"), QStringLiteral("Próximo"));
-    QPushButton *resourceBack = makeButton(QStringLiteral("sBitBtn8"), QStringLiteral("Anterior"));
-    m_pages->addWidget(buildListPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_gridResources, nullptr,
-                                     QStringLiteral("sDBNavigator4"), resourceNext, resourceBack));
-    connect(resourceNext, &QPushButton::clicked, this, &TApontamentoFrm::resourceProximo);
-    connect(resourceBack, &QPushButton::clicked, this, [this] { showPage(PageProduto); });
+    m_gridResources = TouchControls::list(QStringLiteral("sDBGrid4"), m_resources, 0);
+    addListPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_gridResources, QStringLiteral("sDBNavigator4"),
+                "sBitBtn7", "sBitBtn8", QStringLiteral("Anterior"));
+    connect(child<QPushButton>(this, "sBitBtn7"), &QPushButton::clicked, this, &TApontamentoFrm::resourceProximo);
+    connect(child<QPushButton>(this, "sBitBtn8"), &QPushButton::clicked, this, [this] { showPage(PageProduto); });
 
     // 4 Tara, 5 Pesagem
-    m_pages->addWidget(buildTarePage());
-    m_pages->addWidget(buildWeighingPage());
+    m_pages->addPage(buildTarePage(), QStringLiteral("Tara"));
+    m_pages->addPage(buildWeighingPage(), QStringLiteral("Pesagem"));
 }
 
 QWidget *TApontamentoFrm::buildTarePage()
 {
+    const TouchMetrics m = TouchMetrics::forWidget(this);
     auto *page = new QWidget;
-    page->setWindowTitle(QStringLiteral("Tara"));
-    page->setAccessibleName(QStringLiteral("Tara"));
     auto *layout = new QVBoxLayout(page);
-    m_tareHeader = caption(QStringLiteral("Selecione o tipo da Tara:"), page, QStringLiteral("sLabel5"));
-    m_tareHeader->setFont(largeFont(18));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m.gap());
+    m_tareHeader = TouchControls::title(QStringLiteral("Selecione o tipo da Tara:"), page, QStringLiteral("sLabel5"));
     layout->addWidget(m_tareHeader);
 
     for (int kind = 0; kind < 5; ++kind)
@@ -355,14 +255,11 @@ QWidget *TApontamentoFrm::buildTarePage()
                                                  {QStringLiteral("ZAS_PESO"), QStringLiteral("Peso")}}, this);
 
     int gridNumber = 5;
-    // A list page of one tare kind: header, grid (sharing the kind's current row), navigator and,
-    // for tubes and dividers, the quantity field.
+    // A list page of one tare kind (sharing the kind's current row) and, for tubes and dividers,
+    // the quantity field: a count typed on the keypad beside it.
     auto listPage = [this, &gridNumber](const QString &header, erp::TareKind kind, QLineEdit **quantity, const QString &quantityName) {
-        auto *inner = new QWidget;
-        auto *v = new QVBoxLayout(inner);
-        v->addWidget(caption(header, inner));
         const int k = int(kind);
-        QTableView *grid = makeGrid(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k], 0);
+        QTableView *grid = TouchControls::list(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k], 0);
         if (m_tareGridOfKind[k]) {
             QItemSelectionModel *own = grid->selectionModel();
             grid->setSelectionModel(m_tareGridOfKind[k]->selectionModel());
@@ -370,57 +267,46 @@ QWidget *TApontamentoFrm::buildTarePage()
         } else {
             m_tareGridOfKind[k] = grid;
         }
-        v->addWidget(grid, 1);
-        auto *navigator = new RecordNavigator(grid, inner);
-        navigator->setObjectName(QStringLiteral("sDBNavigator%1").arg(gridNumber));
-        v->addWidget(navigator);
+        auto *inner = new ListPage(header, grid, QStringLiteral("sDBNavigator%1").arg(gridNumber));
         ++gridNumber;
         if (quantity) {
+            *quantity = TouchControls::field(quantityName, KeypadEditing::Kind::Count, inner);
+            (*quantity)->installEventFilter(this);
             auto *row = new QHBoxLayout;
-            QLabel *label = caption(QStringLiteral("Quantidade:"), inner);
-            *quantity = makeQuantityField(quantityName, inner);
-            label->setBuddy(*quantity);
-            (*quantity)->setAccessibleName(QStringLiteral("Quantidade:"));
-            row->addWidget(label);
+            row->addWidget(TouchControls::caption(QStringLiteral("Quantidade:"), inner, {}, *quantity));
             row->addWidget(*quantity);
             row->addStretch();
-            v->addLayout(row);
+            inner->addRow(row);
         }
         return inner;
     };
-    auto choice = [](const QString &name, const QString &first, const QString &second, QWidget *parent, QButtonGroup **group) {
-        auto *box = new QGroupBox(parent);
-        box->setObjectName(name);
-        auto *h = new QHBoxLayout(box);
-        *group = new QButtonGroup(box);
-        int id = 0;
-        for (const QString &text : {first, second}) {
-            auto *radio = new QRadioButton(text, box);
-            radio->setObjectName(name + QLatin1Char('_') + text);
-            radio->setFont(largeFont(16));
-            (*group)->addButton(radio, id++);
-            h->addWidget(radio);
+    auto sectorPage = [&](const QString &caption, ChoiceGroup *choice, QStackedWidget **innerSet, const QString &innerName) {
+        auto *sector = new QWidget;
+        sector->setWindowTitle(caption);
+        auto *v = new QVBoxLayout(sector);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(m.gap());
+        if (choice) {
+            choice->setParent(sector);
+            v->addWidget(choice);
         }
-        h->addStretch();
-        return box;
+        *innerSet = new QStackedWidget(sector);
+        (*innerSet)->setObjectName(innerName);
+        v->addWidget(*innerSet, 1);
+        return sector;
     };
 
     m_sectors = new QStackedWidget(page);
     m_sectors->setObjectName(QStringLiteral("sPageControl2"));
 
     // Extrusão
-    auto *extrusao = new QWidget;
-    extrusao->setWindowTitle(QStringLiteral("Extrusão"));
-    auto *ev = new QVBoxLayout(extrusao);
-    ev->addWidget(choice(QStringLiteral("sRadioGroup1"), QStringLiteral("Caixa"), QStringLiteral("Pallet"), extrusao, &m_extrusaoChoice));
-    m_innerExtrusao = new QStackedWidget(extrusao);
-    m_innerExtrusao->setObjectName(QStringLiteral("sPageControl3"));
+    auto *extrusaoChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {QStringLiteral("Caixa"), QStringLiteral("Pallet")});
+    m_extrusaoChoice = extrusaoChoiceGroup->group();
+    m_sectors->addWidget(sectorPage(QStringLiteral("Extrusão"), extrusaoChoiceGroup, &m_innerExtrusao, QStringLiteral("sPageControl3")));
     m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
     m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteExtrusao, QStringLiteral("sCurrencyEdit1")));
     m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
     m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Divisória:"), erp::TareKind::Divisoria, &m_qtdDivisoria, QStringLiteral("sCurrencyEdit2")));
-    ev->addWidget(m_innerExtrusao, 1);
-    m_sectors->addWidget(extrusao);
 
     // Tecelagem/Impressão/Laminação
     auto *tecelagem = listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteTecelagem, QStringLiteral("sCurrencyEdit3"));
@@ -428,41 +314,40 @@ QWidget *TApontamentoFrm::buildTarePage()
     m_sectors->addWidget(tecelagem);
 
     // Corte
-    auto *corte = new QWidget;
-    corte->setWindowTitle(QStringLiteral("Corte"));
-    auto *cv = new QVBoxLayout(corte);
-    cv->addWidget(choice(QStringLiteral("sRadioGroup2"), QStringLiteral("Paleteira"), QStringLiteral("Pallet"), corte, &m_corteChoice));
-    m_innerCorte = new QStackedWidget(corte);
-    m_innerCorte->setObjectName(QStringLiteral("sPageControl4"));
+    auto *corteChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup2"), {QStringLiteral("Paleteira"), QStringLiteral("Pallet")});
+    m_corteChoice = corteChoiceGroup->group();
+    m_sectors->addWidget(sectorPage(QStringLiteral("Corte"), corteChoiceGroup, &m_innerCorte, QStringLiteral("sPageControl4")));
     m_innerCorte->addWidget(listPage(QStringLiteral("Selecione Paleteira:"), erp::TareKind::Paleteira, nullptr, {}));
     m_innerCorte->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
-    cv->addWidget(m_innerCorte, 1);
-    m_sectors->addWidget(corte);
 
     // Outro
-    auto *outro = new QWidget;
-    outro->setWindowTitle(QStringLiteral("Outro"));
-    auto *ov = new QVBoxLayout(outro);
-    m_innerOutro = new QStackedWidget(outro);
-    m_innerOutro->setObjectName(QStringLiteral("sPageControl5"));
+    m_sectors->addWidget(sectorPage(QStringLiteral("Outro"), nullptr, &m_innerOutro, QStringLiteral("sPageControl5")));
     m_innerOutro->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
     m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteOutro, QStringLiteral("sCurrencyEdit4")));
     m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
     m_innerOutro->addWidget(listPage(QStringLiteral("Selecione Paleteira"), erp::TareKind::Paleteira, nullptr, {}));
-    ov->addWidget(m_innerOutro, 1);
-    m_sectors->addWidget(outro);
-
-    layout->addWidget(m_sectors, 1);
 
     // Where the inner sets stand when the screen opens.
     m_innerExtrusao->setCurrentIndex(TareInner::ExtrusaoTubete);
     m_innerCorte->setCurrentIndex(TareInner::CortePallet);
     m_innerOutro->setCurrentIndex(TareInner::OutroCaixa);
 
+    // The keypad of the quantity fields stands at the right of the lists, beside the field it
+    // types into; while it is hidden the lists take its place.
+    auto *lists = new QHBoxLayout;
+    lists->setSpacing(m.gap() * 2);
+    lists->addWidget(m_sectors, 1);
+    m_tareKeypad = new TouchKeypad(page);
+    m_tareKeypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
+    m_tareKeypad->hide();
+    lists->addWidget(m_tareKeypad, 0, Qt::AlignBottom);
+    layout->addLayout(lists, 1);
+
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(m.gap() * 2);
     buttons->addStretch();
-    QPushButton *back = makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"));
-    m_tareProximo = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"));
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"), page);
+    m_tareProximo = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"), page);
     buttons->addWidget(back);
     buttons->addWidget(m_tareProximo);
     layout->addLayout(buttons);
@@ -470,143 +355,96 @@ QWidget *TApontamentoFrm::buildTarePage()
     connect(back, &QPushButton::clicked, this, &TApontamentoFrm::tareAnterior);
     connect(m_extrusaoChoice, &QButtonGroup::idClicked, this, &TApontamentoFrm::extrusaoChoice);
     connect(m_corteChoice, &QButtonGroup::idClicked, this, &TApontamentoFrm::corteChoice);
-
-    // The numeric keypad of the quantity fields, in the middle of the page over the lists.
-    m_tareKeypad = new TouchKeypad(page);
-    m_tareKeypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
-    m_tareKeypad->setAutoFillBackground(true);
-    m_tareKeypad->resize(300, 340);
-    m_tareKeypad->hide();
     return page;
 }
 
 QWidget *TApontamentoFrm::buildWeighingPage()
 {
+    const TouchMetrics m = TouchMetrics::forWidget(this);
     auto *page = new QWidget;
-    page->setWindowTitle(QStringLiteral("Pesagem"));
-    page->setAccessibleName(QStringLiteral("Pesagem"));
     auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m.gap() * 2);
 
-    // The work area is laid out by position: Tipo_Pesagem moves its controls (layoutForTipoPesagem).
+    // The work area: the fields at the left, their buttons beside them, the keypad at the right.
     auto *work = new QWidget(page);
     work->setObjectName(QStringLiteral("sPanel1"));
-    work->installEventFilter(this);   // placed again when the screen's size changes
-    m_weighingWork = work;
-    layout->addWidget(work, 1);
+    auto *grid = new QGridLayout(work);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(m.gap() * 2);
+    grid->setVerticalSpacing(m.gap());
 
-    auto numericField = [this, work](const QString &name) {
-        auto *field = new QLineEdit(work);
-        field->setObjectName(name);
-        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}(,\\d{0,6})?")), field));
-        field->setFont(largeFont(36));
-        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Disabled only against typing: the weight and units stay readable from a step away.
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-        field->setPalette(palette);
-        field->installEventFilter(this);
-        return field;
-    };
-    m_captionUnidades = caption(QStringLiteral("Unidades:"), work);
-    m_unidades = numericField(QStringLiteral("sCurrencyEdit5"));
+    using Kind = KeypadEditing::Kind;
+    m_unidades = TouchControls::field(QStringLiteral("sCurrencyEdit5"), Kind::Count, work, true);
     m_unidades->setEnabled(false);
-    m_captionPeso = caption(QStringLiteral("Peso (Kg):"), work);
-    m_peso = numericField(QStringLiteral("sCurrencyEdit6"));
-    m_pesar = new QPushButton(QStringLiteral("Pesar"), work);
-    m_pesar->setObjectName(QStringLiteral("sBitBtn9"));
-    m_alterarUnidades = new QPushButton(QStringLiteral("Alterar Unidades"), work);
-    m_alterarUnidades->setObjectName(QStringLiteral("sBitBtn11"));
-    m_captionTrb = caption(QStringLiteral("TRB"), work);
-    m_trb = new QLineEdit(work);
-    m_trb->setObjectName(QStringLiteral("sEdit1"));
+    m_peso = TouchControls::field(QStringLiteral("sCurrencyEdit6"), Kind::Decimal, work, true);
+    m_pesar = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Pesar"), work);
+    m_alterarUnidades = TouchControls::button(QStringLiteral("sBitBtn11"), QStringLiteral("Alterar Unidades"), work);
+    m_trb = TouchControls::field(QStringLiteral("sEdit1"), Kind::Code, work);
     m_trb->setMaxLength(5);
     m_trb->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), m_trb));
-    m_trb->installEventFilter(this);
-    m_captionBobina = caption(QStringLiteral("Bobina de Origem"), work);
-    m_bobina = new QLineEdit(work);
-    m_bobina->setObjectName(QStringLiteral("sEdit2"));
+    m_bobina = TouchControls::field(QStringLiteral("sEdit2"), Kind::Code, work);
     m_bobina->setMaxLength(10);
-    m_bobina->installEventFilter(this);
-    m_captionTurma = caption(QStringLiteral("Turma"), work);
-    m_turma = new QComboBox(work);
-    m_turma->setObjectName(QStringLiteral("sComboBox1"));
-    m_turma->addItems({QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
-    m_turma->view()->setFixedWidth(50);
-    m_confirmar = new QPushButton(QStringLiteral("Confirmar Pesagem"), work);
-    m_confirmar->setObjectName(QStringLiteral("sBitBtn10"));
-    m_status = new QLabel(ProductionRecording::WaitingStatus, work);
-    m_status->setObjectName(QStringLiteral("sLabel20"));
-    m_status->setFont(largeFont(16));
-    m_gauge = new QProgressBar(work);
-    m_gauge->setObjectName(QStringLiteral("sGauge1"));
-    m_gauge->setRange(0, 100);
-    m_gauge->setValue(0);
-    m_totalLine = new QLabel(work);
-    m_totalLine->setObjectName(QStringLiteral("sLabel21"));
-    m_totalLine->setFont(largeFont(14));
+    m_turma = TouchControls::comboBox(QStringLiteral("sComboBox1"),
+                                      {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                       QStringLiteral("E")},
+                                      work);
+    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), work);
+    m_confirmar->setMinimumHeight(m.unit() * 3 / 2);
+    m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, work);
     m_labelMemo = new QPlainTextEdit(work);
     m_labelMemo->setObjectName(QStringLiteral("sMemo1"));
     m_labelMemo->setReadOnly(true);
     m_labelMemo->hide();
-    for (QLineEdit *field : {m_trb, m_bobina})
-        field->setFont(largeFont(20));
-    m_turma->setFont(largeFont(20));
-    for (QPushButton *b : {m_pesar, m_alterarUnidades, m_confirmar})
-        b->setFont(largeFont(16));
-    m_captionUnidades->setBuddy(m_unidades);
-    m_captionPeso->setBuddy(m_peso);
-    m_captionTrb->setBuddy(m_trb);
-    m_captionBobina->setBuddy(m_bobina);
-    m_captionTurma->setBuddy(m_turma);
-    m_unidades->setAccessibleName(QStringLiteral("Unidades:"));
-    m_peso->setAccessibleName(QStringLiteral("Peso (Kg):"));
-    m_trb->setAccessibleName(QStringLiteral("TRB"));
-    m_bobina->setAccessibleName(QStringLiteral("Bobina de Origem"));
-    m_turma->setAccessibleName(QStringLiteral("Turma"));
-
+    for (QLineEdit *field : {m_unidades, m_peso, m_trb, m_bobina})
+        field->installEventFilter(this);
     m_weighingKeypad = new TouchKeypad(work);
     m_weighingKeypad->setObjectName(QStringLiteral("sTouchKeyboard2"));
     m_weighingKeypad->hide();
+
+    grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), work, {}, m_unidades), 0, 0);
+    grid->addWidget(m_unidades, 1, 0);
+    grid->addWidget(m_alterarUnidades, 1, 1);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), work, {}, m_peso), 2, 0);
+    grid->addWidget(m_peso, 3, 0);
+    grid->addWidget(m_pesar, 3, 1);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Bobina de Origem"), work, {}, m_bobina), 4, 0);
+    grid->addWidget(TouchControls::caption(QStringLiteral("TRB"), work, {}, m_trb), 4, 1);
+    grid->addWidget(m_bobina, 5, 0);
+    grid->addWidget(m_trb, 5, 1);
+    grid->addWidget(m_confirmar, 6, 0, 2, 1);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma), 6, 1);
+    grid->addWidget(m_turma, 7, 1);
+    grid->addWidget(m_statusLine, 8, 0, 1, 2);
+    grid->addWidget(m_weighingKeypad, 0, 2, 9, 1);
+    // A larger panel gives its height to the rows of fields and buttons.
+    for (int row : {1, 3, 5, 7})
+        grid->setRowStretch(row, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    layout->addWidget(work, 3);
 
     connect(m_pesar, &QPushButton::clicked, this, &TApontamentoFrm::pesar);
     connect(m_alterarUnidades, &QPushButton::clicked, this, &TApontamentoFrm::alterarUnidades);
     connect(m_confirmar, &QPushButton::clicked, this, &TApontamentoFrm::sBitBtn10Click);
 
     // Side panel: what was chosen on the pages, and the side buttons.
-    auto *side = new QWidget(page);
-    side->setObjectName(QStringLiteral("sPanel2"));
-    side->setFixedWidth(300);
-    auto *sv = new QVBoxLayout(side);
-    auto sideField = [side, sv](const QString &title, const QString &name) {
-        sv->addWidget(caption(title, side));
-        auto *value = new QLabel(side);
-        value->setObjectName(name);
-        value->setWordWrap(true);
-        value->setFont(largeFont(12, false));
-        sv->addWidget(value);
-        return value;
-    };
-    m_sideOperador = sideField(QStringLiteral("Operador:"), QStringLiteral("sLabel22"));
-    m_sideCentroCusto = sideField(QStringLiteral("Centro de Custo:"), QStringLiteral("sLabel23"));
-    m_sideProduto = sideField(QStringLiteral("Produto:"), QStringLiteral("sLabel24"));
-    m_sideRecurso = sideField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
-    sv->addStretch();
-    m_suporte = makeButton(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"));
-    m_opcoes = makeButton(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"));
+    auto *side = new SidePanel(QStringLiteral("sPanel2"), page);
+    m_sideOperador = side->addField(QStringLiteral("Operador:"), QStringLiteral("sLabel22"));
+    m_sideCentroCusto = side->addField(QStringLiteral("Centro de Custo:"), QStringLiteral("sLabel23"));
+    m_sideProduto = side->addField(QStringLiteral("Produto:"), QStringLiteral("sLabel24"));
+    m_sideRecurso = side->addField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
+    m_suporte = TouchControls::button(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"), side);
+    m_opcoes = TouchControls::button(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"), side);
     // The options window comes with its own screen; until then the button says so.
     m_opcoes->setEnabled(false);
     m_opcoes->setToolTip(OptionsPendingTip);
-    sv->addWidget(m_suporte);
-    sv->addWidget(m_opcoes);
-    auto *pageButtons = new QHBoxLayout;
-    QPushButton *back = makeButton(QStringLiteral("sBitBtn16"), QStringLiteral("Anterior"));
-    QPushButton *fechar = makeButton(QStringLiteral("sBitBtn17"), QStringLiteral("Fechar"));
-    back->setMinimumWidth(140);
-    fechar->setMinimumWidth(140);
-    pageButtons->addWidget(back);
-    pageButtons->addWidget(fechar);
-    sv->addLayout(pageButtons);
-    layout->addWidget(side);
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn16"), QStringLiteral("Anterior"), side);
+    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn17"), QStringLiteral("Fechar"), side);
+    side->addButtons({m_suporte});
+    side->addButtons({m_opcoes});
+    side->addButtons({back, fechar});
+    layout->addWidget(side, 1);
     connect(m_suporte, &QPushButton::clicked, this, &TApontamentoFrm::solicitarSuporte);
     connect(back, &QPushButton::clicked, this, &TApontamentoFrm::weighingAnterior);
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);
@@ -618,44 +456,6 @@ void TApontamentoFrm::layoutForTipoPesagem()
     // The scale fills the weight, or the weight is typed and "Pesar" is of no use.
     m_pesar->setEnabled(m_tipoPesagem == 0);
     m_peso->setEnabled(m_tipoPesagem != 0);
-    placeWeighingControls();
-}
-
-void TApontamentoFrm::placeWeighingControls()
-{
-    // Fixed positions of the touch design: the fields on the left, the buttons beside them, the
-    // keypad beside those. With the scale the fields are wide; with a typed weight they narrow so
-    // the keypad that stays up sits close to them. On a screen narrower than the design the
-    // fields give up width, so the keypad still stands whole beside the field it types into.
-    const bool scale = m_tipoPesagem == 0;
-    const int margin = 16;
-    const int gap = 10;
-    const int keypadWidth = 260;
-    const int buttonWidth = scale ? 212 : 200;
-    const int designRight = scale ? 906 : 676;   // right edge of the button column
-    const int narrowest = margin + 150 + 8 + buttonWidth;
-    const int right = std::clamp(m_weighingWork->width() - keypadWidth - gap - margin, narrowest, designRight);
-    const int buttonX = right - buttonWidth;
-    const int fieldWidth = buttonX - 8 - margin;
-    const int lineWidth = std::min(890, std::max(m_weighingWork->width() - 2 * margin, right - margin));
-
-    m_captionUnidades->setGeometry(margin, 10, 300, 30);
-    m_captionPeso->setGeometry(margin, 140, 300, 30);
-    m_captionBobina->setGeometry(margin, 270, 300, 30);
-    m_unidades->setGeometry(margin, 40, fieldWidth, 90);
-    m_peso->setGeometry(margin, 170, fieldWidth, 90);
-    m_bobina->setGeometry(margin, 300, fieldWidth, 60);
-    m_confirmar->setGeometry(margin, 380, fieldWidth, 100);
-    m_status->setGeometry(margin, 500, lineWidth, 40);
-    m_gauge->setGeometry(margin, 550, lineWidth, 40);
-    m_totalLine->setGeometry(margin, 600, lineWidth, 30);
-    m_alterarUnidades->setGeometry(buttonX, 40, buttonWidth, 90);
-    m_pesar->setGeometry(buttonX, 170, buttonWidth, 90);
-    m_captionTrb->setGeometry(buttonX, 270, buttonWidth, 30);
-    m_trb->setGeometry(buttonX, 300, buttonWidth, 60);
-    m_captionTurma->setGeometry(buttonX, 380, buttonWidth, 30);
-    m_turma->setGeometry(buttonX, 410, buttonWidth, 60);
-    m_weighingKeypad->setGeometry(right + gap, 40, keypadWidth, 440);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -678,7 +478,7 @@ void TApontamentoFrm::FormCreate()
     // The page sets' tabs are never shown: QStackedWidget has none. Without an engine the
     // screen stays on its operator page with an empty list, as the error already told.
     if (m_confirmation->createForScreen())
-        openOperators();
+        openOperators(false);
     m_data->create();
 
     ProductionRecording::Wait pause = m_devices.pause;
@@ -698,10 +498,7 @@ void TApontamentoFrm::FormCreate()
 
 void TApontamentoFrm::showConnection(bool connected)
 {
-    m_connectionText->setText(ScreenDataState::indicatorText(connected));
-    setColour(m_connectionText, ScreenDataState::indicatorColor(connected));
-    m_imageConnected->setVisible(connected);
-    m_imageDisconnected->setVisible(!connected);
+    m_connection->setState(connected, ScreenDataState::indicatorText(connected), ScreenDataState::indicatorColor(connected));
 }
 
 bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read)
@@ -718,8 +515,12 @@ bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const Sc
     return true;
 }
 
-bool TApontamentoFrm::openOperators()
+bool TApontamentoFrm::openOperators(bool keepCurrent)
 {
+    // Reopening the list must not hand the weighing to whoever is listed first.
+    const OperatorRow *before = keepCurrent ? m_operators->current() : nullptr;
+    const bool keep = before != nullptr;
+    const int chosen = keep ? before->codUsuario : 0;
     QString error;
     const bool opened = m_operators->open(&error);
     m_operatorModel->removeRows(0, m_operatorModel->rowCount());
@@ -729,8 +530,15 @@ bool TApontamentoFrm::openOperators()
         reportStatementFailure(m_context.dialogs, error);
         return false;
     }
-    if (m_operators->count() > 0)
-        m_gridOperators->setCurrentIndex(m_operatorModel->index(0, 0));
+    int row = m_operators->count() > 0 ? 0 : -1;
+    for (int i = 0; keep && i < m_operators->count(); ++i) {
+        if (m_operators->row(i).codUsuario == chosen) {
+            row = i;
+            break;
+        }
+    }
+    if (row >= 0)
+        m_gridOperators->setCurrentIndex(m_operatorModel->index(row, 0));
     return true;
 }
 
@@ -821,7 +629,7 @@ void TApontamentoFrm::productProximo()
 void TApontamentoFrm::productAnterior()
 {
     showPage(PageCentroCusto);
-    openOperators();
+    openOperators(true);
 }
 
 void TApontamentoFrm::resourceProximo()
@@ -984,11 +792,6 @@ void TApontamentoFrm::applyTareStep(const TareStep &step)
 
 void TApontamentoFrm::showTareKeypad(bool shown)
 {
-    if (shown) {
-        QWidget *page = m_tareKeypad->parentWidget();
-        m_tareKeypad->move((page->width() - m_tareKeypad->width()) / 2, (page->height() - m_tareKeypad->height()) / 2);
-        m_tareKeypad->raise();
-    }
     m_tareKeypad->setVisible(shown);
 }
 
@@ -1008,9 +811,8 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
     m_trb->setEnabled(c2cc.startsWith(QLatin1String("3101")) || c2cc.startsWith(QLatin1String("3601")));
 
     showPage(PagePesagem);
-    m_totalLine->clear();
-    m_status->setText(ProductionRecording::WaitingStatus);
-    setColour(m_status, Qt::blue);
+    m_statusLine->clearTotal();
+    setStatusLine(ProductionRecording::WaitingStatus, Qt::blue);
 
     const OperatorRow *operador = m_operators->current();
     m_sideOperador->setText(operador ? operador->nome : QString());
@@ -1024,7 +826,11 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
                                     : QString());
     if (order) {
         try {
-            m_unidades->setText(formatGeneral(erp::OrderRow(RowReader(*order, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV"))).unitsPerWeighing()));
+            const erp::OrderRow row(RowReader(*order, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
+            TouchControls::setFieldKind(m_unidades, TareComputation::unitsTakeDecimals(row.reader.text(QStringLiteral("C2_UM")))
+                                                        ? KeypadEditing::Kind::Decimal
+                                                        : KeypadEditing::Kind::Count);
+            m_unidades->setText(formatGeneral(row.unitsPerWeighing()));
         } catch (const DataError &e) {
             reportStatementFailure(m_context.dialogs, e.message());
         }
@@ -1051,8 +857,10 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
 
 void TApontamentoFrm::showCallPicture(bool callOpen)
 {
-    m_suporte->setIcon(QIcon(callOpen ? roundPicture(QColor(0xE0, 0x80, 0x00), QStringLiteral("!")) : roundPicture(Qt::gray)));
-    m_suporte->setIconSize(QSize(40, 40));
+    const int side = TouchMetrics::forWidget(this).unit() / 2;
+    m_suporte->setIcon(QIcon(callOpen ? TouchPalette::kindPicture(TouchPalette::Kind::Warning, side)
+                                      : TouchPalette::roundPicture(Qt::gray, side)));
+    m_suporte->setIconSize(QSize(side, side));
     m_suporte->setAccessibleDescription(callOpen ? QStringLiteral("Chamado aberto") : QStringLiteral("Sem chamado"));
 }
 
@@ -1078,6 +886,13 @@ void TApontamentoFrm::weighingAnterior()
 
 void TApontamentoFrm::pesar()
 {
+    // One reading at a time: touches that arrive while the scale is read are dropped.
+    if (BusyAction::running(this))
+        return;
+    // A reading that gives no weight leaves the field empty, never the weight of an earlier
+    // press, which "Confirmar Pesagem" would store and print for this one.
+    m_peso->clear();
+    const BusyAction busy(this, m_pesar, m_statusLine, ReadingStatus);
     const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
     const ScaleReading reading = m_scale->press(settings);
     if (reading.weight)
@@ -1094,18 +909,15 @@ void TApontamentoFrm::alterarUnidades()
 
 void TApontamentoFrm::showWeighingKeypad(bool shown)
 {
-    if (shown)
-        m_weighingKeypad->raise();
     m_weighingKeypad->setVisible(shown);
 }
 
 // ---------------------------------------------------------------------------------------------
 // "Confirmar Pesagem"
 
-void TApontamentoFrm::setStatusLine(const QString &text, Qt::GlobalColor color)
+void TApontamentoFrm::setStatusLine(const QString &text, const QColor &color)
 {
-    m_status->setText(text);
-    setColour(m_status, color);
+    m_statusLine->setStatus(text, color);
 }
 
 std::optional<OrderValues> TApontamentoFrm::currentOrderValues()
@@ -1218,11 +1030,7 @@ void TApontamentoFrm::applyOutcome(const ConfirmOutcome &outcome)
     if (outcome.recording && !outcome.recording->labelText.isEmpty())
         m_labelMemo->setPlainText(outcome.recording->labelText);
     if (outcome.progress) {
-        // A gauge refuses a position outside its range; an order weighed past its quantity shows full.
-        const int maximum = qMax(outcome.progress->maximum, 0);
-        m_gauge->setRange(0, qMax(maximum, 1));
-        m_gauge->setValue(qBound(0, outcome.progress->position, qMax(maximum, 1)));
-        m_totalLine->setText(outcome.progress->totalLine);
+        m_statusLine->setProgress(outcome.progress->position, outcome.progress->maximum, outcome.progress->totalLine);
     }
     if (outcome.clearFields) {
         m_peso->clear();
@@ -1241,10 +1049,6 @@ void TApontamentoFrm::applyOutcome(const ConfirmOutcome &outcome)
 bool TApontamentoFrm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_weighingWork && type == QEvent::Resize) {
-        placeWeighingControls();
-        return false;
-    }
     auto *key = type == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
     const bool leaving = type == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason

@@ -16,10 +16,8 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QButtonGroup;
 class QSqlRecord;
 class QStackedWidget;
@@ -28,10 +26,14 @@ class QTableView;
 
 namespace balvora {
 
+class ConnectionIndicator;
 class IndicatorLibrary;
 class LabelPrinter;
+class ListPage;
+class PageSet;
 class QueryRowsModel;
 class ScaleReader;
+class StatusLine;
 class TouchKeypad;
 struct TareStep;
 
@@ -70,7 +72,8 @@ struct ProductionScreenDevices
 // the pictures sImage1 (connected) and sImage2 (disconnected); the hidden label memo sMemo1.
 //
 // The screen only binds controls: the statements, the operator confirmation, the scale reading,
-// the tare walk and the maintenance call live in their own classes.
+// the tare walk and the maintenance call live in their own classes, and its pages are assembled
+// from the touch kit (shell/ui/kit), which sizes them to the panel.
 class TApontamentoFrm : public QWidget
 {
     Q_OBJECT
@@ -100,21 +103,17 @@ protected:
 private:
     // Building the pages.
     void buildPages();
-    QWidget *buildListPage(const QString &caption, const QString &header, QTableView *grid, QLabel **headerLabel,
-                           const QString &navigatorName, QPushButton *next, QPushButton *back);
+    ListPage *addListPage(const QString &caption, const QString &header, QTableView *grid, const QString &navigatorName,
+                          const char *nextName, const char *backName, const QString &backCaption);
     QWidget *buildTarePage();
     QWidget *buildWeighingPage();
-    QTableView *makeGrid(const QString &name, QueryRowsModel *model, int stretchColumn);
-    QPushButton *makeButton(const QString &name, const QString &caption);
-    QLineEdit *makeQuantityField(const QString &name, QWidget *parent);
     void layoutForTipoPesagem();
-    void placeWeighingControls();
 
     // FormCreate and the handlers of the pages.
     void FormCreate();
     void showConnection(bool connected);
     bool openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read);
-    bool openOperators();
+    bool openOperators(bool keepCurrent);
     void operatorProximo();
     void costCentreProximo();
     void productProximo();
@@ -136,7 +135,7 @@ private:
     void solicitarSuporte();
     void sBitBtn10Click();
     void applyOutcome(const ConfirmOutcome &outcome);
-    void setStatusLine(const QString &text, Qt::GlobalColor color);
+    void setStatusLine(const QString &text, const QColor &color);
     std::optional<OrderValues> currentOrderValues();
     WeighingInputs weighingInputs(const OrderValues &order) const;
     TareListRow currentTareRow(int kind) const;
@@ -176,7 +175,7 @@ private:
     QueryRowsModel *m_tareModels[5] = {};   // by erp::TareKind
     QTableView *m_tareGridOfKind[5] = {};   // a grid of each kind: its selection is the kind's current row
 
-    QStackedWidget *m_pages = nullptr;
+    PageSet *m_pages = nullptr;
     QStackedWidget *m_sectors = nullptr;
     QStackedWidget *m_innerExtrusao = nullptr;
     QStackedWidget *m_innerCorte = nullptr;
@@ -196,7 +195,6 @@ private:
     QPushButton *m_tareProximo = nullptr;
     TouchKeypad *m_tareKeypad = nullptr;
 
-    QWidget *m_weighingWork = nullptr;
     QLineEdit *m_unidades = nullptr;
     QLineEdit *m_peso = nullptr;
     QLineEdit *m_trb = nullptr;
@@ -207,23 +205,14 @@ private:
     QPushButton *m_confirmar = nullptr;
     QPushButton *m_suporte = nullptr;
     QPushButton *m_opcoes = nullptr;
-    QLabel *m_status = nullptr;
-    QProgressBar *m_gauge = nullptr;
-    QLabel *m_totalLine = nullptr;
+    StatusLine *m_statusLine = nullptr;
     QPlainTextEdit *m_labelMemo = nullptr;   // the ZPL text of the last label, never shown
     QLabel *m_sideOperador = nullptr;
     QLabel *m_sideCentroCusto = nullptr;
     QLabel *m_sideProduto = nullptr;
     QLabel *m_sideRecurso = nullptr;
-    QLabel *m_connectionText = nullptr;
-    QLabel *m_imageConnected = nullptr;
-    QLabel *m_imageDisconnected = nullptr;
+    ConnectionIndicator *m_connection = nullptr;
     TouchKeypad *m_weighingKeypad = nullptr;
-    QLabel *m_captionUnidades = nullptr;
-    QLabel *m_captionPeso = nullptr;
-    QLabel *m_captionTrb = nullptr;
-    QLabel *m_captionBobina = nullptr;
-    QLabel *m_captionTurma = nullptr;
 };
 
 } // namespace balvora

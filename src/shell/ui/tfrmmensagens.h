@@ -5,13 +5,16 @@
 
 #include <QDialog>
 
+class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
 namespace balvora {
 
 // The station's large touch dialog: a picture for the kind, the text in large type and up to
-// three big buttons. "Sim" closes with Yes; "Não" and "Ok" close with No.
+// three big buttons. "Sim" closes with Yes; "Não" and "Ok" close with No. It is framed and
+// tinted in its kind's colour, sized to its text and centred on the screen.
 class TfrmMensagens : public QDialog
 {
     Q_OBJECT
@@ -23,6 +26,16 @@ public:
     // Shows one message modally; `caption` is the caption of the previous dialog and receives this
     // one's. True only when answered "Sim".
     static bool Mensagem(const QString &text, QChar kind, const QList<int> &buttons, QString &caption);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fitToText();
+
+    QFrame *m_frame = nullptr;
+    QLabel *m_text = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
 };
 
 // The real dialogs of the program: the station's dialog and the platform's message box.

@@ -1,17 +1,24 @@
 #include "shell/ui/tprincipalfrm.h"
 
 #include "shell/stationconfig.h"
+#include "shell/ui/kit/touchmetrics.h"
+#include "shell/ui/kit/touchpalette.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QResizeEvent>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QIcon>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace balvora {
 
@@ -21,18 +28,26 @@ struct ServiceButton
 {
     const char *name;
     const char *caption;
-    QPoint position;   // on the 1130 x 700 design area
+    int row, column;   // left and right column, top to bottom
     QStyle::StandardPixmap picture;
 };
 
 const ServiceButton ServiceButtons[] = {
-    {"sBitBtn1", "Apontamento de Produção", {56, 80}, QStyle::SP_FileDialogDetailedView},
-    {"sBitBtn2", "Solicitação de Serviços", {605, 80}, QStyle::SP_MessageBoxWarning},
-    {"sBitBtn3", "Apontamento de Perdas", {56, 290}, QStyle::SP_TrashIcon},
-    {"sBitBtn4", "Transferência de Produto", {605, 290}, QStyle::SP_ArrowRight},
-    {"sBitBtn5", "Horas Improdutivas", {56, 500}, QStyle::SP_MediaPause},
-    {"sBitBtn6", "Configurações", {605, 500}, QStyle::SP_FileDialogListView},
+    {"sBitBtn1", "Apontamento de Produção", 0, 0, QStyle::SP_FileDialogDetailedView},
+    {"sBitBtn2", "Solicitação de Serviços", 0, 1, QStyle::SP_MessageBoxWarning},
+    {"sBitBtn3", "Apontamento de Perdas", 1, 0, QStyle::SP_TrashIcon},
+    {"sBitBtn4", "Transferência de Produto", 1, 1, QStyle::SP_ArrowRight},
+    {"sBitBtn5", "Horas Improdutivas", 2, 0, QStyle::SP_MediaPause},
+    {"sBitBtn6", "Configurações", 2, 1, QStyle::SP_FileDialogListView},
 };
+
+// The design area's proportions: 469 x 200 buttons at x 56 and 605, y 80, 290 and 500.
+constexpr int DesignSide = 56;
+constexpr int DesignColumnGap = 80;
+constexpr int DesignRowGap = 10;
+constexpr int DesignTop = 80;
+constexpr int DesignCaptionPixels = 32;
+constexpr int DesignPicture = 96;
 
 } // namespace
 
@@ -45,29 +60,42 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     setObjectName(QStringLiteral("PrincipalFrm"));
     setWindowTitle(QStringLiteral("Central de Serviços"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // "Fechar" in the top right corner, as large as any touch target.
+    m_topBand = new QWidget(this);
+    auto *top = new QHBoxLayout(m_topBand);
+    top->setContentsMargins(0, 0, 8, 0);
+    top->addStretch();
+    auto *fechar = new QToolButton(this);
+    fechar->setObjectName(QStringLiteral("sBitBtn8"));
+    fechar->setText(QStringLiteral("Fechar"));
+    fechar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    fechar->setFont(m.font(TouchMetrics::Face::Button));
+    fechar->setMinimumSize(qMax(m.unit() * 3, QFontMetrics(fechar->font()).horizontalAdvance(fechar->text()) + 2 * m.gap()), m.unit());
+    fechar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    top->addWidget(fechar);
+    outer->addWidget(m_topBand);
+    connect(fechar, &QToolButton::clicked, this, &QWidget::close);
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("sPanel1"));
-    panel->setGeometry(0, 0, 1130, 700);
-    panel->setMinimumSize(1130, 700);
+    m_grid = new QGridLayout(panel);
+    outer->addWidget(panel, 1);
 
-    QFont font = this->font();
-    font.setPixelSize(32);
-    font.setBold(true);
     for (int i = 0; i < 6; ++i) {
         const ServiceButton &def = ServiceButtons[i];
         auto *button = new QToolButton(panel);
         button->setObjectName(QLatin1String(def.name));
         button->setText(QString::fromUtf8(def.caption));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setIcon(QIcon(style()->standardIcon(def.picture).pixmap(96, 96).scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-        button->setIconSize(QSize(96, 96));
-        // 32-pixel bold, unless a caption would not fit the button in the installed face.
-        QFont fitted = font;
-        while (fitted.pixelSize() > 20 && QFontMetrics(fitted).horizontalAdvance(button->text()) > 469 - 24)
-            fitted.setPixelSize(fitted.pixelSize() - 1);
-        button->setFont(fitted);
-        button->setGeometry(QRect(def.position, QSize(469, 200)));
+        button->setIcon(QIcon(style()->standardIcon(def.picture).pixmap(DesignPicture * 2, DesignPicture * 2)));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        button->setMinimumSize(m.unit() * 3, m.unit() * 2);
         button->setEnabled(false);
         if (i == 0) {
             QPalette p = button->palette();
@@ -75,21 +103,51 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
                 p.setColor(group, QPalette::ButtonText, p.color(QPalette::Link));
             button->setPalette(p);
         }
+        m_grid->addWidget(button, def.row, def.column);
+        m_services.append(button);
         const auto service = static_cast<Service>(i + 1);
         connect(button, &QToolButton::clicked, this, [this, service] { openService(service); });
     }
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, 1);
+    fitToSize(TouchMetrics::ReferenceSize);
+}
 
-    auto *fechar = new QToolButton(this);
-    fechar->setObjectName(QStringLiteral("sBitBtn8"));
-    fechar->setText(QStringLiteral("Fechar"));
-    fechar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QFont small = this->font();
-    small.setPixelSize(20);
-    small.setBold(true);
-    fechar->setFont(small);
-    fechar->setFixedSize(104, 65);
-    fechar->move(1130 - 104 - 8, 8);
-    connect(fechar, &QToolButton::clicked, this, &QWidget::close);
+void TPrincipalFrm::fitToSize(QSize size)
+{
+    // The design's margins and gaps grow and shrink with the window, so at the design size the
+    // buttons stand where the design has them and on any panel they fill it the same way.
+    const qreal sx = size.width() / qreal(TouchMetrics::ReferenceSize.width());
+    const qreal sy = size.height() / qreal(TouchMetrics::ReferenceSize.height());
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    const int side = int(std::lround(DesignSide * sx));
+    m_grid->setContentsMargins(side, 0, side, 0);
+    m_grid->setHorizontalSpacing(qMax(m.gap(), int(std::lround(DesignColumnGap * sx))));
+    m_grid->setVerticalSpacing(qMax(m.gap(), int(std::lround(DesignRowGap * sy))));
+    m_topBand->setFixedHeight(qMax(m.unit() + 2 * m.gap(), int(std::lround(DesignTop * sy))));
+    if (auto *top = m_topBand->layout())
+        top->setContentsMargins(0, m.gap(), 8, m.gap());
+
+    // One caption size for all six: the design's, unless the longest caption would not fit.
+    const qreal scale = qMin(sx, sy);
+    const int buttonWidth = (size.width() - 2 * side - m_grid->horizontalSpacing()) / 2;
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(qMax(m.textPixels(), int(DesignCaptionPixels * scale)));
+    auto fits = [&] {
+        const QFontMetrics metrics(font);
+        for (const QToolButton *b : std::as_const(m_services))
+            if (metrics.horizontalAdvance(b->text()) > buttonWidth - 2 * m.gap())
+                return false;
+        return true;
+    };
+    while (font.pixelSize() > m.textPixels() && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    const int picture = qMax(m.unit(), int(DesignPicture * scale));
+    for (QToolButton *b : std::as_const(m_services)) {
+        b->setFont(font);
+        b->setIconSize(QSize(picture, picture));
+    }
 }
 
 void TPrincipalFrm::setServiceWindow(Service service, ServiceWindowFactory factory)
@@ -111,10 +169,7 @@ void TPrincipalFrm::showFullScreenMenu()
 
 void TPrincipalFrm::resizeEvent(QResizeEvent *event)
 {
-    // "Fechar" stays in the top right corner however wide the screen is; the service buttons keep
-    // their places.
-    if (auto *fechar = findChild<QToolButton *>(QStringLiteral("sBitBtn8")))
-        fechar->move(width() - fechar->width() - 8, 8);
+    fitToSize(event->size());
     QWidget::resizeEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QToolButton;
 
 namespace balvora {
@@ -15,7 +16,8 @@ namespace balvora {
 // leaves the service.
 using ServiceWindowFactory = std::function<QWidget *(StationContext &)>;
 
-// "Central de Serviços": full screen, six touch buttons, one per service, and "Fechar".
+// "Central de Serviços": full screen, six touch buttons, one per service, and "Fechar". The
+// buttons keep the design's arrangement and fill the screen whatever its size.
 class TPrincipalFrm : public QWidget
 {
     Q_OBJECT
@@ -48,9 +50,13 @@ protected:
 private:
     void openService(Service service);
     static void bringWindowForward(QWidget *window);
+    void fitToSize(QSize size);
 
     StationContext &m_context;
     QList<ServiceWindowFactory> m_factories;
+    QList<QToolButton *> m_services;
+    QWidget *m_topBand = nullptr;
+    QGridLayout *m_grid = nullptr;
     // One window per service at a time: a service's screen holds the station's devices (scale and
     // printer ports, fingerprint reader) and is reached by the options window as the only one.
     QList<QPointer<QWidget>> m_openWindows;

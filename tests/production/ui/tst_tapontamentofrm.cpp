@@ -9,6 +9,7 @@
 #include "devices/scalereader.h"
 #include "devices/virtualfingerreader.h"
 #include "devices/indicatorlibrary.h"
+#include "production/ui/demostation.h"
 #include "production/ui/screencontrols.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationconfig.h"
@@ -38,60 +39,7 @@ namespace {
 
 const QString QuantityMessage = QStringLiteral("A quantidade deve ser maior que 0!");
 
-// A station with the demo plant: the ERP in its own SQLite file (the remote database), the
-// station's local database with the demo operators and its copies of the ERP views.
-struct Station : balvora::test::TestStation
-{
-    TDM1 dm{dir.path()};
-    StationContext context{dir.path(), dialogs, log, config, dm};
-    IndicatorLibrary indicator{dir.filePath(QStringLiteral("no-indicator-library"))};
-    QPointer<TApontamentoFrm> screen;
-
-    explicit Station(bool remoteUp = true)
-    {
-        config.CreateIniFile();
-        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
-        const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("erp.db")));
-        dm.UniConnection_Remoto.setConnectionText(erpText);
-        dm.UniConnection_Teste_Banco.setConnectionText(erpText);
-        dm.UniConnection_Local.setConnectionText(
-            QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("station.db"))));
-        if (!dm.UniConnection_Remoto.open() || !dm.UniConnection_Local.open())
-            qFatal("demo databases do not open");
-        {
-            QSqlDatabase erp = dm.UniConnection_Remoto.database();
-            QSqlDatabase local = dm.UniConnection_Local.database();
-            QString error;
-            if (!LocalSchema::ensure(local, &error))
-                qFatal("%s", qPrintable(error));
-            demo::createErpSchema(erp);
-            demo::fillErp(erp, QDate::currentDate());
-            demo::fillOperators(local, QDateTime::currentDateTime());
-            if (!ErpSync::allOk(ErpSync(erp, local).refresh()))
-                qFatal("local copies of the ERP views not filled");
-        }
-        if (!remoteUp)
-            dm.UniConnection_Remoto.close();
-    }
-
-    // A screen still open when the test ends goes before the databases it reads.
-    ~Station() { delete screen.data(); }
-
-    void set(const char *section, const char *key, const QString &value)
-    {
-        config.writeString(QLatin1String(section), QLatin1String(key), value);
-    }
-
-    TApontamentoFrm *open(FingerprintEngineFactory fingerprints = {})
-    {
-        screen = new TApontamentoFrm(context, ProductionScreenDevices{std::move(fingerprints), indicator});
-        screen->showFullScreenWindow();
-        screen->activateWindow();
-        if (!QTest::qWaitForWindowActive(screen))
-            qWarning("the screen did not become active");
-        return screen.data();
-    }
-};
+using Station = balvora::test::DemoStation;
 
 void click(QWidget *screen, const char *button)
 {
@@ -738,6 +686,22 @@ private Q_SLOTS:
         reader.finish();
         QCOMPARE(page(screen), 1);
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
+
+        // Back to the operator page by way of the product page, which opens the list again: the
+        // operator stays chosen, and leaving the page asks for the finger again.
+        click(screen, "sBitBtn3");
+        click(screen, "sBitBtn6");
+        click(screen, "sBitBtn4");
+        QCOMPARE(page(screen), 0);
+        QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
+        reader.touch(QStringLiteral("stranger"));
+        click(screen, "sBitBtn1");
+        reader.finish();
+        QCOMPARE(page(screen), 0);
+        reader.touch(QStringLiteral("ana-right"));
+        click(screen, "sBitBtn1");
+        reader.finish();
+        QCOMPARE(page(screen), 1);
         s.dialogs.answer({true});
         screen->close();
     }
@@ -775,10 +739,11 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QStringLiteral("125"));
         QVERIFY(s.dialogs.shown().isEmpty());
 
-        // The scale's port gone: the operator is told, the weight field keeps its value.
+        // The scale's port gone: the operator is told, and no weight of the earlier press stays.
         s.set("BALANCA", "PortName", pty.folder() + QStringLiteral("/no-such-port"));
         click(screen, "sBitBtn9");
         QCOMPARE(s.dialogs.texts(), QStringList{ScaleMessages::PortNotIdentified});
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QString());
         s.dialogs.answer({true});
         screen->close();
     }

@@ -1,9 +1,12 @@
 #include "shell/messagelayout.h"
+#include "shell/ui/kit/touchmetrics.h"
+#include "shell/ui/kit/touchpalette.h"
 #include "shell/ui/tfrmmensagens.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -105,9 +108,38 @@ private Q_SLOTS:
         auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblMensagem"));
         QCOMPARE(label->text(), QStringLiteral("um\ndois\ntrês"));
         QCOMPARE(label->alignment(), Qt::AlignCenter);
-        QCOMPARE(dialog.size(), QSize(951, 229));
+        // Sized to its text, inside the screen.
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.geometry()));
         QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->isVisibleTo(&dialog));
         QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("BtnSim"))->isVisibleTo(&dialog));
+    }
+
+    // The box of a refused second start keeps its caption, text and single button, drawn as the
+    // station's dialogs are: framed in its kind's colour, with a button of touch size.
+    void systemBoxInTheStationStyle()
+    {
+        WidgetDialogs dialogs;
+        QString caption;
+        QString text;
+        QSize ok;
+        QString sheet;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            ok = box->button(QMessageBox::Ok)->size();
+            sheet = box->styleSheet();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.systemMessage(QStringLiteral("Atenção!"),
+                              QStringLiteral("ORV Software\rO Aplicativo \"Balvora v1.0\" já está sendo executado.\rVerifique!"),
+                              SystemIcon::Information);
+        QCOMPARE(caption, QStringLiteral("Atenção!"));
+        QCOMPARE(text, QStringLiteral("ORV Software\nO Aplicativo \"Balvora v1.0\" já está sendo executado.\nVerifique!"));
+        QVERIFY2(ok.height() >= TouchMetrics::MinimumTarget && ok.width() >= TouchMetrics::MinimumTarget, qPrintable(QString::number(ok.height())));
+        QVERIFY(sheet.contains(TouchPalette::colour(TouchPalette::Kind::Information).name()));
     }
 
     void closingWithoutAButtonReturnsFalse()

@@ -36,6 +36,10 @@ private Q_SLOTS:
         Station s;
         TPrincipalFrm menu(s.context);
         QCOMPARE(menu.windowTitle(), QStringLiteral("Central de Serviços"));
+        // On the design area the buttons have the design's size; on a panel they fill it alike.
+        menu.resize(1130, 700);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
         const QStringList captions = {"Apontamento de Produção", "Solicitação de Serviços", "Apontamento de Perdas",
                                       "Transferência de Produto", "Horas Improdutivas", "Configurações"};
         for (int i = 1; i <= 6; ++i) {

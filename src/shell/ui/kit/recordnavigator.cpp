@@ -1,4 +1,6 @@
-#include "production/ui/recordnavigator.h"
+#include "shell/ui/kit/recordnavigator.h"
+
+#include "shell/ui/kit/touchmetrics.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -11,8 +13,10 @@ RecordNavigator::RecordNavigator(QAbstractItemView *grid, QWidget *parent)
     : QWidget(parent)
     , m_grid(grid)
 {
+    const TouchMetrics metrics = TouchMetrics::forWidget(parent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(metrics.gap());
     const struct { const char *name; const char *glyph; const char *tip; } buttons[] = {
         {"First", "|◀", "Primeiro"}, {"Prior", "◀", "Anterior"}, {"Next", "▶", "Próximo"}, {"Last", "▶|", "Último"},
     };
@@ -22,11 +26,10 @@ RecordNavigator::RecordNavigator(QAbstractItemView *grid, QWidget *parent)
         button->setText(QString::fromUtf8(b.glyph));
         button->setToolTip(QString::fromUtf8(b.tip));
         button->setAccessibleName(QString::fromUtf8(b.tip));
-        button->setMinimumSize(80, 50);
+        button->setMinimumSize(metrics.unit() * 3 / 2, metrics.unit());
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::NoFocus);
-        QFont f = button->font();
-        f.setPointSize(16);
-        button->setFont(f);
+        button->setFont(metrics.font(TouchMetrics::Face::Key));
         layout->addWidget(button);
     }
     layout->addStretch();

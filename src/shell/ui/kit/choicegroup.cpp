@@ -1,0 +1,51 @@
+#include "shell/ui/kit/choicegroup.h"
+
+#include "shell/ui/kit/touchmetrics.h"
+#include "shell/ui/kit/touchpalette.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QRadioButton>
+
+namespace balvora {
+
+ChoiceGroup::ChoiceGroup(const QString &name, const QStringList &captions, QWidget *parent)
+    : QGroupBox(parent)
+    , m_group(new QButtonGroup(this))
+{
+    const TouchMetrics m = TouchMetrics::forWidget(parent);
+    setObjectName(name);
+    setFlat(true);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m.gap() * 2);
+    // The whole button is the target; the small circle of a radio button is not drawn.
+    const QString sheet = QStringLiteral(
+        "QRadioButton { border: 2px solid %1; border-radius: %2px; padding: 0 %3px; background: white; color: %1; }"
+        "QRadioButton:checked { background: %1; color: white; }"
+        "QRadioButton::indicator { width: 0px; height: 0px; border: none; background: transparent; image: none; }")
+                              .arg(TouchPalette::accent().name())
+                              .arg(m.gap())
+                              .arg(m.gap() * 2);
+    int id = 0;
+    for (const QString &text : captions) {
+        auto *radio = new QRadioButton(text, this);
+        radio->setObjectName(name + QLatin1Char('_') + text);
+        radio->setFont(m.font(TouchMetrics::Face::Button));
+        radio->setStyleSheet(sheet);
+        const int width = QFontMetrics(radio->font()).horizontalAdvance(text) + m.gap() * 6;
+        radio->setMinimumSize(qMax(m.unit() * 3, width), m.unit());
+        radio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        m_group->addButton(radio, id++);
+        row->addWidget(radio);
+    }
+    row->addStretch();
+}
+
+int ChoiceGroup::checkedId() const
+{
+    return m_group->checkedId();
+}
+
+} // namespace balvora

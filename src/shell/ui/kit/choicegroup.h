@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace balvora {
+
+// An exclusive choice drawn as large toggle buttons: each caption is a radio button named
+// `name` + "_" + caption, its id its place in the list; none is marked at first.
+class ChoiceGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    ChoiceGroup(const QString &name, const QStringList &captions, QWidget *parent = nullptr);
+
+    QButtonGroup *group() const { return m_group; }
+    int checkedId() const;
+
+private:
+    QButtonGroup *m_group;
+};
+
+} // namespace balvora

@@ -1,0 +1,55 @@
+#include "shell/ui/kit/listpage.h"
+
+#include "shell/ui/kit/recordnavigator.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchmetrics.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace balvora {
+
+ListPage::ListPage(const QString &headerText, QTableView *list, const QString &navigatorName, QWidget *parent)
+    : QWidget(parent)
+    , m_list(list)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(parent);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(m.gap());
+    m_header = TouchControls::title(headerText, this);
+    m_layout->addWidget(m_header);
+    list->setParent(this);
+    m_layout->addWidget(list, 1);
+    auto *navigator = new RecordNavigator(list, this);
+    navigator->setObjectName(navigatorName);
+    m_layout->addWidget(navigator);
+}
+
+void ListPage::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+}
+
+void ListPage::setButtons(QPushButton *back, QPushButton *next)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(m.gap() * 2);
+    row->addStretch();
+    if (back)
+        row->addWidget(back);
+    row->addWidget(next);
+    m_layout->addLayout(row);
+}
+
+void ListPage::addRow(QHBoxLayout *row)
+{
+    m_layout->addLayout(row);
+}
+
+} // namespace balvora

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/keypadediting.h"
+
+#include <QStringList>
+
+class QAbstractItemModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace balvora {
+
+// The plain controls of the touch screens, sized by the touch unit and drawn in the kit's fonts.
+// A screen makes its buttons, captions, fields and lists here and never sizes a control itself.
+namespace TouchControls {
+
+QPushButton *button(const QString &name, const QString &caption, QWidget *parent = nullptr);
+
+// A caption in the kit's text face; `buddy`, when given, is the field it names for screen readers.
+QLabel *caption(const QString &text, QWidget *parent, const QString &name = {}, QWidget *buddy = nullptr);
+// The header of a page.
+QLabel *title(const QString &text, QWidget *parent, const QString &name = {});
+// A value shown, not touched (side panel values, total line).
+QLabel *value(QWidget *parent, const QString &name);
+
+// A field typed on the keypad: its kind decides what it accepts (whole number, decimal comma,
+// digits as typed); `large` for the weight and units the operator reads from a step away.
+QLineEdit *field(const QString &name, KeypadEditing::Kind kind, QWidget *parent, bool large = false);
+
+// Changes what a field takes: the keypad's rules and the field's own check of typed text.
+void setFieldKind(QLineEdit *field, KeypadEditing::Kind kind);
+
+// A drop-down whose popup rows are as tall and as wide as the control itself.
+QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);
+
+// A list of rows for touching: one row per touch unit, text at the list size, the row chosen
+// whole; the column `stretchColumn` takes the width the others leave.
+QTableView *list(const QString &name, QAbstractItemModel *model, int stretchColumn, QWidget *parent = nullptr);
+
+} // namespace TouchControls
+
+} // namespace balvora

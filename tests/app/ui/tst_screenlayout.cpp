@@ -1,0 +1,175 @@
+// The station's screens on the panels the terminals have (1024 x 768, 1280 x 800, 1366 x 768,
+// 1920 x 1080): every page is opened as an operator reaches it and its named controls are checked
+// by touchlayoutcheck.h. Each panel size runs in a process of its own, whose offscreen screen has
+// that size, because the touch unit is taken from the screen.
+#include "app/ui/touchlayoutcheck.h"
+#include "data/tdm1.h"
+#include "offscreenpanel.h"
+#include "production/ui/demostation.h"
+#include "production/ui/screencontrols.h"
+#include "shell/messagelayout.h"
+#include "shell/ui/tfrmmensagens.h"
+#include "shell/ui/tprincipalfrm.h"
+#include "support/teststation.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace balvora;
+using balvora::test::child;
+using balvora::test::choose;
+using balvora::test::layoutProblems;
+using balvora::test::page;
+
+namespace {
+
+const char *const PanelVariable = "BALVORA_LAYOUT_PANEL";
+
+bool inPanelProcess() { return qEnvironmentVariableIsSet(PanelVariable); }
+
+void click(QWidget *screen, const char *button)
+{
+    auto *b = child<QAbstractButton>(screen, button);
+    QVERIFY2(b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void verifyLayout(QWidget *window, const QString &where)
+{
+    QCoreApplication::processEvents();
+    const QStringList problems = layoutProblems(window);
+    QVERIFY2(problems.isEmpty(), qPrintable(where + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));
+}
+
+} // namespace
+
+class TestScreenLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(!QFontDatabase::families().isEmpty(), "no fonts: every text would render as boxes"); }
+
+    void eachPanel_data()
+    {
+        QTest::addColumn<QSize>("panel");
+        for (const QSize size : {QSize(1024, 768), QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) << size;
+    }
+    void eachPanel()
+    {
+        if (inPanelProcess())
+            QSKIP("this process is one panel's");
+        QFETCH(QSize, panel);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(PanelVariable), QStringLiteral("%1x%2").arg(panel.width()).arg(panel.height()));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("mainMenu"), QStringLiteral("productionPages"),
+                                                            QStringLiteral("messageDialog")});
+        QVERIFY(run.waitForFinished(240000));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
+    }
+
+    void mainMenu()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::TestStation station;
+        TDM1 dm(station.dir.path());
+        StationContext context{station.dir.path(), station.dialogs, station.log, station.config, dm};
+        TPrincipalFrm menu(context);
+        for (int service = TPrincipalFrm::Producao; service <= TPrincipalFrm::Configuracoes; ++service)
+            menu.setServiceWindow(TPrincipalFrm::Service(service), [](StationContext &) { return nullptr; });
+        menu.showFullScreenMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        const QSize screen = menu.screen()->geometry().size();
+        QCOMPARE(menu.size(), screen);
+        verifyLayout(&menu, QStringLiteral("main menu"));
+        if (QTest::currentTestFailed())
+            return;
+        // The buttons fill the screen instead of standing in one corner.
+        QRect buttons;
+        for (int i = 1; i <= 6; ++i) {
+            auto *b = child<QToolButton>(&menu, qPrintable(QStringLiteral("sBitBtn%1").arg(i)));
+            buttons |= QRect(b->mapTo(&menu, QPoint(0, 0)), b->size());
+        }
+        QVERIFY2(buttons.width() >= screen.width() * 8 / 10, qPrintable(QStringLiteral("buttons %1 wide").arg(buttons.width())));
+        QVERIFY2(buttons.height() >= screen.height() * 8 / 10, qPrintable(QStringLiteral("buttons %1 high").arg(buttons.height())));
+    }
+
+    void productionPages()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::DemoStation s;
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        QCOMPARE(screen->size(), screen->screen()->geometry().size());
+        verifyLayout(screen, QStringLiteral("operator page"));
+        click(screen, "sBitBtn1");
+        verifyLayout(screen, QStringLiteral("cost centre page"));
+        QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
+        click(screen, "sBitBtn3");
+        verifyLayout(screen, QStringLiteral("product page"));
+        click(screen, "sBitBtn5");
+        verifyLayout(screen, QStringLiteral("resource page"));
+        click(screen, "sBitBtn7");
+        QCOMPARE(page(screen), 4);
+        verifyLayout(screen, QStringLiteral("tare page"));
+        click(screen, "sRadioGroup1_Caixa");
+        click(screen, "sBitBtn12");
+        // The tube quantity with its keypad up.
+        auto *tubes = child<QLineEdit>(screen, "sCurrencyEdit1");
+        tubes->setFocus();
+        QTest::mouseClick(tubes, Qt::LeftButton);
+        QVERIFY(child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
+        verifyLayout(screen, QStringLiteral("tare page with its keypad"));
+        click(child<QWidget>(screen, "sTouchKeyboard1"), "Key2");
+        click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter");
+        click(screen, "sBitBtn12");
+        QCOMPARE(page(screen), 5);
+        verifyLayout(screen, QStringLiteral("weighing page"));
+        QVERIFY(child<QPushButton>(screen, "sBitBtn10")->height() >= TouchMetrics::MinimumTarget);
+        child<QLineEdit>(screen, "sEdit1")->setFocus();
+        QTRY_VERIFY(child<QWidget>(screen, "sTouchKeyboard2")->isVisible());
+        verifyLayout(screen, QStringLiteral("weighing page with its keypad"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void messageDialog()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        TfrmMensagens dialog;
+        dialog.apply(QStringLiteral("A pesagem já atingiu o valor da Ordem de Produção!\r\nFavor selecionar uma nova Ordem de Produção!"),
+                     MessageLayout::forMessage(u'Q', {BtnSim, BtnNao}, MessageLayout::initialCaption()));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.screen()->geometry().contains(dialog.geometry()));
+        verifyLayout(&dialog, QStringLiteral("message dialog"));
+        dialog.reject();
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // A panel's process gets an offscreen screen of the panel's size.
+    QTemporaryDir folder;
+    const QString panel = qEnvironmentVariable(PanelVariable);
+    if (!panel.isEmpty() && !useOffscreenPanel(panelSize(panel), folder.path()))
+        qFatal("cannot describe the panel %s", qPrintable(panel));
+    QApplication app(argc, argv);
+    TestScreenLayout test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screenlayout.moc"

@@ -1,0 +1,249 @@
+// "Pesar" and the operator page through the production screen's named controls: a reading that
+// gives no weight leaves the weight field empty (the confirmation then refuses it), touches that
+// arrive while the scale is read are dropped, and the chosen operator survives a trip back to the
+// operator page (with fingerprints: tst_tapontamentofrm). The scale is the simulator behind a
+// socat PTY pair.
+#include "devices/scalepty.h"
+#include "devices/scalereader.h"
+#include "production/productionrecording.h"
+#include "production/ui/demostation.h"
+#include "production/ui/screencontrols.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace balvora;
+using balvora::test::child;
+using balvora::test::choose;
+using balvora::test::page;
+
+namespace {
+
+using Station = balvora::test::DemoStation;
+
+void click(QWidget *screen, const char *button)
+{
+    auto *b = child<QAbstractButton>(screen, button);
+    QVERIFY2(b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A touch as the platform delivers it, after the code that runs now.
+void postTouch(QWidget *target)
+{
+    const QPointF centre = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(centre);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// Operator, cost centre 3101, the first order and resource: the weighing page (no tare).
+void walkToWeighing(QWidget *screen)
+{
+    click(screen, "sBitBtn1");
+    QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
+    click(screen, "sBitBtn3");
+    click(screen, "sBitBtn5");
+    click(screen, "sBitBtn7");
+    QCOMPARE(page(screen), 5);
+}
+
+int storedWeighings(Station &s)
+{
+    QSqlQuery q(s.dm.UniConnection_Local.database());
+    q.exec(QStringLiteral("select count(*) from pesagem_orv"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The simulator sends 125 kg on a PTY pair whose other end is the station's scale port.
+void useScale(test::ScalePty &pty, Station &s)
+{
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+    s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
+    s.set("BALANCA", "PortName", pty.stationEnd());
+    s.set("BALANCA", "Precisao", QStringLiteral("2"));
+    s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
+}
+
+enum class Failure { SilentIndicator, PortLost, NoReadCycles };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Failure)
+
+class TestWeighingReading : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFailedReadingLeavesNoWeight_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("silent indicator") << Failure::SilentIndicator << QStringList{};
+        QTest::newRow("port lost during the reading") << Failure::PortLost << QStringList{QStringLiteral("lost")};
+        QTest::newRow("Num_Leitura 0") << Failure::NoReadCycles << QStringList{};
+    }
+    void aFailedReadingLeavesNoWeight()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(QStringList, messages);
+        test::ScalePty pty;
+        Station s;
+        useScale(pty, s);
+        if (QTest::currentTestFailed())
+            return;
+        s.set("MAQUINA", "LIM_QTD_APONT", QStringLiteral("100000"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToWeighing(screen);
+        s.dialogs.clear();
+        auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
+        click(screen, "sBitBtn9");
+        QCOMPARE(weight->text(), QStringLiteral("125"));
+        child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("12345"));
+        child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("A"));
+
+        switch (failure) {
+        case Failure::SilentIndicator:
+            pty.stopSimulator();
+            break;
+        case Failure::PortLost:
+            // The cable is pulled while the first read cycle waits.
+            QTimer::singleShot(150, [&pty] { pty.kill(); });
+            break;
+        case Failure::NoReadCycles:
+            s.set("BALANCA", "Num_Leitura", QStringLiteral("0"));
+            break;
+        }
+        click(screen, "sBitBtn9");
+        QCOMPARE(weight->text(), QString());
+        QCOMPARE(s.dialogs.texts().size(), messages.size());
+        if (failure == Failure::PortLost)
+            QVERIFY(s.dialogs.texts().first().contains(pty.stationEnd()));
+
+        // The empty field is refused: nothing of the earlier press is stored or printed.
+        s.dialogs.clear();
+        click(screen, "sBitBtn10");
+        QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::minimumWeightMessage(5)});
+        QCOMPARE(storedWeighings(s), 0);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void touchesDuringAReadingAreDropped()
+    {
+        test::ScalePty pty;
+        Station s;
+        useScale(pty, s);
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToWeighing(screen);
+        auto *pesar = child<QPushButton>(screen, "sBitBtn9");
+        auto *status = child<QLabel>(screen, "sLabel20");
+        auto *scale = screen->findChild<ScaleReader *>();
+        QVERIFY(scale);
+
+        // At the first weight of the reading the operator touches "Pesar" twice more and
+        // "Anterior" once, one touch at once and the others as the platform queues them.
+        bool touched = false;
+        bool enabledDuringReading = true;
+        QString statusDuringReading;
+        bool finished = false;
+        int weightsAfterwards = 0;
+        const auto connection = connect(scale, &ScaleReader::weightDecoded, this, [&] {
+            if (finished) {
+                ++weightsAfterwards;
+                return;
+            }
+            if (touched)
+                return;
+            touched = true;
+            enabledDuringReading = pesar->isEnabled();
+            statusDuringReading = status->text();
+            QTest::mouseClick(pesar, Qt::LeftButton);
+            postTouch(pesar);
+            postTouch(child<QPushButton>(screen, "sBitBtn16"));
+        });
+        QTest::mouseClick(pesar, Qt::LeftButton);
+        finished = true;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        disconnect(connection);
+
+        QVERIFY(touched);
+        QVERIFY2(!enabledDuringReading, "\"Pesar\" stays pressable while it reads");
+        QCOMPARE(statusDuringReading, QStringLiteral("Lendo a balança..."));
+        QCOMPARE(weightsAfterwards, 0);
+        QCOMPARE(page(screen), 5);
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QStringLiteral("125"));
+        QVERIFY(pesar->isEnabled());
+        QCOMPARE(status->text(), ProductionRecording::WaitingStatus);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // The keypad on a station where the weight is typed: the first key replaces the field's
+    // content, erase corrects a digit, and the comma is offered only where decimals are taken.
+    void typingOnTheKeypad()
+    {
+        Station s;
+        s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        walkToWeighing(screen);
+        auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
+        auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
+        auto *trb = child<QLineEdit>(screen, "sEdit1");
+        QTRY_VERIFY(weight->hasFocus());
+        QVERIFY(keypad->isVisible());
+        QVERIFY(child<QWidget>(keypad, "KeyComma")->isVisible());
+        for (const char *key : {"Key1", "Key2", "KeyComma", "Key5"})
+            click(keypad, key);
+        QCOMPARE(weight->text(), QStringLiteral("12,5"));
+
+        trb->setFocus();
+        QTRY_VERIFY(trb->hasFocus());
+        QVERIFY2(!child<QWidget>(keypad, "KeyComma")->isVisible(), "TRB takes whole numbers");
+        for (const char *key : {"Key0", "Key4", "KeyBackspace", "Key7"})
+            click(keypad, key);
+        QCOMPARE(trb->text(), QStringLiteral("07"));
+
+        // Back in the weight, the first key starts a new weight instead of appending to it.
+        weight->setFocus();
+        QTRY_VERIFY(weight->hasFocus());
+        click(keypad, "Key8");
+        QCOMPARE(weight->text(), QStringLiteral("8"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void theChosenOperatorIsKept()
+    {
+        Station s;
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("JOÃO BATISTA FERREIRA")));
+        click(screen, "sBitBtn1");
+        click(screen, "sBitBtn3");
+        QCOMPARE(page(screen), 2);
+        // Back to the cost centres, which opens the operator list again, and to the operators.
+        click(screen, "sBitBtn6");
+        click(screen, "sBitBtn4");
+        QCOMPARE(page(screen), 0);
+        QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("JOÃO BATISTA FERREIRA"));
+        walkToWeighing(screen);
+        QCOMPARE(child<QLabel>(screen, "sLabel22")->text(), QStringLiteral("JOÃO BATISTA FERREIRA"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+};
+
+QTEST_MAIN(TestWeighingReading)
+#include "tst_weighingreading.moc"
