@@ -757,10 +757,13 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QStringLiteral("125"));
         QVERIFY(s.dialogs.shown().isEmpty());
 
-        // The scale's port gone: the operator is told, the weight field keeps its value.
+        // The scale's port gone: the operator is told, and the weight field is emptied so the
+        // earlier reading cannot be confirmed as this one.
         s.set("BALANCA", "PortName", pty.folder() + QStringLiteral("/no-such-port"));
         click(screen, "sBitBtn9");
         QCOMPARE(s.dialogs.texts(), QStringList{ScaleMessages::PortNotIdentified});
+        QEXPECT_FAIL("", "the screen still keeps the earlier weight after a failed reading", Continue);
+        QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QString());
         s.dialogs.answer({true});
         screen->close();
     }
