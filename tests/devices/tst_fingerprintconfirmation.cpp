@@ -5,9 +5,9 @@
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
-#include "shell/auditlog.h"
 #include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
+#include "support/teststation.h"
+#include "support/waitfor.h"
 
 using namespace balvora;
 using namespace balvora::test;
@@ -38,13 +38,13 @@ class TestFingerprintConfirmation : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    TestStation m_station;
+    QTemporaryDir &m_dir = m_station.dir;
     std::unique_ptr<VirtualFingerReader> m_reader;
     QString m_anaRight, m_anaLeft, m_brunoLeft;
 
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<AuditLog> m_log;
-    std::unique_ptr<StationConfig> m_config;
+    ScriptedDialogs &m_dialogs = m_station.dialogs;
+    StationConfig *m_config = &m_station.config;
     std::unique_ptr<Connection> m_local;
     int m_factoryCalls = 0;
 
@@ -89,8 +89,6 @@ private slots:
         m_brunoLeft = enrolOnVirtualReader(*m_reader, QStringLiteral("bruno-left"), 8);
         QVERIFY(!m_anaRight.isEmpty() && !m_anaLeft.isEmpty() && !m_brunoLeft.isEmpty());
 
-        m_log = std::make_unique<AuditLog>(m_dir.path(), m_dialogs);
-        m_config = std::make_unique<StationConfig>(m_dir.path(), m_dialogs, *m_log);
         m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
         QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
@@ -244,9 +242,11 @@ private slots:
         QCOMPARE(m_dialogs.texts(), QStringList{fingerprinttexts::captureFailure()});
 
         // The failed capture left the reader open; identifying again on the same engine accepts
-        // that and goes on.
+        // that and goes on. The open reader takes the finger from the event loop before the
+        // capture starts, so the capture's short deadline cannot run out while it comes.
         m_dialogs.clear();
         m_reader->send({QStringLiteral("INSERT ana-left"), QStringLiteral("SCAN ana-left")});
+        QVERIFY(waitFor([&] { return m_reader->delivered() == 2; }, 20000));
         QVERIFY(screen.Verifica_Digital());
         m_reader->finish();
         QVERIFY(m_dialogs.texts().isEmpty());

@@ -3,11 +3,10 @@
 #include "devices/indicatorlibrary.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
-#include "scalepty.h"
+#include "support/scalepty.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +62,7 @@ private slots:
     void exactBytes_data();
     void exactBytes();
     void partialLineCompletedByNextPress();
+    void zBrokenWindowKeepsTheLastGoodLine();
     void linesQueuedWhileClosedAreNoReading();
     void noCyclesReadNothing();
     void eventsRunDuringCycles();
@@ -232,6 +232,42 @@ void TestScaleReader::partialLineCompletedByNextPress()
     const ScaleReading second = reader.press(settings);
     QVERIFY(second.weight);
     QCOMPARE(*second.weight, 125.0);
+}
+
+void TestScaleReader::zBrokenWindowKeepsTheLastGoodLine()
+{
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QSerialPort writer;
+    QVERIFY(pty.openWriter(writer));
+    ScriptedDialogs dialogs;
+    IndicatorLibrary library(libraryPath());
+    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    const ScaleSettings settings = settingsFor(ScaleModelP03Z, pty.stationEnd(), 2, true);
+    const QByteArray good("\x02" "00\xb1\xb2" "50000000\r");
+    const QByteArray broken("\x02" "00\xb1");
+
+    // A good line in the first cycle; the broken window is written once it has been decoded, so
+    // it arrives in a later cycle of the same press.
+    QList<double> seen;
+    connect(&reader, &ScaleReader::weightDecoded, this, [&](double w) {
+        seen.append(w);
+        writer.write(broken);
+    });
+    QTimer::singleShot(50, this, [&] { writer.write(good); });
+    const ScaleReading first = reader.press(settings);
+    QCOMPARE(seen, QList<double>{125.0});
+    QCOMPARE(first.bytesReceived, good.size() + broken.size());
+    QVERIFY(first.weight);
+    QCOMPARE(*first.weight, 125.0);
+
+    // A press of broken windows alone has no weight: the last one belonged to the press before.
+    disconnect(&reader, &ScaleReader::weightDecoded, this, nullptr);
+    QTimer::singleShot(50, this, [&] { writer.write(broken); });
+    const ScaleReading second = reader.press(settings);
+    QCOMPARE(second.bytesReceived, broken.size());
+    QVERIFY(!second.weight);
+    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('|')));
 }
 
 void TestScaleReader::linesQueuedWhileClosedAreNoReading()
@@ -427,9 +463,9 @@ void TestScaleReader::settingsFromConfiguration()
     QVERIFY2(pty.start(), qPrintable(pty.error()));
     QVERIFY2(pty.startSimulator({"--model", "1", "--weight", "125", "--rate", "20"}), qPrintable(pty.error()));
 
-    ScriptedDialogs dialogs;
-    AuditLog log(pty.folder(), dialogs);
-    StationConfig config(pty.folder(), dialogs, log);
+    test::TestStation station;
+    StationConfig &config = station.config;
+    ScriptedDialogs &dialogs = station.dialogs;
     QVERIFY(config.writeString("BALANCA", "PortName", pty.stationEnd()));
     QVERIFY(config.writeInteger("BALANCA", "Modelo_Balanca", 1));
     QVERIFY(config.writeInteger("BALANCA", "Precisao", 2));

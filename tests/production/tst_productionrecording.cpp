@@ -13,28 +13,23 @@
 #include "devices/zpllabel.h"
 #include "production/productionlabel.h"
 #include "production/productionrecording.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
 #include "support/pgscratch.h"
-#include "support/scripteddialogs.h"
+#include "support/ptypair.h"
+#include "support/teststation.h"
 #include "support/testservices.h"
 
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QSerialPort>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
 using namespace balvora;
 using balvora::test::PgScratch;
+using balvora::test::PrinterPty;
 using balvora::test::PrivatePostgres;
 using balvora::test::ScriptedDialogs;
+using balvora::test::TestStation;
 
 namespace {
 
@@ -108,8 +103,7 @@ private slots:
     void localInsertFails();
 
 private:
-    bool startPrinter();
-    QByteArray readPrinted(qsizetype size);
+    QByteArray readPrinted(qsizetype size) { return m_printerPty->read(size); }
     void openLocal();
     void openRemote(const QString &connectionText);
     // A fresh PostgreSQL database with the station's tables, opened as the ERP.
@@ -124,16 +118,15 @@ private:
     QVariantHash expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label, int statusBd,
                              const QDateTime &ultatual);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<AuditLog> m_log;
-    std::unique_ptr<StationConfig> m_config;
+    std::unique_ptr<TestStation> m_station;
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedDialogs *m_dialogs = nullptr;
+    StationConfig *m_config = nullptr;
     std::unique_ptr<TDM1> m_dm;
     std::unique_ptr<ScreenDataState> m_state;
     std::unique_ptr<LabelPrinter> m_printer;
     std::unique_ptr<ProductionRecording> m_recording;
-    std::unique_ptr<QProcess> m_socat;
-    std::unique_ptr<QSerialPort> m_sim;
+    std::unique_ptr<PrinterPty> m_printerPty;
     std::unique_ptr<PgScratch> m_pg;
     QList<bool> m_indicator;
     QList<QPair<QString, Qt::GlobalColor>> m_statusLine;
@@ -143,11 +136,11 @@ private:
 
 void TestProductionRecording::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_station = std::make_unique<TestStation>();
+    m_dir = &m_station->dir;
     QVERIFY(m_dir->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_log = std::make_unique<AuditLog>(m_dir->path(), *m_dialogs);
-    m_config = std::make_unique<StationConfig>(m_dir->path(), *m_dialogs, *m_log);
+    m_dialogs = &m_station->dialogs;
+    m_config = &m_station->config;
     m_config->CreateIniFile();
     QVERIFY(m_config->writeString("MAQUINA", "ID_MAQUINA", "TS"));
     m_dm = std::make_unique<TDM1>(m_dir->path());
@@ -156,9 +149,12 @@ void TestProductionRecording::init()
     m_waits = 0;
     m_clockCalls = 0;
     openLocal();
-    QVERIFY(startPrinter());
+    if (QTest::currentTestFailed())
+        return;
+    m_printerPty = std::make_unique<PrinterPty>();
+    QVERIFY2(m_printerPty->start(), qPrintable(m_printerPty->error()));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
-    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath("printer")));
+    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_printerPty->stationEnd()));
     m_printer = std::make_unique<LabelPrinter>(*m_config, *m_dialogs);
 }
 
@@ -167,45 +163,13 @@ void TestProductionRecording::cleanup()
     m_recording.reset();
     m_printer.reset();
     m_state.reset();
-    m_sim.reset();
-    if (m_socat) {
-        m_socat->kill();
-        m_socat->waitForFinished(5000);
-        m_socat.reset();
-    }
+    m_printerPty.reset();
     m_dm.reset();
     m_pg.reset();
-    m_config.reset();
-    m_log.reset();
-    m_dialogs.reset();
-    m_dir.reset();
-}
-
-bool TestProductionRecording::startPrinter()
-{
-    const QString station = m_dir->filePath("printer");
-    const QString far = m_dir->filePath("printer-sim");
-    m_socat = std::make_unique<QProcess>();
-    m_socat->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + far});
-    if (!m_socat->waitForStarted(5000))
-        return false;
-    if (!balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(far); }, 5000))
-        return false;
-    m_sim = std::make_unique<QSerialPort>();
-    m_sim->setPortName(far);
-    return m_sim->open(QIODevice::ReadOnly);
-}
-
-QByteArray TestProductionRecording::readPrinted(qsizetype size)
-{
-    QByteArray received;
-    QDeadlineTimer deadline(10000);
-    while (received.size() < size && !deadline.hasExpired()) {
-        if (m_sim->bytesAvailable() > 0 || m_sim->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            received += m_sim->read(size - received.size());
-    }
-    return received;
+    m_config = nullptr;
+    m_dialogs = nullptr;
+    m_dir = nullptr;
+    m_station.reset();
 }
 
 void TestProductionRecording::openLocal()
@@ -660,12 +624,9 @@ bool TestProductionRecording::startPrivateErp(PrivatePostgres &server, QString *
 
 #define START_PRIVATE_ERP(server)                                                                                      \
     do {                                                                                                               \
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());                                                          \
         QString why;                                                                                                   \
-        if (!startPrivateErp(server, &why)) {                                                                          \
-            if (balvora::test::servicesRequired())                                                                     \
-                QFAIL(qPrintable(why));                                                                                \
-            QSKIP(qPrintable(why));                                                                                    \
-        }                                                                                                              \
+        QVERIFY2(startPrivateErp(server, &why), qPrintable(why));                                                      \
     } while (false)
 
 void TestProductionRecording::remoteDownThenBack()

@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(text(local[1], "ETIQUETA_ORV"), QStringLiteral("ZQ0000002"));
         QCOMPARE(text(local[1], "STATUS_BD"), QStringLiteral("1"));
         const QByteArray second = printedBytes(screen);
-        QCOMPARE(s.printer.read(first.size() + second.size()), first + second);
+        QCOMPARE(s.printer.read(second.size()), second);
 
         Connection erp(QStringLiteral("check"), s.dir.path());
         erp.setConnectionText(erpServer.connectionText());

@@ -5,7 +5,7 @@
 #include "devices/fingerprintfixture.h"
 #include "devices/fingerprintmessages.h"
 #include "devices/fprintengine.h"
-#include "devices/scalepty.h"
+#include "support/scalepty.h"
 #include "devices/scalereader.h"
 #include "devices/virtualfingerreader.h"
 #include "devices/indicatorlibrary.h"

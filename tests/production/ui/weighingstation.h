@@ -7,19 +7,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
-#include <QSerialPort>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "data/dataerror.h"
@@ -30,11 +25,12 @@
 #include "data/tdm1.h"
 #include "demoplant.h"
 #include "devices/indicatorlibrary.h"
-#include "devices/scalepty.h"
 #include "production/ui/screencontrols.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationcontext.h"
 #include "support/pgscratch.h"
+#include "support/ptypair.h"
+#include "support/scalepty.h"
 #include "support/teststation.h"
 
 namespace balvora::test {
@@ -47,48 +43,6 @@ inline bool click(QWidget *screen, const char *button)
     QTest::mouseClick(b, Qt::LeftButton);
     return true;
 }
-
-// The serial label printer: the station writes one end, the test reads the other.
-class PrinterPty
-{
-public:
-    ~PrinterPty()
-    {
-        m_reader.close();
-        if (m_socat.state() != QProcess::NotRunning) {
-            m_socat.kill();
-            m_socat.waitForFinished(5000);
-        }
-    }
-    bool start()
-    {
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + stationEnd(),
-                                                QStringLiteral("pty,raw,echo=0,link=") + m_dir.filePath(QStringLiteral("printer-sim"))});
-        if (!m_socat.waitForStarted(5000))
-            return false;
-        if (!test::waitFor([&] { return QFileInfo::exists(stationEnd()) && QFileInfo::exists(m_dir.filePath(QStringLiteral("printer-sim"))); }))
-            return false;
-        m_reader.setPortName(m_dir.filePath(QStringLiteral("printer-sim")));
-        return m_reader.open(QIODevice::ReadOnly);
-    }
-    QString stationEnd() const { return m_dir.filePath(QStringLiteral("printer")); }
-    // Everything the printer received until `size` bytes or the deadline.
-    QByteArray read(qsizetype size)
-    {
-        QDeadlineTimer deadline(10000);
-        while (m_received.size() < size && !deadline.hasExpired()) {
-            QTest::qWait(10);
-            m_received += m_reader.readAll();
-        }
-        return m_received;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_socat;
-    QSerialPort m_reader;
-    QByteArray m_received;
-};
 
 struct Station : test::TestStation
 {
@@ -116,7 +70,7 @@ struct Station : test::TestStation
         if (!scale.start() || !scale.startSimulator({"--model", "0", "--weight", "32.5", "--precisao", "2", "--rate", "20"}))
             return failed(scale.error());
         if (!printer.start())
-            return failed(QStringLiteral("printer PTY not made"));
+            return failed(printer.error());
 
         config.CreateIniFile();
         config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
