@@ -69,6 +69,18 @@ double bareMs(const QString &folder)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The station's configuration in `folder`: the embedded local database and the remote one.
+void configure(const QString &folder, const QString &remoteText, bool remoteSwitch)
+{
+    SilentDialogs dialogs;
+    AuditLog log(folder, dialogs);
+    StationConfig config(folder, dialogs, log);
+    config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"),
+                       QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
+    config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), remoteText);
+    config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), remoteSwitch);
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -82,14 +94,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    {
-        SilentDialogs dialogs;
-        AuditLog log(dir.path(), dialogs);
-        StationConfig config(dir.path(), dialogs, log);
-        config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"),
-                           QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-        config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), false);
-    }
+    configure(dir.path(), QString(), false);
     QList<double> station, bare;
     for (int i = 0; i < 15; ++i) {
         station.append(startupMs(dir.path()));
@@ -132,14 +137,12 @@ int main(int argc, char *argv[])
     // the login timeout and go on with local data.
     {
         QTemporaryDir silentDir;
+        configure(silentDir.path(),
+                  QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=sa;Password=x").arg(port),
+                  true);
         SilentDialogs dialogs;
         AuditLog log(silentDir.path(), dialogs);
         StationConfig config(silentDir.path(), dialogs, log);
-        config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"),
-                           QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-        config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"),
-                           QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=sa;Password=x").arg(port));
-        config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
         TDM1 dm(silentDir.path());
         NoProgress progress;
         StationStartup startup(config, dm, dialogs, progress);

@@ -50,6 +50,20 @@ QString libraryPath()
     return QStringLiteral(BALVORA_INDICADOR_LIB);
 }
 
+// A weighing screen's reader on a PTY whose far end the test writes exact bytes into.
+struct ExactLine
+{
+    ScalePty pty;
+    QSerialPort writer;
+    ScriptedDialogs dialogs;
+    IndicatorLibrary library{libraryPath()};
+    ScaleReader reader{dialogs, library, quick(ScaleReaderOptions::weighingScreen())};
+
+    // False with the reason in error().
+    bool open() { return pty.start() && pty.openWriter(writer); }
+    QString error() const { return pty.error().isEmpty() ? writer.errorString() : pty.error(); }
+};
+
 } // namespace
 
 class TestScaleReader : public QObject
@@ -191,14 +205,12 @@ void TestScaleReader::exactBytes()
     QFETCH(int, precisao);
     QFETCH(QList<double>, decoded);
 
-    ScalePty pty;
-    QVERIFY2(pty.start(), qPrintable(pty.error()));
-    QSerialPort writer;
-    QVERIFY(pty.openWriter(writer));
-
-    ScriptedDialogs dialogs;
-    IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ExactLine line;
+    QVERIFY2(line.open(), qPrintable(line.error()));
+    ScalePty &pty = line.pty;
+    QSerialPort &writer = line.writer;
+    ScriptedDialogs &dialogs = line.dialogs;
+    ScaleReader &reader = line.reader;
     QList<double> seen;
     connect(&reader, &ScaleReader::weightDecoded, this, [&](double w) { seen.append(w); });
     // Written once the press has opened the port, during the first cycle.
@@ -215,14 +227,11 @@ void TestScaleReader::exactBytes()
 
 void TestScaleReader::partialLineCompletedByNextPress()
 {
-    ScalePty pty;
-    QVERIFY2(pty.start(), qPrintable(pty.error()));
-    QSerialPort writer;
-    QVERIFY(pty.openWriter(writer));
-    ScriptedDialogs dialogs;
-    IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
-    const ScaleSettings settings = settingsFor(ScaleModelP03, pty.stationEnd(), 2);
+    ExactLine line;
+    QVERIFY2(line.open(), qPrintable(line.error()));
+    QSerialPort &writer = line.writer;
+    ScaleReader &reader = line.reader;
+    const ScaleSettings settings = settingsFor(ScaleModelP03, line.pty.stationEnd(), 2);
 
     QTimer::singleShot(50, this, [&] { writer.write("\x02" "012001"); });
     QVERIFY(!reader.press(settings).weight);
@@ -236,14 +245,11 @@ void TestScaleReader::partialLineCompletedByNextPress()
 
 void TestScaleReader::zBrokenWindowKeepsTheLastGoodLine()
 {
-    ScalePty pty;
-    QVERIFY2(pty.start(), qPrintable(pty.error()));
-    QSerialPort writer;
-    QVERIFY(pty.openWriter(writer));
-    ScriptedDialogs dialogs;
-    IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
-    const ScaleSettings settings = settingsFor(ScaleModelP03Z, pty.stationEnd(), 2, true);
+    ExactLine line;
+    QVERIFY2(line.open(), qPrintable(line.error()));
+    QSerialPort &writer = line.writer;
+    ScaleReader &reader = line.reader;
+    const ScaleSettings settings = settingsFor(ScaleModelP03Z, line.pty.stationEnd(), 2, true);
     const QByteArray good("\x02" "00\xb1\xb2" "50000000\r");
     const QByteArray broken("\x02" "00\xb1");
 
@@ -267,7 +273,7 @@ void TestScaleReader::zBrokenWindowKeepsTheLastGoodLine()
     const ScaleReading second = reader.press(settings);
     QCOMPARE(second.bytesReceived, broken.size());
     QVERIFY(!second.weight);
-    QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('|')));
+    QVERIFY2(line.dialogs.texts().isEmpty(), qPrintable(line.dialogs.texts().join('|')));
 }
 
 void TestScaleReader::linesQueuedWhileClosedAreNoReading()
