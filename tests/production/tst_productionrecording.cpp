@@ -112,9 +112,9 @@ private:
     bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeRecording(bool remoteSwitch);
     WeighingInputs inputs() const { return baseInputs(); }
-    void localExec(const QString &sql);
+    [[nodiscard]] bool localExec(const QString &sql);
     QList<RowReader> localRows();
-    void compareRow(const RowReader &row, const QVariantHash &expected);
+    [[nodiscard]] bool compareRow(const RowReader &row, const QVariantHash &expected);
     QVariantHash expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label, int statusBd,
                              const QDateTime &ultatual);
 
@@ -213,10 +213,13 @@ void TestProductionRecording::makeRecording(bool remoteSwitch)
         [this](const QString &text, Qt::GlobalColor color) { m_statusLine.append({text, color}); });
 }
 
-void TestProductionRecording::localExec(const QString &sql)
+bool TestProductionRecording::localExec(const QString &sql)
 {
     QSqlQuery q(m_dm->UniConnection_Local.database());
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    if (q.exec(sql))
+        return true;
+    qWarning().noquote() << sql << q.lastError().text();
+    return false;
 }
 
 QList<RowReader> TestProductionRecording::localRows()
@@ -265,32 +268,36 @@ QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, cons
     return r;
 }
 
-void TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
+// False once a column differs; the failure names it.
+bool TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
 {
-    const TableLayout &layout = PesagemTable::layout();
-    QCOMPARE(expected.size(), layout.writableColumns().size());
-    for (const Column &col : layout.columns) {
-        if (col.kind == ColumnKind::Identity)
-            continue;
-        QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-        const QVariant want = expected.value(col.name);
-        switch (col.kind) {
-        case ColumnKind::Integer:
-            QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-            break;
-        case ColumnKind::Float:
-            QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
-                     qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
-            break;
-        case ColumnKind::DateTime:
-            QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                     qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
-            break;
-        default:
-            QVERIFY2(row.text(col.name) == want.toString(),
-                     qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
+    [&] {
+        const TableLayout &layout = PesagemTable::layout();
+        QCOMPARE(expected.size(), layout.writableColumns().size());
+        for (const Column &col : layout.columns) {
+            if (col.kind == ColumnKind::Identity)
+                continue;
+            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
+            const QVariant want = expected.value(col.name);
+            switch (col.kind) {
+            case ColumnKind::Integer:
+                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
+                break;
+            case ColumnKind::Float:
+                QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
+                         qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
+                break;
+            case ColumnKind::DateTime:
+                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
+                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
+                break;
+            default:
+                QVERIFY2(row.text(col.name) == want.toString(),
+                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
+            }
         }
-    }
+    }();
+    return !QTest::currentTestFailed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,10 +380,10 @@ void TestProductionRecording::recordsBothDatabases()
 
     const QList<RowReader> local = localRows();
     QCOMPARE(local.size(), 1);
-    compareRow(local.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime));
+    QVERIFY(compareRow(local.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime)));
     const QList<RowReader> remote = PesagemTable(m_pg->database()).byLabel("TS0000001");
     QCOMPARE(remote.size(), 1);
-    compareRow(remote.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime.addSecs(1)));
+    QVERIFY(compareRow(remote.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime.addSecs(1))));
 
     // The label the memo holds went to the printer unchanged, with its number and copies.
     ProductionLabelData data;
@@ -671,8 +678,8 @@ void TestProductionRecording::remoteDownThenBack()
         QCOMPARE(remote.byLabel("TS0000001").size(), 0);
         const QList<RowReader> copy = remote.byLabel("TS0000002");
         QCOMPARE(copy.size(), 1);
-        compareRow(copy.first(),
-                   expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2)));
+        QVERIFY(compareRow(copy.first(),
+                           expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2))));
     }
     m_dm->UniConnection_Remoto.close();
     m_dm->UniConnection_Teste_Banco.close();
@@ -733,7 +740,7 @@ void TestProductionRecording::remoteStoredLocalMarkFails()
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
     // The local table refuses any change of a stored row, as a disk gone read-only after the insert would.
-    localExec("CREATE TRIGGER no_mark BEFORE UPDATE ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk error'); END");
+    QVERIFY(localExec("CREATE TRIGGER no_mark BEFORE UPDATE ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk error'); END"));
 
     const ConfirmOutcome out = m_recording->confirm(inputs());
     QCOMPARE(m_dialogs->texts(),
@@ -751,7 +758,7 @@ void TestProductionRecording::remoteStoredLocalMarkFails()
     PesagemTable remote(m_pg->database());
     QCOMPARE(remote.byLabel("TS0000001").size(), 1);
 
-    localExec("DROP TRIGGER no_mark");
+    QVERIFY(localExec("DROP TRIGGER no_mark"));
     QCOMPARE(local.markResent("TS0000001", WeighingTime.addSecs(60)), 1);
     QCOMPARE(local.pending().size(), 0);
     QCOMPARE(remote.byLabel("TS0000001").size(), 1);
@@ -794,7 +801,7 @@ void TestProductionRecording::localInsertFails()
     BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
-    localExec("CREATE TRIGGER no_insert BEFORE INSERT ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QVERIFY(localExec("CREATE TRIGGER no_insert BEFORE INSERT ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
     const ConfirmOutcome out = m_recording->confirm(inputs());
     // No local row, no label, and no remote copy: the label number was not used up.
@@ -814,7 +821,7 @@ void TestProductionRecording::localInsertFails()
 
     // The next weighing takes the same number and is the only one to carry it, in both databases;
     // nothing reached the printer before its label.
-    localExec("DROP TRIGGER no_insert");
+    QVERIFY(localExec("DROP TRIGGER no_insert"));
     m_dialogs->clear();
     const ConfirmOutcome next = m_recording->confirm(inputs());
     QCOMPARE(next.recording->etiqueta, QStringLiteral("TS0000001"));
