@@ -35,6 +35,14 @@ inline QString dbScript(const QString &engineFolder, schemasql::Group group)
     return QString::fromUtf8(f.readAll());
 }
 
+// The engines as the rows of a data-driven test, in the column "engine" that EngineFixture takes.
+inline void addEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
 class EngineFixture
 {
 public:

@@ -38,14 +38,14 @@ class TestFingerprintConfirmation : public QObject
     Q_OBJECT
 
 private:
-    TestStation m_station;
+    FingerprintStation m_station;
     QTemporaryDir &m_dir = m_station.dir;
-    std::unique_ptr<VirtualFingerReader> m_reader;
+    std::unique_ptr<VirtualFingerReader> &m_reader = m_station.reader;
     QString m_anaRight, m_anaLeft, m_brunoLeft;
 
     ScriptedDialogs &m_dialogs = m_station.dialogs;
     StationConfig *m_config = &m_station.config;
-    std::unique_ptr<Connection> m_local;
+    Connection *m_local = &m_station.local;
     int m_factoryCalls = 0;
 
     FingerprintEngineFactory factory(FprintDeadlines deadlines = {})
@@ -73,25 +73,19 @@ private:
         return false;
     }
 
-    void useReader(const QString &socketName)
-    {
-        m_reader.reset();
-        m_reader = std::make_unique<VirtualFingerReader>(m_dir.filePath(socketName));
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        useReader(QStringLiteral("enrol.sock"));
+        m_station.useReader(QStringLiteral("enrol.sock"));
         m_anaRight = enrolOnVirtualReader(*m_reader, QStringLiteral("ana-right"), 7);
         m_anaLeft = enrolOnVirtualReader(*m_reader, QStringLiteral("ana-left"), 7);
         m_brunoLeft = enrolOnVirtualReader(*m_reader, QStringLiteral("bruno-left"), 8);
         QVERIFY(!m_anaRight.isEmpty() && !m_anaLeft.isEmpty() && !m_brunoLeft.isEmpty());
 
-        m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
-        QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
+        QVERIFY2(m_station.openLocal(&error), qPrintable(error));
         QSqlDatabase db = m_local->database();
         const QVariant null;
         QVERIFY(insertOperator(db, {QStringLiteral("Eva"), QStringLiteral("012"), m_anaRight, null}) > 0);
@@ -103,7 +97,7 @@ private slots:
 
     void init()
     {
-        useReader(QStringLiteral("reader.sock"));
+        m_station.useReader(QStringLiteral("reader.sock"));
         m_dialogs.clear();
         m_factoryCalls = 0;
         QVERIFY(m_config->writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0));
@@ -269,7 +263,7 @@ private slots:
         QFETCH(FingerprintScreen, screen);
         QFETCH(QString, text);
         // The virtual reader cannot open where its socket's folder does not exist.
-        useReader(QStringLiteral("missing/reader.sock"));
+        m_station.useReader(QStringLiteral("missing/reader.sock"));
         auto list = operators(screen);
         OperatorConfirmation confirmation(screen, m_dialogs, *m_config, factory(), *list);
         QVERIFY(select(*list, QStringLiteral("Ana")));

@@ -24,11 +24,11 @@ class TestFingerprintEnrolment : public QObject
     Q_OBJECT
 
 private:
-    TestStation m_station;
+    FingerprintStation m_station;
     QTemporaryDir &m_dir = m_station.dir;
-    std::unique_ptr<VirtualFingerReader> m_reader;
+    std::unique_ptr<VirtualFingerReader> &m_reader = m_station.reader;
     ScriptedDialogs &m_dialogs = m_station.dialogs;
-    std::unique_ptr<Connection> m_local;
+    Connection *m_local = &m_station.local;
     int m_gabi = 0;
 
     static QStringList scans(const QString &finger)
@@ -46,24 +46,18 @@ private:
         return q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
     }
 
-    void useReader(const QString &socketName)
-    {
-        m_reader.reset();
-        m_reader = std::make_unique<VirtualFingerReader>(m_dir.filePath(socketName));
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
-        QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
+        QVERIFY2(m_station.openLocal(&error), qPrintable(error));
     }
 
     void init()
     {
-        useReader(QStringLiteral("reader.sock"));
+        m_station.useReader(QStringLiteral("reader.sock"));
         m_dialogs.clear();
         QSqlQuery(m_local->database()).exec(QStringLiteral("delete from usuario"));
         m_gabi = insertOperator(m_local->database(), {QStringLiteral("Gabi"), QVariant(), QVariant(), QVariant()});
@@ -194,7 +188,7 @@ private slots:
         QFETCH(bool, readerLeftOpen);
         QFETCH(QString, text);
         QFETCH(int, enrolMs);
-        useReader(socket);
+        m_station.useReader(socket);
         FprintDeadlines deadlines;
         deadlines.enrolMs = enrolMs;
         FingerprintEnrolment settings(m_dialogs, FprintEngine::factory(deadlines));

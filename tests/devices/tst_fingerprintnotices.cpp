@@ -61,19 +61,18 @@ class TestFingerprintNotices : public QObject
     Q_OBJECT
 
 private:
-    TestStation m_station;
+    FingerprintStation m_station;
     QTemporaryDir &m_dir = m_station.dir;
     ScriptedDialogs &m_dialogs = m_station.dialogs;
     StationConfig *m_config = &m_station.config;
-    std::unique_ptr<Connection> m_local;
+    Connection *m_local = &m_station.local;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
-        QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
+        QVERIFY2(m_station.openLocal(&error), qPrintable(error));
         QVERIFY(insertOperator(m_local->database(), {QStringLiteral("Ana"), QStringLiteral("7"), QStringLiteral("x"), QVariant()}) > 0);
     }
     void init() { m_dialogs.clear(); }
