@@ -1,7 +1,8 @@
 // Start-up to the main menu on the embedded default, and the remote probe against a server that
 // never answers. Figures are printed next to their references measured in the same run:
 //   start-up: against opening the same SQLite file and showing an empty window with bare Qt;
-//   probe:    against the login timeout that bounds it.
+//   probe, and start-up with the remote database silent: against the login timeout that bounds
+//   them.
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "shell/auditlog.h"
@@ -68,6 +69,18 @@ double bareMs(const QString &folder)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The station's configuration in `folder`: the embedded local database and the remote one.
+void configure(const QString &folder, const QString &remoteText, bool remoteSwitch)
+{
+    SilentDialogs dialogs;
+    AuditLog log(folder, dialogs);
+    StationConfig config(folder, dialogs, log);
+    config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"),
+                       QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
+    config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), remoteText);
+    config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), remoteSwitch);
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -81,14 +94,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    {
-        SilentDialogs dialogs;
-        AuditLog log(dir.path(), dialogs);
-        StationConfig config(dir.path(), dialogs, log);
-        config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"),
-                           QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-        config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), false);
-    }
+    configure(dir.path(), QString(), false);
     QList<double> station, bare;
     for (int i = 0; i < 15; ++i) {
         station.append(startupMs(dir.path()));
@@ -124,6 +130,31 @@ int main(int argc, char *argv[])
                    .arg(provider)
                    .arg(ms, 0, 'f', 0)
                    .arg(online ? QStringLiteral("on line?!") : QStringLiteral("off line"))
+                   .arg(bound, 0, 'f', 0)
+                   .arg(ms / bound, 0, 'f', 2);
+    }
+    // Start-up with the remote switch on and the remote database silent: it must give up within
+    // the login timeout and go on with local data.
+    {
+        QTemporaryDir silentDir;
+        configure(silentDir.path(),
+                  QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=sa;Password=x").arg(port),
+                  true);
+        SilentDialogs dialogs;
+        AuditLog log(silentDir.path(), dialogs);
+        StationConfig config(silentDir.path(), dialogs, log);
+        TDM1 dm(silentDir.path());
+        NoProgress progress;
+        StationStartup startup(config, dm, dialogs, progress);
+        QElapsedTimer t;
+        t.start();
+        startup.run();
+        startup.finish();
+        const double ms = t.nsecsElapsed() / 1e6;
+        const double bound = Connection::DefaultLoginTimeoutSeconds * 1000.0;
+        out << QStringLiteral("start-up with a silent remote PostgreSQL server: %1 ms (%2); bound %3 ms; ratio %4\n")
+                   .arg(ms, 0, 'f', 0)
+                   .arg(dm.UniConnection_Remoto.isConnected() ? QStringLiteral("remote open?!") : QStringLiteral("went on locally"))
                    .arg(bound, 0, 'f', 0)
                    .arg(ms / bound, 0, 'f', 2);
     }

@@ -24,8 +24,10 @@ namespace balvora::test {
 
 inline QString dbScript(const QString &engineFolder, schemasql::Group group)
 {
-    // The scripts of the source tree this test was built from.
-    const QString top = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+    // The scripts of the source tree this test was built from. Qt's test library names its tests
+    // folder; __FILE__ may be relative to the build folder (a compiler cache rewrites it so), and
+    // the tests run elsewhere.
+    const QString top = QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).absoluteFilePath(QStringLiteral(".."));
     const QString path = QStringLiteral("%1/db/%2/%3").arg(top, engineFolder, schemasql::scriptFileName(group));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -33,13 +35,21 @@ inline QString dbScript(const QString &engineFolder, schemasql::Group group)
     return QString::fromUtf8(f.readAll());
 }
 
+// The engines as the rows of a data-driven test, in the column "engine" that EngineFixture takes.
+inline void addEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
 class EngineFixture
 {
 public:
-    // False with a reason; the caller turns it into QFAIL / QSKIP.
-    bool open(const QString &engine, QString *error, bool *skip)
+    // False with the reason. On "postgresql" the caller has required the test server first
+    // (BALVORA_OPEN_ENGINE does).
+    bool open(const QString &engine, QString *error)
     {
-        *skip = false;
         if (engine == QLatin1String("sqlite")) {
             m_connection = std::make_unique<Connection>(QStringLiteral("local"), m_dir.path());
             m_connection->setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
@@ -61,8 +71,7 @@ public:
             return true;
         }
         if (!SharedPostgres::available()) {
-            *skip = !servicesRequired();
-            *error = QStringLiteral("the PostgreSQL test server is not running (BALVORA_TEST_PG_PORT unset); run through tools/run-tests");
+            *error = SharedPostgres::missing();
             return false;
         }
         m_pg = std::make_unique<PgScratch>();
@@ -100,14 +109,12 @@ private:
 
 } // namespace balvora::test
 
-// Opens the fixture for the current row's engine, failing or skipping with the reason.
+// Opens the fixture for the current row's engine; a missing PostgreSQL server fails or skips the
+// test as BALVORA_REQUIRE_POSTGRES does, any other trouble fails it.
 #define BALVORA_OPEN_ENGINE(fixture, engine)                                  \
     do {                                                                      \
+        if ((engine) == QLatin1String("postgresql"))                          \
+            BALVORA_REQUIRE_POSTGRES();                                       \
         QString why_;                                                         \
-        bool skip_ = false;                                                   \
-        if (!(fixture).open((engine), &why_, &skip_)) {                       \
-            if (skip_)                                                        \
-                QSKIP(qPrintable(why_));                                      \
-            QFAIL(qPrintable(why_));                                          \
-        }                                                                     \
+        QVERIFY2((fixture).open((engine), &why_), qPrintable(why_));          \
     } while (false)

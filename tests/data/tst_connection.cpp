@@ -2,9 +2,8 @@
 #include "data/dataerror.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
-#include "shell/auditlog.h"
 #include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
+#include "support/teststation.h"
 #include "support/testservices.h"
 
 #include <QDir>
@@ -15,14 +14,90 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace balvora;
 using namespace balvora::test;
+
+namespace {
+
+// The SQL Server Browser on UDP port 1434 of 127.0.0.1, answering one instance request with the
+// port `instancePort`. It answers from a thread of its own, as the station asks while blocked in
+// its connect; the thread waits for the request no longer than its deadline and is joined when
+// the object goes, so a failing test neither hangs nor ends the program.
+class FakeSqlBrowser
+{
+public:
+    FakeSqlBrowser(int instancePort, std::chrono::milliseconds deadline)
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(1434);
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            m_missing = QStringLiteral("UDP port 1434 of 127.0.0.1 cannot be bound for the SQL Server Browser: %1")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        timeval tv{};
+        tv.tv_sec = long(deadline.count() / 1000);
+        tv.tv_usec = long(deadline.count() % 1000) * 1000;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        m_thread = std::thread([this, instancePort] { serveOnce(instancePort); });
+    }
+    ~FakeSqlBrowser()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FakeSqlBrowser(const FakeSqlBrowser &) = delete;
+    FakeSqlBrowser &operator=(const FakeSqlBrowser &) = delete;
+
+    // Why the Browser cannot run here; empty when it listens. For BALVORA_REQUIRE_SERVICE.
+    QString missing() const { return m_missing; }
+    // Whether an instance request came and was answered; waits for the thread first.
+    bool answered()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answered;
+    }
+
+private:
+    void serveOnce(int instancePort)
+    {
+        char request[64];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t n = ::recvfrom(m_fd, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&from), &length);
+        if (n < 2 || request[0] != 0x04)
+            return;
+        const QByteArray body = QStringLiteral("ServerName;ERP;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0;tcp;%1;;")
+                                    .arg(instancePort)
+                                    .toLatin1();
+        QByteArray answer("\x05", 1);
+        answer.append(char(body.size() & 0xFF)).append(char(body.size() >> 8)).append(body);
+        m_answered = ::sendto(m_fd, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<sockaddr *>(&from), length)
+            == answer.size();
+    }
+
+    int m_fd = -1;
+    QString m_missing;
+    std::thread m_thread;
+    std::atomic<bool> m_answered{false};
+};
+
+} // namespace
 
 class TestConnection : public QObject
 {
@@ -200,46 +275,24 @@ private Q_SLOTS:
     void namedInstanceThroughTheBrowser()
     {
         SilentServer hung;
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(1434);
-        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(fd);
-            QSKIP("UDP port 1434 cannot be bound here (not root, or in use)");
-        }
-        std::thread browser([fd, port = hung.port()] {
-            char request[64];
-            sockaddr_in from{};
-            socklen_t length = sizeof from;
-            const ssize_t n = ::recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&from), &length);
-            if (n < 2 || request[0] != 0x04)
-                return;
-            const QByteArray body = QStringLiteral("ServerName;ERP;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0;tcp;%1;;")
-                                        .arg(port)
-                                        .toLatin1();
-            QByteArray answer("\x05", 1);
-            answer.append(char(body.size() & 0xFF)).append(char(body.size() >> 8)).append(body);
-            ::sendto(fd, answer.constData(), answer.size(), 0, reinterpret_cast<sockaddr *>(&from), length);
-        });
+        FakeSqlBrowser browser(hung.port(), std::chrono::seconds(10));
+        BALVORA_REQUIRE_SERVICE(browser.missing());
         Connection c(QStringLiteral("UniConnection_Remoto"), dir.path());
         c.setLoginTimeout(3);
         c.setConnectionText(QStringLiteral("Provider Name=SQL Server;Data Source=127.0.0.1\\sqlexpress;Initial Catalog=db;User ID=sa;Password=pw1234"));
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!c.open());
-        browser.join();
-        ::close(fd);
+        QVERIFY2(browser.answered(), "the station did not ask the SQL Server Browser for the instance's port");
         QVERIFY2(c.lastError().contains(QStringLiteral("Timeout")), qPrintable(c.lastError()));
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void onlineRemotoFollowsTheServer()
     {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres server;
-        if (!server.start())
-            QFAIL(qPrintable(server.errorString()));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
         TDM1 dm(dir.path());
         dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=local.db"));
         QVERIFY(dm.UniConnection_Local.open());
@@ -279,9 +332,9 @@ private Q_SLOTS:
     // The screen's lists follow the ERP through an outage and through a restart it never saw.
     void erpReadsReopenTheConnection()
     {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres server;
-        if (!server.start())
-            QFAIL(qPrintable(server.errorString()));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
         TDM1 dm(dir.path());
         dm.UniConnection_Remoto.setConnectionText(server.connectionText());
         dm.UniConnection_Remoto.setLoginTimeout(2);
@@ -326,12 +379,12 @@ private Q_SLOTS:
 
     void laboratoryFailureMessage()
     {
-        ScriptedDialogs dialogs;
-        AuditLog log(dir.path(), dialogs);
-        StationConfig config(dir.path(), dialogs, log);
+        TestStation station;
+        StationConfig &config = station.config;
+        ScriptedDialogs &dialogs = station.dialogs;
         config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),
                            QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;User ID=x").arg(closedPort()));
-        TDM1 dm(dir.path());
+        TDM1 dm(station.dir.path());
         QVERIFY(!dm.openLaboratorio(config, dialogs));
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
         QCOMPARE(dialogs.shown()[0].kind, QChar(u'I'));

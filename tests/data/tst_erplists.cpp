@@ -16,13 +16,6 @@ using namespace balvora::test;
 
 namespace {
 
-void engines()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
-
 QString s(const char *t) { return QString::fromUtf8(t); }
 
 QDate today(const QSqlDatabase &db)
@@ -125,7 +118,7 @@ private slots:
         QCOMPARE(seen.size(), 3);
     }
 
-    void topSelectOffersTheNewestOpenOrderPerProduct_data() { engines(); }
+    void topSelectOffersTheNewestOpenOrderPerProduct_data() { addEngineRows(); }
     void topSelectOffersTheNewestOpenOrderPerProduct()
     {
         QFETCH(QString, engine);
@@ -174,7 +167,7 @@ private slots:
         }
     }
 
-    void resourcesOfTheOrdersCostCentre_data() { engines(); }
+    void resourcesOfTheOrdersCostCentre_data() { addEngineRows(); }
     void resourcesOfTheOrdersCostCentre()
     {
         QFETCH(QString, engine);
@@ -190,7 +183,7 @@ private slots:
         QVERIFY(!q.next());
     }
 
-    void tareListsOfferItemsInUseOfOneKind_data() { engines(); }
+    void tareListsOfferItemsInUseOfOneKind_data() { addEngineRows(); }
     void tareListsOfferItemsInUseOfOneKind()
     {
         QFETCH(QString, engine);

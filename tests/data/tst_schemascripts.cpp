@@ -5,6 +5,7 @@
 #include "enginefixture.h"
 
 #include <QSqlQuery>
+#include <QDir>
 #include <QTest>
 
 using namespace balvora;
@@ -33,7 +34,7 @@ private slots:
         QFETCH(int, group);
         const QString expected = schemasql::script(schemasql::Group(group), Engine(engine));
         if (qEnvironmentVariableIntValue("BALVORA_UPDATE_SCRIPTS") == 1) {
-            const QString top = QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../.."));
+            const QString top = QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR)).absoluteFilePath(QStringLiteral(".."));
             QFile f(QStringLiteral("%1/db/%2/%3").arg(top, folder, schemasql::scriptFileName(schemasql::Group(group))));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(expected.toUtf8());

@@ -16,13 +16,6 @@ using namespace balvora::test;
 
 namespace {
 
-void engines()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("sqlite") << QStringLiteral("sqlite");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql");
-}
-
 QVariantHash pesagem(const QString &label, const QString &order = QStringLiteral("00010101001"), double qtd = 10.0, int status = 0)
 {
     return fullRow(tables::pesagemOrv(), {{QStringLiteral("ETIQUETA_ORV"), label},
@@ -88,7 +81,7 @@ private slots:
         QVERIFY(!dateFromText(QStringLiteral("        ")).isValid());
     }
 
-    void productionNumbering_data() { engines(); }
+    void productionNumbering_data() { addEngineRows(); }
     void productionNumbering()
     {
         QFETCH(QString, engine);
@@ -141,7 +134,7 @@ private slots:
         QCOMPARE(table.nextLabel(id), next);
     }
 
-    void lossNumberingRefusesALabelWithoutDigits_data() { engines(); }
+    void lossNumberingRefusesALabelWithoutDigits_data() { addEngineRows(); }
     void lossNumberingRefusesALabelWithoutDigits()
     {
         QFETCH(QString, engine);
@@ -158,7 +151,7 @@ private slots:
         }
     }
 
-    void awkwardTextsRoundTrip_data() { engines(); }
+    void awkwardTextsRoundTrip_data() { addEngineRows(); }
     void awkwardTextsRoundTrip()
     {
         QFETCH(QString, engine);
@@ -270,7 +263,7 @@ private slots:
         }
     }
 
-    void statusByLabelAndPending_data() { engines(); }
+    void statusByLabelAndPending_data() { addEngineRows(); }
     void statusByLabelAndPending()
     {
         QFETCH(QString, engine);
@@ -303,7 +296,7 @@ private slots:
         QCOMPARE(losses.byLabel(QStringLiteral("ZQ0000002")).first().text(QStringLiteral("STATUS_BD")), QStringLiteral("0"));
     }
 
-    void weighedTotalOfAnOrder_data() { engines(); }
+    void weighedTotalOfAnOrder_data() { addEngineRows(); }
     void weighedTotalOfAnOrder()
     {
         QFETCH(QString, engine);
@@ -318,7 +311,7 @@ private slots:
         QCOMPARE(table.weighedTotal(QStringLiteral("00020101001")), 100.0);
     }
 
-    void maintenanceCallFlag_data() { engines(); }
+    void maintenanceCallFlag_data() { addEngineRows(); }
     void maintenanceCallFlag()
     {
         QFETCH(QString, engine);

@@ -4,12 +4,12 @@
 // programs print to that queue at the same time, so a test looks for its own job by content
 // among the jobs that appeared after it started watching.
 
+#include "support/waitfor.h"
+
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QThread>
 
 namespace balvora::test {
 
@@ -18,10 +18,13 @@ class CupsCapture
 public:
     static QString queue() { return qEnvironmentVariable("BALVORA_TEST_CUPS_QUEUE"); }
 
-    static bool available()
+    // Why the queue cannot be used; empty when it can. For BALVORA_REQUIRE_SERVICE.
+    static QString missing()
     {
-        return !queue().isEmpty() && !qEnvironmentVariableIsEmpty("CUPS_SERVER")
+        const bool available = !queue().isEmpty() && !qEnvironmentVariableIsEmpty("CUPS_SERVER")
             && !qEnvironmentVariableIsEmpty("BALVORA_TEST_CUPS_CAPTURE");
+        return available ? QString()
+                         : QStringLiteral("the private CUPS scheduler of tools/test-services is not running (BALVORA_TEST_CUPS_QUEUE unset)");
     }
 
     CupsCapture()
@@ -35,25 +38,25 @@ public:
     // held instead, so a wrong byte shows in the failure message.
     bool waitForJob(const QByteArray &expected, QByteArray *others, int timeoutMs = 30000)
     {
-        QDeadlineTimer deadline(timeoutMs);
         QByteArray seen;
-        for (;;) {
-            for (const QString &name : m_folder.entryList({QStringLiteral("job-*.prn")}, QDir::Files)) {
-                if (m_seen.contains(name))
-                    continue;
-                m_seen.insert(name);
-                QFile file(m_folder.filePath(name));
-                const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-                if (bytes == expected)
-                    return true;
-                seen += name.toUtf8() + ": " + bytes.toPercentEncoding(" ^,:;/") + '\n';
-            }
-            if (deadline.hasExpired())
-                break;
-            QThread::msleep(10);
-        }
-        *others = "expected " + expected.toPercentEncoding(" ^,:;/") + "\nnew jobs:\n" + seen;
-        return false;
+        const bool found = waitFor(
+            [&] {
+                for (const QString &name : m_folder.entryList({QStringLiteral("job-*.prn")}, QDir::Files)) {
+                    if (m_seen.contains(name))
+                        continue;
+                    m_seen.insert(name);
+                    QFile file(m_folder.filePath(name));
+                    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+                    if (bytes == expected)
+                        return true;
+                    seen += name.toUtf8() + ": " + bytes.toPercentEncoding(" ^,:;/") + '\n';
+                }
+                return false;
+            },
+            timeoutMs);
+        if (!found)
+            *others = "expected " + expected.toPercentEncoding(" ^,:;/") + "\nnew jobs:\n" + seen;
+        return found;
     }
 
 private:

@@ -13,6 +13,9 @@
 #include "data/localschema.h"
 #include "devices/fprintengine.h"
 #include "devices/virtualfingerreader.h"
+#include "support/teststation.h"
+
+#include <memory>
 
 namespace balvora::test {
 
@@ -67,5 +70,24 @@ inline QString enrolOnVirtualReader(VirtualFingerReader &reader, const QString &
     engine->close();
     return code == FingerprintCode::Ok ? engine->enrolledTemplate() : QString();
 }
+
+// A station folder for the fingerprint tests: configuration, audit log and scripted operator, the
+// local database with the station's schema, and libfprint's virtual reader on a socket of the
+// folder.
+struct FingerprintStation : TestStation
+{
+    Connection local{QStringLiteral("UniConnection_Local"), dir.path()};
+    std::unique_ptr<VirtualFingerReader> reader;
+
+    // False with the reason.
+    bool openLocal(QString *error) { return openLocalDatabase(local, dir.path(), error); }
+
+    // A reader of its own on `socketName` of the folder, in place of the one before.
+    void useReader(const QString &socketName)
+    {
+        reader.reset();
+        reader = std::make_unique<VirtualFingerReader>(dir.filePath(socketName));
+    }
+};
 
 } // namespace balvora::test

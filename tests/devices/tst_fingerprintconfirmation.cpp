@@ -5,9 +5,9 @@
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
-#include "shell/auditlog.h"
 #include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
+#include "support/teststation.h"
+#include "support/waitfor.h"
 
 using namespace balvora;
 using namespace balvora::test;
@@ -38,14 +38,14 @@ class TestFingerprintConfirmation : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<VirtualFingerReader> m_reader;
+    FingerprintStation m_station;
+    QTemporaryDir &m_dir = m_station.dir;
+    std::unique_ptr<VirtualFingerReader> &m_reader = m_station.reader;
     QString m_anaRight, m_anaLeft, m_brunoLeft;
 
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<AuditLog> m_log;
-    std::unique_ptr<StationConfig> m_config;
-    std::unique_ptr<Connection> m_local;
+    ScriptedDialogs &m_dialogs = m_station.dialogs;
+    StationConfig *m_config = &m_station.config;
+    Connection *m_local = &m_station.local;
     int m_factoryCalls = 0;
 
     FingerprintEngineFactory factory(FprintDeadlines deadlines = {})
@@ -73,27 +73,19 @@ private:
         return false;
     }
 
-    void useReader(const QString &socketName)
-    {
-        m_reader.reset();
-        m_reader = std::make_unique<VirtualFingerReader>(m_dir.filePath(socketName));
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        useReader(QStringLiteral("enrol.sock"));
+        m_station.useReader(QStringLiteral("enrol.sock"));
         m_anaRight = enrolOnVirtualReader(*m_reader, QStringLiteral("ana-right"), 7);
         m_anaLeft = enrolOnVirtualReader(*m_reader, QStringLiteral("ana-left"), 7);
         m_brunoLeft = enrolOnVirtualReader(*m_reader, QStringLiteral("bruno-left"), 8);
         QVERIFY(!m_anaRight.isEmpty() && !m_anaLeft.isEmpty() && !m_brunoLeft.isEmpty());
 
-        m_log = std::make_unique<AuditLog>(m_dir.path(), m_dialogs);
-        m_config = std::make_unique<StationConfig>(m_dir.path(), m_dialogs, *m_log);
-        m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
-        QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
+        QVERIFY2(m_station.openLocal(&error), qPrintable(error));
         QSqlDatabase db = m_local->database();
         const QVariant null;
         QVERIFY(insertOperator(db, {QStringLiteral("Eva"), QStringLiteral("012"), m_anaRight, null}) > 0);
@@ -105,7 +97,7 @@ private slots:
 
     void init()
     {
-        useReader(QStringLiteral("reader.sock"));
+        m_station.useReader(QStringLiteral("reader.sock"));
         m_dialogs.clear();
         m_factoryCalls = 0;
         QVERIFY(m_config->writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0));
@@ -244,9 +236,11 @@ private slots:
         QCOMPARE(m_dialogs.texts(), QStringList{fingerprinttexts::captureFailure()});
 
         // The failed capture left the reader open; identifying again on the same engine accepts
-        // that and goes on.
+        // that and goes on. The open reader takes the finger from the event loop before the
+        // capture starts, so the capture's short deadline cannot run out while it comes.
         m_dialogs.clear();
         m_reader->send({QStringLiteral("INSERT ana-left"), QStringLiteral("SCAN ana-left")});
+        QVERIFY(waitFor([&] { return m_reader->delivered() == 2; }, 20000));
         QVERIFY(screen.Verifica_Digital());
         m_reader->finish();
         QVERIFY(m_dialogs.texts().isEmpty());
@@ -269,7 +263,7 @@ private slots:
         QFETCH(FingerprintScreen, screen);
         QFETCH(QString, text);
         // The virtual reader cannot open where its socket's folder does not exist.
-        useReader(QStringLiteral("missing/reader.sock"));
+        m_station.useReader(QStringLiteral("missing/reader.sock"));
         auto list = operators(screen);
         OperatorConfirmation confirmation(screen, m_dialogs, *m_config, factory(), *list);
         QVERIFY(select(*list, QStringLiteral("Ana")));

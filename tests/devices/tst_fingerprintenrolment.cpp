@@ -8,9 +8,8 @@
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
 #include "devices/operatorrecord.h"
-#include "shell/auditlog.h"
 #include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
 using namespace balvora;
 using namespace balvora::test;
@@ -25,10 +24,11 @@ class TestFingerprintEnrolment : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<VirtualFingerReader> m_reader;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<Connection> m_local;
+    FingerprintStation m_station;
+    QTemporaryDir &m_dir = m_station.dir;
+    std::unique_ptr<VirtualFingerReader> &m_reader = m_station.reader;
+    ScriptedDialogs &m_dialogs = m_station.dialogs;
+    Connection *m_local = &m_station.local;
     int m_gabi = 0;
 
     static QStringList scans(const QString &finger)
@@ -46,24 +46,18 @@ private:
         return q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
     }
 
-    void useReader(const QString &socketName)
-    {
-        m_reader.reset();
-        m_reader = std::make_unique<VirtualFingerReader>(m_dir.filePath(socketName));
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
-        QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
+        QVERIFY2(m_station.openLocal(&error), qPrintable(error));
     }
 
     void init()
     {
-        useReader(QStringLiteral("reader.sock"));
+        m_station.useReader(QStringLiteral("reader.sock"));
         m_dialogs.clear();
         QSqlQuery(m_local->database()).exec(QStringLiteral("delete from usuario"));
         m_gabi = insertOperator(m_local->database(), {QStringLiteral("Gabi"), QVariant(), QVariant(), QVariant()});
@@ -133,8 +127,7 @@ private slots:
             QVERIFY(record.post());
         }   // the settings screen closes
 
-        AuditLog log(m_dir.path(), m_dialogs);
-        StationConfig config(m_dir.path(), m_dialogs, log);
+        StationConfig &config = m_station.config;
         QVERIFY(config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 0));
         OperatorList list(m_local->database(), operatorQuery(FingerprintScreen::Production, m_local->engine()));
         QVERIFY(list.open());
@@ -177,13 +170,16 @@ private slots:
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<bool>("readerLeftOpen");
         QTest::addColumn<QString>("text");
+        // The enrolment's deadline: short only where no finger comes, so that a fault the reader
+        // sends never races it on a busy machine.
+        QTest::addColumn<int>("enrolMs");
         const QString capture = QStringLiteral("Erro de captura.");
         const QString open = QString::fromUtf8("Falha na operação.");
-        QTest::newRow("reader error") << "reader.sock" << QStringList{"SCAN g", "ERROR 0"} << false << capture;
-        QTest::newRow("unplugged") << "reader.sock" << QStringList{"UNPLUG"} << false << capture;
-        QTest::newRow("no finger") << "reader.sock" << QStringList{} << false << capture;
-        QTest::newRow("reader does not open") << "missing/reader.sock" << QStringList{} << false << open;
-        QTest::newRow("reader already open") << "reader.sock" << QStringList{} << true << open;
+        QTest::newRow("reader error") << "reader.sock" << QStringList{"SCAN g", "ERROR 0"} << false << capture << 30000;
+        QTest::newRow("unplugged") << "reader.sock" << QStringList{"UNPLUG"} << false << capture << 30000;
+        QTest::newRow("no finger") << "reader.sock" << QStringList{} << false << capture << 500;
+        QTest::newRow("reader does not open") << "missing/reader.sock" << QStringList{} << false << open << 500;
+        QTest::newRow("reader already open") << "reader.sock" << QStringList{} << true << open << 500;
     }
     void failedEnrolment()
     {
@@ -191,9 +187,10 @@ private slots:
         QFETCH(QStringList, commands);
         QFETCH(bool, readerLeftOpen);
         QFETCH(QString, text);
-        useReader(socket);
+        QFETCH(int, enrolMs);
+        m_station.useReader(socket);
         FprintDeadlines deadlines;
-        deadlines.enrolMs = 500;
+        deadlines.enrolMs = enrolMs;
         FingerprintEnrolment settings(m_dialogs, FprintEngine::factory(deadlines));
         QVERIFY(settings.createForScreen());
         if (readerLeftOpen)

@@ -6,9 +6,8 @@
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
 #include "devices/fingerprintenrolment.h"
-#include "shell/auditlog.h"
 #include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
 using namespace balvora;
 using namespace balvora::test;
@@ -62,21 +61,18 @@ class TestFingerprintNotices : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<AuditLog> m_log;
-    std::unique_ptr<StationConfig> m_config;
-    std::unique_ptr<Connection> m_local;
+    FingerprintStation m_station;
+    QTemporaryDir &m_dir = m_station.dir;
+    ScriptedDialogs &m_dialogs = m_station.dialogs;
+    StationConfig *m_config = &m_station.config;
+    Connection *m_local = &m_station.local;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_log = std::make_unique<AuditLog>(m_dir.path(), m_dialogs);
-        m_config = std::make_unique<StationConfig>(m_dir.path(), m_dialogs, *m_log);
-        m_local = std::make_unique<Connection>(QStringLiteral("UniConnection_Local"), m_dir.path());
         QString error;
-        QVERIFY2(openLocalDatabase(*m_local, m_dir.path(), &error), qPrintable(error));
+        QVERIFY2(m_station.openLocal(&error), qPrintable(error));
         QVERIFY(insertOperator(m_local->database(), {QStringLiteral("Ana"), QStringLiteral("7"), QStringLiteral("x"), QVariant()}) > 0);
     }
     void init() { m_dialogs.clear(); }

@@ -2,24 +2,15 @@
 // the serial printer, and the private CUPS scheduler of tools/test-services for the spooler.
 #include "devices/labelprinter.h"
 #include "devices/zpllabel.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
 #include "cupscapture.h"
 
+#include "support/ptypair.h"
+#include "support/teststation.h"
 #include "support/testservices.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QSerialPort>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
@@ -66,83 +57,41 @@ private slots:
     void spoolerSchedulerSilent();
 
 private:
-    void configure(int connection, const QString &port = {}, const QString &printer = {});
-    bool startPtyPair();
-    QByteArray readFromPrinterSim(QSerialPort &sim, qsizetype size);
-    bool needCups();
+    // False when the configuration refused a value.
+    [[nodiscard]] bool configure(int connection, const QString &port = {}, const QString &printer = {});
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<balvora::test::ScriptedDialogs> m_dialogs;
-    std::unique_ptr<balvora::AuditLog> m_log;
-    std::unique_ptr<balvora::StationConfig> m_config;
-    std::unique_ptr<QProcess> m_socat;
-    std::unique_ptr<balvora::test::CupsCapture> m_capture;
+    std::unique_ptr<balvora::test::TestStation> m_station;
+    balvora::StationConfig *m_config = nullptr;
+    balvora::test::ScriptedDialogs *m_dialogs = nullptr;
 };
 
 void TestLabelPrinter::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_dialogs = std::make_unique<balvora::test::ScriptedDialogs>();
-    m_log = std::make_unique<balvora::AuditLog>(m_dir->path(), *m_dialogs);
-    m_config = std::make_unique<balvora::StationConfig>(m_dir->path(), *m_dialogs, *m_log);
+    m_station = std::make_unique<balvora::test::TestStation>();
+    QVERIFY(m_station->dir.isValid());
+    m_config = &m_station->config;
+    m_dialogs = &m_station->dialogs;
 }
 
 void TestLabelPrinter::cleanup()
 {
-    if (m_socat) {
-        m_socat->kill();
-        m_socat->waitForFinished(5000);
-        m_socat.reset();
-    }
-    m_capture.reset();
-    m_config.reset();
-    m_log.reset();
-    m_dialogs.reset();
-    m_dir.reset();
+    m_config = nullptr;
+    m_dialogs = nullptr;
+    m_station.reset();
 }
 
-void TestLabelPrinter::configure(int connection, const QString &port, const QString &printer)
+bool TestLabelPrinter::configure(int connection, const QString &port, const QString &printer)
 {
-    QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", connection));
-    if (!port.isNull())
-        QVERIFY(m_config->writeString("IMPRESSAO", "PortName", port));
-    if (!printer.isNull())
-        QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", printer));
-}
-
-bool TestLabelPrinter::startPtyPair()
-{
-    const QString station = m_dir->filePath("printer");
-    const QString sim = m_dir->filePath("printer-sim");
-    m_socat = std::make_unique<QProcess>();
-    m_socat->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + sim});
-    if (!m_socat->waitForStarted(5000)) {
-        qWarning() << "socat did not start:" << m_socat->errorString();
-        return false;
-    }
-    return balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(sim); }, 5000);
-}
-
-QByteArray TestLabelPrinter::readFromPrinterSim(QSerialPort &sim, qsizetype size)
-{
-    QByteArray received;
-    QDeadlineTimer deadline(10000);
-    while (received.size() < size && !deadline.hasExpired()) {
-        if (sim.bytesAvailable() > 0 || sim.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            received += sim.read(size - received.size());
-    }
-    return received;
+    return m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", connection)
+        && (port.isNull() || m_config->writeString("IMPRESSAO", "PortName", port))
+        && (printer.isNull() || m_config->writeString("IMPRESSAO", "Nome_Impressora", printer));
 }
 
 void TestLabelPrinter::serialPrintsLabelsByteExact()
 {
-    QVERIFY(startPtyPair());
-    configure(0, m_dir->filePath("printer"));
-    QSerialPort sim;
-    sim.setPortName(m_dir->filePath("printer-sim"));
-    QVERIFY2(sim.open(QIODevice::ReadOnly), qPrintable(sim.errorString()));
+    balvora::test::PrinterPty sim;
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    QVERIFY(configure(0, sim.stationEnd()));
 
     // The serial path sends the text unchanged: a backslash is not an escape there.
     const QString first = accentedLabel("ZQ0000001");
@@ -157,7 +106,7 @@ void TestLabelPrinter::serialPrintsLabelsByteExact()
 
     const QByteArray expected = first.toUtf8() + second.toUtf8();
     QVERIFY(expected.contains("Produ\xc3\xa7\xc3\xa3o: SACO V\xc3\x81LVULA"));
-    QCOMPARE(readFromPrinterSim(sim, expected.size()), expected);
+    QCOMPARE(sim.read(expected.size()), expected);
     QVERIFY(m_dialogs->shown().isEmpty());
 }
 
@@ -171,8 +120,8 @@ void TestLabelPrinter::serialPortCannotBeOpened_data()
 void TestLabelPrinter::serialPortCannotBeOpened()
 {
     QFETCH(QString, port);
-    const QString portName = port == QLatin1String("missing") ? m_dir->filePath("no-such-port") : port;
-    configure(0, portName);
+    const QString portName = port == QLatin1String("missing") ? m_station->dir.filePath("no-such-port") : port;
+    QVERIFY(configure(0, portName));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print(accentedLabel("ZQ0000002"));
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
@@ -191,14 +140,15 @@ void TestLabelPrinter::serialStalledPortGivesUp()
     // Nobody reads the far end: once the pseudo-terminals' buffers (about 36 KB) are full the port
     // takes nothing more, as a printer holding the line would. The write must give up after the
     // time the label needs at 9600 baud plus a margin (here some 45 s), not wait for ever.
-    QVERIFY(startPtyPair());
-    configure(0, m_dir->filePath("printer"));
+    balvora::test::PtyPair pair(QStringLiteral("printer"));
+    QVERIFY2(pair.start(), qPrintable(pair.error()));
+    QVERIFY(configure(0, pair.stationEnd()));
     const QString label = "^XA^FD" + QString(40000, u'x') + "^FS^XZ";
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print(label);
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
     QVERIFY(!result.operatorTold);
-    QVERIFY2(result.error.contains(m_dir->filePath("printer")), qPrintable(result.error));
+    QVERIFY2(result.error.contains(pair.stationEnd()), qPrintable(result.error));
     QVERIFY2(result.error.contains("não aceitou"), qPrintable(result.error));
     QVERIFY(m_dialogs->shown().isEmpty());
 }
@@ -225,9 +175,7 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing()
     QFETCH(QString, printer);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    configure(connection);
-    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", port.isEmpty() ? QString() : m_dir->filePath(port)));
-    QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", printer));
+    QVERIFY(configure(connection, port.isEmpty() ? QStringLiteral("") : m_station->dir.filePath(port), printer));
     LabelPrinter labelPrinter(*m_config, *m_dialogs);
     const LabelPrinter::Result result = labelPrinter.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
@@ -238,23 +186,6 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing()
         QVERIFY2(text.contains(word), qPrintable(text));
     QVERIFY(!labelPrinter.serialPort().isOpen());
 }
-
-bool TestLabelPrinter::needCups()
-{
-    if (!balvora::test::CupsCapture::available())
-        return false;
-    m_capture = std::make_unique<balvora::test::CupsCapture>();
-    return true;
-}
-
-#define NEED_CUPS() \
-    do { \
-        if (!needCups()) { \
-            if (balvora::test::servicesRequired()) \
-                QFAIL("the private CUPS scheduler of tools/test-services is not running (BALVORA_TEST_CUPS_QUEUE unset)"); \
-            QSKIP("no private CUPS scheduler (run under tools/run-tests or tools/test-services)"); \
-        } \
-    } while (false)
 
 void TestLabelPrinter::spoolerPrintsByteExact_data()
 {
@@ -269,32 +200,34 @@ void TestLabelPrinter::spoolerPrintsByteExact()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    NEED_CUPS();
-    configure(1, {}, balvora::test::CupsCapture::queue());
+    BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
+    balvora::test::CupsCapture capture;
+    QVERIFY(configure(1, {}, balvora::test::CupsCapture::queue()));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print(text);
     QVERIFY2(result.printed(), qPrintable(result.error));
     QByteArray others;
-    QVERIFY2(m_capture->waitForJob(bytes, &others), others.constData());
+    QVERIFY2(capture.waitForJob(bytes, &others), others.constData());
     QVERIFY(m_dialogs->shown().isEmpty());
 }
 
 void TestLabelPrinter::spoolerReportsTruncatedLabel()
 {
-    NEED_CUPS();
-    configure(1, {}, balvora::test::CupsCapture::queue());
+    BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
+    balvora::test::CupsCapture capture;
+    QVERIFY(configure(1, {}, balvora::test::CupsCapture::queue()));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print("^XA^FDok^FS\\xZZ^FDperdido^FS^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
     QVERIFY2(result.error.contains("\\xZZ"), qPrintable(result.error));
     QByteArray others;
-    QVERIFY2(m_capture->waitForJob("^XA^FDok^FS", &others), others.constData());
+    QVERIFY2(capture.waitForJob("^XA^FDok^FS", &others), others.constData());
 }
 
 void TestLabelPrinter::spoolerUnknownPrinter()
 {
-    NEED_CUPS();
-    configure(1, {}, "impressora-inexistente");
+    BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
+    QVERIFY(configure(1, {}, "impressora-inexistente"));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print(accentedLabel("ZQ0000004"));
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
@@ -306,7 +239,7 @@ void TestLabelPrinter::spoolerUnknownPrinter()
 
 void TestLabelPrinter::spoolerWithoutPrinterName()
 {
-    configure(1, {}, "");
+    QVERIFY(configure(1, {}, ""));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
@@ -324,7 +257,7 @@ void TestLabelPrinter::spoolerSchedulerNotRunning()
     const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", saved); });
     qputenv("CUPS_SERVER", server.toUtf8());
 
-    configure(1, {}, "etiquetas");
+    QVERIFY(configure(1, {}, "etiquetas"));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
@@ -342,7 +275,7 @@ void TestLabelPrinter::spoolerSchedulerSilent()
     const auto restore = qScopeGuard([&] { qputenv("CUPS_SERVER", saved); });
     qputenv("CUPS_SERVER", server.toUtf8());
 
-    configure(1, {}, "etiquetas");
+    QVERIFY(configure(1, {}, "etiquetas"));
     LabelPrinter printer(*m_config, *m_dialogs);
     const LabelPrinter::Result result = printer.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);

@@ -2,21 +2,17 @@
 // through the configured printer path; balvora-printer-capture, on the far end of a socat
 // pseudo-terminal pair, turns what arrives into label files.
 #include "devices/zpllabel.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
-#include "support/scripteddialogs.h"
 #include "cupscapture.h"
 
+#include "support/ptypair.h"
+#include "support/teststation.h"
 #include "support/testservices.h"
+#include "support/waitfor.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
@@ -55,41 +51,34 @@ private:
     int runAdminPrint(const QString &file, QByteArray *stderrText);
     bool startCapture();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    balvora::test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<balvora::AuditLog> m_log;
-    std::unique_ptr<balvora::StationConfig> m_config;
-    QString m_station;
-    std::unique_ptr<QProcess> m_socat;
+    // balvora-admin reads the configuration beside itself: the station folder holds both.
+    std::unique_ptr<balvora::test::TestStation> m_station;
+    balvora::StationConfig *m_config = nullptr;
+    std::unique_ptr<balvora::test::PtyPair> m_printer;
     std::unique_ptr<QProcess> m_capture;
 };
 
 void TestPrintCapture::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    // balvora-admin reads the configuration beside itself: give it a station folder of its own.
-    m_station = m_dir->filePath("station");
-    QVERIFY(QDir().mkpath(m_station));
-    const QString admin = m_station + "/balvora-admin";
+    m_station = std::make_unique<balvora::test::TestStation>();
+    QVERIFY(m_station->dir.isValid());
+    const QString admin = m_station->dir.filePath("balvora-admin");
     QVERIFY(QFile::copy(BALVORA_ADMIN, admin));
     QVERIFY(QFile::setPermissions(admin, QFile::permissions(BALVORA_ADMIN)));
-    m_log = std::make_unique<balvora::AuditLog>(m_station, m_dialogs);
-    m_config = std::make_unique<balvora::StationConfig>(m_station, m_dialogs, *m_log);
+    m_config = &m_station->config;
 }
 
 void TestPrintCapture::cleanup()
 {
     stop(m_capture);
-    stop(m_socat);
-    m_config.reset();
-    m_log.reset();
-    m_dir.reset();
+    m_printer.reset();
+    m_config = nullptr;
+    m_station.reset();
 }
 
 QString TestPrintCapture::writeLabel(const QString &name, const QString &text)
 {
-    const QString path = m_dir->filePath(name);
+    const QString path = m_station->dir.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) != text.toUtf8().size())
         qWarning() << "cannot write" << path;
@@ -99,7 +88,7 @@ QString TestPrintCapture::writeLabel(const QString &name, const QString &text)
 int TestPrintCapture::runAdminPrint(const QString &file, QByteArray *stderrText)
 {
     QProcess admin;
-    admin.start(m_station + "/balvora-admin", {"print", file});
+    admin.start(m_station->dir.filePath("balvora-admin"), {"print", file});
     if (!admin.waitForFinished(60000)) {
         admin.kill();
         admin.waitForFinished();
@@ -112,33 +101,32 @@ int TestPrintCapture::runAdminPrint(const QString &file, QByteArray *stderrText)
 
 bool TestPrintCapture::startCapture()
 {
-    const QString station = m_dir->filePath("printer");
-    const QString sim = m_dir->filePath("printer-sim");
-    m_socat = std::make_unique<QProcess>();
-    m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + sim});
-    if (!m_socat->waitForStarted(5000)
-        || !balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(sim); }, 5000))
+    m_printer = std::make_unique<balvora::test::PtyPair>(QStringLiteral("printer"));
+    if (!m_printer->start()) {
+        qWarning() << m_printer->error();
         return false;
+    }
     m_capture = std::make_unique<QProcess>();
     m_capture->setReadChannel(QProcess::StandardError);
-    m_capture->start(BALVORA_PRINTER_CAPTURE, {"--port", sim, "--out", m_dir->filePath("labels")});
+    m_capture->start(BALVORA_PRINTER_CAPTURE, {"--port", m_printer->farEnd(), "--out", m_station->dir.filePath("labels")});
+    if (!m_capture->waitForStarted(5000))
+        return false;
     // Ready once it says where it reads.
     QByteArray said;
-    QDeadlineTimer deadline(10000);
-    while (!said.contains("reading") && !deadline.hasExpired()) {
-        if (m_capture->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+    return balvora::test::waitFor(
+        [&] {
             said += m_capture->readAllStandardError();
-        else if (m_capture->state() != QProcess::Running)
-            break;
-    }
-    return said.contains("reading");
+            return said.contains("reading") || m_capture->state() != QProcess::Running;
+        },
+        10000)
+        && said.contains("reading");
 }
 
 void TestPrintCapture::labelsLandAsFiles()
 {
     QVERIFY(startCapture());
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
-    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath("printer")));
+    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_printer->stationEnd()));
 
     balvora::ZplLabel builder;
     builder.Inicia_Etiqueta();
@@ -150,17 +138,17 @@ void TestPrintCapture::labelsLandAsFiles()
     QByteArray said;
     QCOMPARE(runAdminPrint(writeLabel("first.zpl", first), &said), 0);
     QCOMPARE(runAdminPrint(writeLabel("second.zpl", second), &said), 0);
-    QVERIFY2(said.contains(m_dir->filePath("printer").toUtf8()), said.constData());
+    QVERIFY2(said.contains(m_printer->stationEnd().toUtf8()), said.constData());
 
-    const QString labels = m_dir->filePath("labels");
-    QVERIFY(balvora::test::pollUntil([&] { return QFileInfo::exists(labels + "/label-0002.zpl"); }, 10000));
+    const QString labels = m_station->dir.filePath("labels");
+    QVERIFY(balvora::test::waitFor([&] { return QFileInfo::exists(labels + "/label-0002.zpl"); }, 10000));
     QCOMPARE(readFile(labels + "/label-0001.zpl"), first.toUtf8());
     QCOMPARE(readFile(labels + "/label-0002.zpl"), second.toUtf8());
 }
 
 void TestPrintCapture::unopenablePortFailsWithItsName()
 {
-    const QString port = m_dir->filePath("no-printer-here");
+    const QString port = m_station->dir.filePath("no-printer-here");
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
     QVERIFY(m_config->writeString("IMPRESSAO", "PortName", port));
     QByteArray said;
@@ -172,11 +160,7 @@ void TestPrintCapture::unopenablePortFailsWithItsName()
 
 void TestPrintCapture::spoolerThroughAdmin()
 {
-    if (!balvora::test::CupsCapture::available()) {
-        if (qEnvironmentVariable("BALVORA_REQUIRE_SERVICES") == QLatin1String("1"))
-            QFAIL("the private CUPS scheduler of tools/test-services is not running");
-        QSKIP("no private CUPS scheduler (run under tools/run-tests or tools/test-services)");
-    }
+    BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
     balvora::test::CupsCapture capture;
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 1));
     QVERIFY(m_config->writeString("IMPRESSAO", "Nome_Impressora", balvora::test::CupsCapture::queue()));

@@ -23,7 +23,7 @@ private slots:
     void p03AccumulatorIsBounded();
     void z_data();
     void z();
-    void zBrokenWindowKeepsLastLine();
+    void zBrokenWindowIsNoReadingAndNoError();
     void reversed_data();
     void reversed();
     void libraryText_data();
@@ -148,7 +148,9 @@ void TestScaleDecoder::z()
     QCOMPARE(asked, int(cycle.weights.size() + cycle.failedLines.size()));
 }
 
-void TestScaleDecoder::zBrokenWindowKeepsLastLine()
+// That the weight of the press's last good line stands after a broken window is the reader's
+// part: TestScaleReader::zBrokenWindowKeepsTheLastGoodLine.
+void TestScaleDecoder::zBrokenWindowIsNoReadingAndNoError()
 {
     ScaleDecoder decoder;
     const QString factor = precisaoFactorText(2);
@@ -160,6 +162,9 @@ void TestScaleDecoder::zBrokenWindowKeepsLastLine()
     const ScaleDecoder::Cycle broken = decoder.feedZ("\x02" "00\xb1", factor, p03z);
     QVERIFY(broken.weights.isEmpty());
     QVERIFY(broken.failedLines.isEmpty());
+    QCOMPARE(broken.rejectedLines, 0);
+    // Nothing of the broken window is left to spoil the next good line.
+    QCOMPARE(decoder.feedZ("\x02" "00\xb2" "000000000\r", factor, p03z).weights, QList<double>{200.0});
 }
 
 void TestScaleDecoder::reversed_data()

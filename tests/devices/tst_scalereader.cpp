@@ -3,11 +3,10 @@
 #include "devices/indicatorlibrary.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
+#include "support/teststation.h"
 
-#include "scalepty.h"
+#include "support/scalepty.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +50,20 @@ QString libraryPath()
     return QStringLiteral(BALVORA_INDICADOR_LIB);
 }
 
+// A weighing screen's reader on a PTY whose far end the test writes exact bytes into.
+struct ExactLine
+{
+    ScalePty pty;
+    QSerialPort writer;
+    ScriptedDialogs dialogs;
+    IndicatorLibrary library{libraryPath()};
+    ScaleReader reader{dialogs, library, quick(ScaleReaderOptions::weighingScreen())};
+
+    // False with the reason in error().
+    bool open() { return pty.start() && pty.openWriter(writer); }
+    QString error() const { return pty.error().isEmpty() ? writer.errorString() : pty.error(); }
+};
+
 } // namespace
 
 class TestScaleReader : public QObject
@@ -63,6 +76,7 @@ private slots:
     void exactBytes_data();
     void exactBytes();
     void partialLineCompletedByNextPress();
+    void zBrokenWindowKeepsTheLastGoodLine();
     void linesQueuedWhileClosedAreNoReading();
     void noCyclesReadNothing();
     void eventsRunDuringCycles();
@@ -192,14 +206,12 @@ void TestScaleReader::exactBytes()
     QFETCH(int, precisao);
     QFETCH(QList<double>, decoded);
 
-    ScalePty pty;
-    QVERIFY2(pty.start(), qPrintable(pty.error()));
-    QSerialPort writer;
-    QVERIFY(pty.openWriter(writer));
-
-    ScriptedDialogs dialogs;
-    IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ExactLine line;
+    QVERIFY2(line.open(), qPrintable(line.error()));
+    ScalePty &pty = line.pty;
+    QSerialPort &writer = line.writer;
+    ScriptedDialogs &dialogs = line.dialogs;
+    ScaleReader &reader = line.reader;
     QList<double> seen;
     connect(&reader, &ScaleReader::weightDecoded, this, [&](double w) { seen.append(w); });
     // Written once the press has opened the port, during the first cycle.
@@ -216,14 +228,11 @@ void TestScaleReader::exactBytes()
 
 void TestScaleReader::partialLineCompletedByNextPress()
 {
-    ScalePty pty;
-    QVERIFY2(pty.start(), qPrintable(pty.error()));
-    QSerialPort writer;
-    QVERIFY(pty.openWriter(writer));
-    ScriptedDialogs dialogs;
-    IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
-    const ScaleSettings settings = settingsFor(ScaleModelP03, pty.stationEnd(), 2);
+    ExactLine line;
+    QVERIFY2(line.open(), qPrintable(line.error()));
+    QSerialPort &writer = line.writer;
+    ScaleReader &reader = line.reader;
+    const ScaleSettings settings = settingsFor(ScaleModelP03, line.pty.stationEnd(), 2);
 
     QTimer::singleShot(50, this, [&] { writer.write("\x02" "012001"); });
     QVERIFY(!reader.press(settings).weight);
@@ -233,6 +242,39 @@ void TestScaleReader::partialLineCompletedByNextPress()
     const ScaleReading second = reader.press(settings);
     QVERIFY(second.weight);
     QCOMPARE(*second.weight, 125.0);
+}
+
+void TestScaleReader::zBrokenWindowKeepsTheLastGoodLine()
+{
+    ExactLine line;
+    QVERIFY2(line.open(), qPrintable(line.error()));
+    QSerialPort &writer = line.writer;
+    ScaleReader &reader = line.reader;
+    const ScaleSettings settings = settingsFor(ScaleModelP03Z, line.pty.stationEnd(), 2, true);
+    const QByteArray good("\x02" "00\xb1\xb2" "50000000\r");
+    const QByteArray broken("\x02" "00\xb1");
+
+    // A good line in the first cycle; the broken window is written once it has been decoded, so
+    // it arrives in a later cycle of the same press.
+    QList<double> seen;
+    connect(&reader, &ScaleReader::weightDecoded, this, [&](double w) {
+        seen.append(w);
+        writer.write(broken);
+    });
+    QTimer::singleShot(50, this, [&] { writer.write(good); });
+    const ScaleReading first = reader.press(settings);
+    QCOMPARE(seen, QList<double>{125.0});
+    QCOMPARE(first.bytesReceived, good.size() + broken.size());
+    QVERIFY(first.weight);
+    QCOMPARE(*first.weight, 125.0);
+
+    // A press of broken windows alone has no weight: the last one belonged to the press before.
+    disconnect(&reader, &ScaleReader::weightDecoded, this, nullptr);
+    QTimer::singleShot(50, this, [&] { writer.write(broken); });
+    const ScaleReading second = reader.press(settings);
+    QCOMPARE(second.bytesReceived, broken.size());
+    QVERIFY(!second.weight);
+    QVERIFY2(line.dialogs.texts().isEmpty(), qPrintable(line.dialogs.texts().join('|')));
 }
 
 void TestScaleReader::linesQueuedWhileClosedAreNoReading()
@@ -428,9 +470,9 @@ void TestScaleReader::settingsFromConfiguration()
     QVERIFY2(pty.start(), qPrintable(pty.error()));
     QVERIFY2(pty.startSimulator({"--model", "1", "--weight", "125", "--rate", "20"}), qPrintable(pty.error()));
 
-    ScriptedDialogs dialogs;
-    AuditLog log(pty.folder(), dialogs);
-    StationConfig config(pty.folder(), dialogs, log);
+    test::TestStation station;
+    StationConfig &config = station.config;
+    ScriptedDialogs &dialogs = station.dialogs;
     QVERIFY(config.writeString("BALANCA", "PortName", pty.stationEnd()));
     QVERIFY(config.writeInteger("BALANCA", "Modelo_Balanca", 1));
     QVERIFY(config.writeInteger("BALANCA", "Precisao", 2));

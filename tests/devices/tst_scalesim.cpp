@@ -1,6 +1,6 @@
 // The scale simulator itself: the exact bytes it puts on the line for each model and fault, and
 // its refusal of bad options. The other scale tests rely on these frames.
-#include "scalepty.h"
+#include "support/scalepty.h"
 
 #include <QProcess>
 #include <QSerialPort>
@@ -58,7 +58,7 @@ void TestScaleSimulator::frames()
     QVERIFY(station.open(QIODevice::ReadOnly));
 
     QProcess sim;
-    sim.start(QStringLiteral(BALVORA_SCALE_SIM), QStringList{"--port", pty.simEnd(), "--rate", "50"} + arguments);
+    sim.start(QStringLiteral(BALVORA_SCALE_SIM), QStringList{"--port", pty.farEnd(), "--rate", "50"} + arguments);
     QVERIFY(sim.waitForFinished(10000));
     QCOMPARE(sim.exitCode(), 0);
     QByteArray received;

@@ -1,6 +1,6 @@
 // balvora-admin scale-test run as a technician would: the program in a station folder with its
 // configuration, the simulator on the other end of a socat PTY pair.
-#include "scalepty.h"
+#include "support/scalepty.h"
 
 #include <QFile>
 #include <QMap>

@@ -73,6 +73,9 @@ public:
     // store is empty, so both go together.
     void touch(const QString &finger) { send({QStringLiteral("INSERT ") + finger, QStringLiteral("SCAN ") + finger}); }
 
+    // The number of commands the driver has taken so far, without waiting.
+    int delivered() const { return m_delivered; }
+
     // Waits for the sending thread; the number of commands the driver took.
     int finish()
     {

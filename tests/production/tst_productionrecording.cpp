@@ -13,28 +13,23 @@
 #include "devices/zpllabel.h"
 #include "production/productionlabel.h"
 #include "production/productionrecording.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
 #include "support/pgscratch.h"
-#include "support/scripteddialogs.h"
+#include "support/ptypair.h"
+#include "support/teststation.h"
 #include "support/testservices.h"
 
-#include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QProcess>
-#include <QSerialPort>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
 using namespace balvora;
 using balvora::test::PgScratch;
+using balvora::test::PrinterPty;
 using balvora::test::PrivatePostgres;
 using balvora::test::ScriptedDialogs;
+using balvora::test::TestStation;
 
 namespace {
 
@@ -109,8 +104,7 @@ private slots:
     void localInsertFails();
 
 private:
-    bool startPrinter();
-    QByteArray readPrinted(qsizetype size);
+    QByteArray readPrinted(qsizetype size) { return m_printerPty->read(size); }
     void openLocal();
     void openRemote(const QString &connectionText);
     // A fresh PostgreSQL database with the station's tables, opened as the ERP.
@@ -119,22 +113,21 @@ private:
     bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeRecording(bool remoteSwitch);
     WeighingInputs inputs() const { return baseInputs(); }
-    void localExec(const QString &sql);
+    [[nodiscard]] bool localExec(const QString &sql);
     QList<RowReader> localRows();
-    void compareRow(const RowReader &row, const QVariantHash &expected);
+    [[nodiscard]] bool compareRow(const RowReader &row, const QVariantHash &expected);
     QVariantHash expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label, int statusBd,
                              const QDateTime &ultatual);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<AuditLog> m_log;
-    std::unique_ptr<StationConfig> m_config;
+    std::unique_ptr<TestStation> m_station;
+    QTemporaryDir *m_dir = nullptr;
+    ScriptedDialogs *m_dialogs = nullptr;
+    StationConfig *m_config = nullptr;
     std::unique_ptr<TDM1> m_dm;
     std::unique_ptr<ScreenDataState> m_state;
     std::unique_ptr<LabelPrinter> m_printer;
     std::unique_ptr<ProductionRecording> m_recording;
-    std::unique_ptr<QProcess> m_socat;
-    std::unique_ptr<QSerialPort> m_sim;
+    std::unique_ptr<PrinterPty> m_printerPty;
     std::unique_ptr<PgScratch> m_pg;
     QList<bool> m_indicator;
     QList<QPair<QString, Qt::GlobalColor>> m_statusLine;
@@ -144,11 +137,11 @@ private:
 
 void TestProductionRecording::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_station = std::make_unique<TestStation>();
+    m_dir = &m_station->dir;
     QVERIFY(m_dir->isValid());
-    m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_log = std::make_unique<AuditLog>(m_dir->path(), *m_dialogs);
-    m_config = std::make_unique<StationConfig>(m_dir->path(), *m_dialogs, *m_log);
+    m_dialogs = &m_station->dialogs;
+    m_config = &m_station->config;
     m_config->CreateIniFile();
     QVERIFY(m_config->writeString("MAQUINA", "ID_MAQUINA", "TS"));
     m_dm = std::make_unique<TDM1>(m_dir->path());
@@ -157,9 +150,12 @@ void TestProductionRecording::init()
     m_waits = 0;
     m_clockCalls = 0;
     openLocal();
-    QVERIFY(startPrinter());
+    if (QTest::currentTestFailed())
+        return;
+    m_printerPty = std::make_unique<PrinterPty>();
+    QVERIFY2(m_printerPty->start(), qPrintable(m_printerPty->error()));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
-    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_dir->filePath("printer")));
+    QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_printerPty->stationEnd()));
     m_printer = std::make_unique<LabelPrinter>(*m_config, *m_dialogs);
 }
 
@@ -168,45 +164,13 @@ void TestProductionRecording::cleanup()
     m_recording.reset();
     m_printer.reset();
     m_state.reset();
-    m_sim.reset();
-    if (m_socat) {
-        m_socat->kill();
-        m_socat->waitForFinished(5000);
-        m_socat.reset();
-    }
+    m_printerPty.reset();
     m_dm.reset();
     m_pg.reset();
-    m_config.reset();
-    m_log.reset();
-    m_dialogs.reset();
-    m_dir.reset();
-}
-
-bool TestProductionRecording::startPrinter()
-{
-    const QString station = m_dir->filePath("printer");
-    const QString far = m_dir->filePath("printer-sim");
-    m_socat = std::make_unique<QProcess>();
-    m_socat->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_socat->start("socat", {"pty,raw,echo=0,link=" + station, "pty,raw,echo=0,link=" + far});
-    if (!m_socat->waitForStarted(5000))
-        return false;
-    if (!balvora::test::pollUntil([&] { return QFileInfo::exists(station) && QFileInfo::exists(far); }, 5000))
-        return false;
-    m_sim = std::make_unique<QSerialPort>();
-    m_sim->setPortName(far);
-    return m_sim->open(QIODevice::ReadOnly);
-}
-
-QByteArray TestProductionRecording::readPrinted(qsizetype size)
-{
-    QByteArray received;
-    QDeadlineTimer deadline(10000);
-    while (received.size() < size && !deadline.hasExpired()) {
-        if (m_sim->bytesAvailable() > 0 || m_sim->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            received += m_sim->read(size - received.size());
-    }
-    return received;
+    m_config = nullptr;
+    m_dialogs = nullptr;
+    m_dir = nullptr;
+    m_station.reset();
 }
 
 void TestProductionRecording::openLocal()
@@ -250,10 +214,13 @@ void TestProductionRecording::makeRecording(bool remoteSwitch)
         [this](const QString &text, Qt::GlobalColor color) { m_statusLine.append({text, color}); });
 }
 
-void TestProductionRecording::localExec(const QString &sql)
+bool TestProductionRecording::localExec(const QString &sql)
 {
     QSqlQuery q(m_dm->UniConnection_Local.database());
-    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+    if (q.exec(sql))
+        return true;
+    qWarning().noquote() << sql << q.lastError().text();
+    return false;
 }
 
 QList<RowReader> TestProductionRecording::localRows()
@@ -302,32 +269,36 @@ QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, cons
     return r;
 }
 
-void TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
+// False once a column differs; the failure names it.
+bool TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
 {
-    const TableLayout &layout = PesagemTable::layout();
-    QCOMPARE(expected.size(), layout.writableColumns().size());
-    for (const Column &col : layout.columns) {
-        if (col.kind == ColumnKind::Identity)
-            continue;
-        QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-        const QVariant want = expected.value(col.name);
-        switch (col.kind) {
-        case ColumnKind::Integer:
-            QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-            break;
-        case ColumnKind::Float:
-            QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
-                     qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
-            break;
-        case ColumnKind::DateTime:
-            QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                     qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
-            break;
-        default:
-            QVERIFY2(row.text(col.name) == want.toString(),
-                     qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
+    [&] {
+        const TableLayout &layout = PesagemTable::layout();
+        QCOMPARE(expected.size(), layout.writableColumns().size());
+        for (const Column &col : layout.columns) {
+            if (col.kind == ColumnKind::Identity)
+                continue;
+            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
+            const QVariant want = expected.value(col.name);
+            switch (col.kind) {
+            case ColumnKind::Integer:
+                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
+                break;
+            case ColumnKind::Float:
+                QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
+                         qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
+                break;
+            case ColumnKind::DateTime:
+                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
+                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
+                break;
+            default:
+                QVERIFY2(row.text(col.name) == want.toString(),
+                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
+            }
         }
-    }
+    }();
+    return !QTest::currentTestFailed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,10 +381,10 @@ void TestProductionRecording::recordsBothDatabases()
 
     const QList<RowReader> local = localRows();
     QCOMPARE(local.size(), 1);
-    compareRow(local.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime));
+    QVERIFY(compareRow(local.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime)));
     const QList<RowReader> remote = PesagemTable(m_pg->database()).byLabel("TS0000001");
     QCOMPARE(remote.size(), 1);
-    compareRow(remote.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime.addSecs(1)));
+    QVERIFY(compareRow(remote.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime.addSecs(1))));
 
     // The label the memo holds went to the printer unchanged, with its number and copies.
     ProductionLabelData data;
@@ -661,12 +632,9 @@ bool TestProductionRecording::startPrivateErp(PrivatePostgres &server, QString *
 
 #define START_PRIVATE_ERP(server)                                                                                      \
     do {                                                                                                               \
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());                                                          \
         QString why;                                                                                                   \
-        if (!startPrivateErp(server, &why)) {                                                                          \
-            if (balvora::test::servicesRequired())                                                                     \
-                QFAIL(qPrintable(why));                                                                                \
-            QSKIP(qPrintable(why));                                                                                    \
-        }                                                                                                              \
+        QVERIFY2(startPrivateErp(server, &why), qPrintable(why));                                                      \
     } while (false)
 
 void TestProductionRecording::remoteDownThenBack()
@@ -711,8 +679,8 @@ void TestProductionRecording::remoteDownThenBack()
         QCOMPARE(remote.byLabel("TS0000001").size(), 0);
         const QList<RowReader> copy = remote.byLabel("TS0000002");
         QCOMPARE(copy.size(), 1);
-        compareRow(copy.first(),
-                   expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2)));
+        QVERIFY(compareRow(copy.first(),
+                           expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2))));
     }
     m_dm->UniConnection_Remoto.close();
     m_dm->UniConnection_Teste_Banco.close();
@@ -773,7 +741,7 @@ void TestProductionRecording::remoteStoredLocalMarkFails()
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
     // The local table refuses any change of a stored row, as a disk gone read-only after the insert would.
-    localExec("CREATE TRIGGER no_mark BEFORE UPDATE ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk error'); END");
+    QVERIFY(localExec("CREATE TRIGGER no_mark BEFORE UPDATE ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk error'); END"));
 
     const ConfirmOutcome out = m_recording->confirm(inputs());
     QCOMPARE(m_dialogs->texts(),
@@ -791,7 +759,7 @@ void TestProductionRecording::remoteStoredLocalMarkFails()
     PesagemTable remote(m_pg->database());
     QCOMPARE(remote.byLabel("TS0000001").size(), 1);
 
-    localExec("DROP TRIGGER no_mark");
+    QVERIFY(localExec("DROP TRIGGER no_mark"));
     QCOMPARE(local.markResent("TS0000001", WeighingTime.addSecs(60)), 1);
     QCOMPARE(local.pending().size(), 0);
     QCOMPARE(remote.byLabel("TS0000001").size(), 1);
@@ -873,7 +841,7 @@ void TestProductionRecording::invalidSettingRefusesTheWeighing()
         QVERIFY2(shown.text.contains(word), qPrintable(shown.text));
     QVERIFY(localRows().isEmpty());
     QVERIFY(!m_printer->serialPort().isOpen());   // the printer was never reached
-    QFile log(m_log->currentFileName());
+    QFile log(m_station->log.currentFileName());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(log.readAll()).contains(section + QStringLiteral("] ") + key));
 }
@@ -883,7 +851,7 @@ void TestProductionRecording::localInsertFails()
     BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
-    localExec("CREATE TRIGGER no_insert BEFORE INSERT ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QVERIFY(localExec("CREATE TRIGGER no_insert BEFORE INSERT ON pesagem_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
     const ConfirmOutcome out = m_recording->confirm(inputs());
     // No local row, no label, and no remote copy: the label number was not used up.
@@ -903,7 +871,7 @@ void TestProductionRecording::localInsertFails()
 
     // The next weighing takes the same number and is the only one to carry it, in both databases;
     // nothing reached the printer before its label.
-    localExec("DROP TRIGGER no_insert");
+    QVERIFY(localExec("DROP TRIGGER no_insert"));
     m_dialogs->clear();
     const ConfirmOutcome next = m_recording->confirm(inputs());
     QCOMPARE(next.recording->etiqueta, QStringLiteral("TS0000001"));

@@ -68,11 +68,10 @@ TareResult nothingLoaded(int scheme)
     return r;
 }
 
-void compareItem(const char *name, const TareItemRecord &actual, const TareItemRecord &wanted)
+[[nodiscard]] bool sameItem(const TareItemRecord &actual, const TareItemRecord &wanted)
 {
-    QVERIFY2(qFuzzyCompare(1 + actual.peso, 1 + wanted.peso), name);
-    QVERIFY2(qFuzzyCompare(1 + actual.addPeso, 1 + wanted.addPeso), name);
-    QVERIFY2(qFuzzyCompare(1 + actual.quantidade, 1 + wanted.quantidade), name);
+    return qFuzzyCompare(1 + actual.peso, 1 + wanted.peso) && qFuzzyCompare(1 + actual.addPeso, 1 + wanted.addPeso)
+        && qFuzzyCompare(1 + actual.quantidade, 1 + wanted.quantidade);
 }
 
 // Validated rows: gross = net (no tare), 100 units of 1 kg expected, 5 % allowed.
@@ -215,11 +214,11 @@ void TestTareComputation::computesTareByScheme()
     QCOMPARE(got.desvioPadrao, want.desvioPadrao);
     QCOMPARE(got.addPesoPesagem, 0.0);
     QCOMPARE(got.unidadeEtiqueta, want.unidadeEtiqueta);
-    compareItem("caixa", got.caixa, want.caixa);
-    compareItem("tubete", got.tubete, want.tubete);
-    compareItem("pallet", got.pallet, want.pallet);
-    compareItem("divisoria", got.divisoria, want.divisoria);
-    compareItem("paleteira", got.paleteira, want.paleteira);
+    QVERIFY2(sameItem(got.caixa, want.caixa), "caixa");
+    QVERIFY2(sameItem(got.tubete, want.tubete), "tubete");
+    QVERIFY2(sameItem(got.pallet, want.pallet), "pallet");
+    QVERIFY2(sameItem(got.divisoria, want.divisoria), "divisoria");
+    QVERIFY2(sameItem(got.paleteira, want.paleteira), "paleteira");
 }
 
 void TestTareComputation::judgesQuantity_data()

@@ -7,7 +7,6 @@
 #include "support/teststation.h"
 #include "support/testservices.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -59,7 +58,8 @@ private Q_SLOTS:
     void localOnlyStartsWithoutAnyMessage()
     {
         Station s;
-        s.run(sqlite(), remoteAt(closedPort()), false);
+        const QString remote = remoteAt(closedPort());
+        s.run(sqlite(), remote, false);
         QVERIFY(s.dialogs.shown().isEmpty());
         QVERIFY(s.dm.UniConnection_Local.isConnected());
         QVERIFY(!s.dm.UniConnection_Remoto.isConnected());
@@ -67,8 +67,9 @@ private Q_SLOTS:
                                                 "Base de Dados Local :: Conectando...", "Carregando Telas do Sistema...",
                                                 "Finalizando..."}));
         QCOMPARE(s.progress.total, 100);
-        // The test connection carries the remote text for the screens' probes.
-        QCOMPARE(s.dm.UniConnection_Teste_Banco.connectionText(), remoteAt(0).left(0) + s.dm.UniConnection_Remoto.connectionText());
+        // The test connection carries the configured remote text for the screens' probes.
+        QCOMPARE(s.dm.UniConnection_Remoto.connectionText(), remote);
+        QCOMPARE(s.dm.UniConnection_Teste_Banco.connectionText(), remote);
     }
 
     // "nao" used to read as on. A switch that is neither 0 nor 1 opens no remote database: the
@@ -117,26 +118,31 @@ private Q_SLOTS:
         QVERIFY(!s.dm.UniConnection_Local.isConnected());
     }
 
-    void remoteDownWarnsOnceWithinTheBound_data()
+    // How long giving up takes is measured by bench_startup; here, that it gave up and why.
+    void remoteDownWarnsOnceAndGivesUp_data()
     {
         QTest::addColumn<bool>("silent");
-        QTest::newRow("stopped") << false;
-        QTest::newRow("silent") << true;
+        QTest::addColumn<QString>("reason");   // in the remote connection's error, for the log
+        QTest::newRow("stopped") << false << "Connection refused";
+        QTest::newRow("silent") << true << "timeout expired";
     }
-    void remoteDownWarnsOnceWithinTheBound()
+    void remoteDownWarnsOnceAndGivesUp()
     {
         QFETCH(bool, silent);
+        QFETCH(QString, reason);
         SilentServer hung;
         Station s;
-        QElapsedTimer timer;
-        timer.start();
-        s.run(sqlite(), remoteAt(silent ? hung.port() : closedPort()), true);
-        QVERIFY2(timer.elapsed() < Connection::DefaultLoginTimeoutSeconds * 1000 + 3000, qPrintable(QString::number(timer.elapsed())));
+        const int port = silent ? hung.port() : closedPort();
+        s.run(sqlite(), remoteAt(port), true);
         QCOMPARE(s.dialogs.shown().size(), 1);
         const auto &m = s.dialogs.shown().first();
         QCOMPARE(m.text, QStringLiteral("Não foi possível conectar ao Banco Remoto (NerbNE)!\rOs dados serão consultados e salvos localmente!"));
         QCOMPARE(m.kind, QChar(u'C'));
         QCOMPARE(m.buttons, QList<int>{BtnOk});
+        QVERIFY(!s.dm.UniConnection_Remoto.isConnected());
+        const QString error = s.dm.UniConnection_Remoto.lastError();
+        QVERIFY2(error.contains(QString::number(port)) && error.contains(reason), qPrintable(error));
+        QVERIFY(!error.contains(QStringLiteral("Password=x")));
         QVERIFY(s.dm.UniConnection_Local.isConnected());
         QVERIFY(s.progress.texts.contains(QStringLiteral("Base de Dados Remoto :: Conectando...")));
         QCOMPARE(s.progress.texts.last(), QStringLiteral("Finalizando..."));

@@ -55,13 +55,41 @@ private Q_SLOTS:
             QVERIFY(QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").contains(c));
     }
 
-    void bitLayoutIsTheStationsOwn()
+    // Worked by hand from the algorithm with the station's M = 52845 and A = 22719: each cipher
+    // byte is b XOR (k >> 8), then k = ((c + k) * M + A) mod 65536 with the cipher byte c; three
+    // cipher bytes c0 c1 c2 make v = c0 + c1*256 + c2*65536, written low six bits first.
+    void fixedExamples_data()
     {
-        // Key 0 leaves the first byte as it is: 0x01 gives v = 1, low six bits first.
-        QCOMPARE(Encripta(QByteArray("\x01", 1), 0), QByteArray("BA"));
-        QCOMPARE(Decripta(QByteArray("BA"), 0), QByteArray("\x01", 1));
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("scrambled");
+        // k 0x0000: 'a' 61^00 = 61, k 0x900C; 'b' 62^90 = F2, k 0x78E5; 'c' 63^78 = 1B.
+        // v 0x1BF261 = 000110 111111 001001 100001: 33 9 63 6.
+        QTest::newRow("three bytes, key 0") << QByteArray("abc") << 0 << QByteArray("hJ/G");
+        // k 0x6B63: '6' 36^6B = 5D, k 0xB97F; '0' 30^B9 = 89, k 0xFE27; '7' 37^FE = C9, k 0x04EF;
+        // '1' 31^04 = 35, k 0x8113; '8' 38^81 = B9. v 0xC9895D: 29 37 24 50; last two bytes
+        // v 0xB935: 53 36 11.
+        QTest::newRow("five bytes, the password key") << QByteArray("60718") << int(PasswordKey) << QByteArray("dlYy1kL");
+        // A last group of one byte: k 0x0000, 01^00 = 01; v 1: 1 0.
+        QTest::newRow("one byte, key 0") << QByteArray("\x01", 1) << 0 << QByteArray("BA");
+        // k 0xFFFF: 00^FF = FF, k ((FF + FFFF) * M + A) = 0x28E5; FF^28 = D7. v 0xD7FF: 63 31 13.
+        // The key moves on with the cipher byte FF, not the plain 00.
+        QTest::newRow("two bytes, key 65535") << QByteArray("\x00\xff", 2) << 65535 << QByteArray("/fN");
+    }
+    void fixedExamples()
+    {
+        QFETCH(QByteArray, plain);
+        QFETCH(int, key);
+        QFETCH(QByteArray, scrambled);
+        QCOMPARE(Encripta(plain, quint16(key)), scrambled);
+        QCOMPARE(Decripta(scrambled, quint16(key)), plain);
+    }
+
+    void charactersOutsideTheAlphabet()
+    {
         // Characters outside the alphabet count as index 0; a lone last character gives nothing.
         QCOMPARE(Decripta(QByteArray("B"), 0), QByteArray());
+        QCOMPARE(Decripta(QByteArray("h*/G"), 0), Decripta(QByteArray("hA/G"), 0));
     }
 
     void roundTripEveryByteValue()

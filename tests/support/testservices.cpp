@@ -27,6 +27,11 @@ QString SharedPostgres::host()
     return qEnvironmentVariable("BALVORA_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
 }
 
+QString SharedPostgres::missing()
+{
+    return available() ? QString() : QStringLiteral("the PostgreSQL test server is not running (BALVORA_TEST_PG_PORT unset)");
+}
+
 int SharedPostgres::port()
 {
     return qEnvironmentVariableIntValue("BALVORA_TEST_PG_PORT");
@@ -60,6 +65,11 @@ int freePort()
 }
 
 } // namespace
+
+QString PrivatePostgres::missing()
+{
+    return postgresBin().isEmpty() ? QStringLiteral("PostgreSQL server binaries not found (apt package postgresql)") : QString();
+}
 
 PrivatePostgres::PrivatePostgres()
 {

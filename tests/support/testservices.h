@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QString>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +12,8 @@ namespace balvora::test {
 struct SharedPostgres
 {
     static bool available();
+    // Why the server cannot be used; empty when it can.
+    static QString missing();
     static QString host();
     static int port();
     // A connection text for a database of this server; the server trusts local users, so the
@@ -24,34 +24,29 @@ struct SharedPostgres
 // Under tools/run-tests a missing service is a failure; run by hand, the test is skipped.
 bool servicesRequired();
 
-// Polls a condition, without running the event loop, until it holds or the deadline passes:
-// for what another process or thread brings about (a file written, bytes on a port).
-template<typename Condition>
-bool pollUntil(Condition condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
-
-#define BALVORA_REQUIRE_POSTGRES()                                                                  \
+// Requires a service the test talks to, given as the reason it is missing (empty: it is there).
+// Under tools/run-tests (BALVORA_REQUIRE_SERVICES=1) a missing service fails the test; run by
+// hand, the test is skipped with the reason.
+#define BALVORA_REQUIRE_SERVICE(missingReason)                                                      \
     do {                                                                                            \
-        if (!::balvora::test::SharedPostgres::available()) {                                        \
+        const QString why_ = (missingReason);                                                       \
+        if (!why_.isEmpty()) {                                                                      \
             if (::balvora::test::servicesRequired())                                                \
-                QFAIL("the PostgreSQL test server is not running (BALVORA_TEST_PG_PORT unset)");    \
-            QSKIP("no PostgreSQL test server: run the tests through tools/run-tests");              \
+                QFAIL(qPrintable(why_));                                                            \
+            QSKIP(qPrintable(why_ + QStringLiteral("; run the tests through tools/run-tests")));    \
         }                                                                                           \
     } while (false)
+
+#define BALVORA_REQUIRE_POSTGRES() BALVORA_REQUIRE_SERVICE(::balvora::test::SharedPostgres::missing())
 
 // A PostgreSQL server of the test's own, in a temporary folder, that the test may stop and start
 // again (the shared server must stay up for the tests running beside it).
 class PrivatePostgres
 {
 public:
+    // Why no private server can be started here (no server binaries); empty when one can.
+    static QString missing();
+
     PrivatePostgres();
     ~PrivatePostgres();
 

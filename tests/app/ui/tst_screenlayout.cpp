@@ -5,11 +5,11 @@
 #include "app/ui/touchlayoutcheck.h"
 #include "data/tdm1.h"
 #include "offscreenpanel.h"
-#include "production/ui/demostation.h"
-#include "production/ui/screencontrols.h"
 #include "shell/messagelayout.h"
 #include "shell/ui/tfrmmensagens.h"
 #include "shell/ui/tprincipalfrm.h"
+#include "support/productionstation.h"
+#include "support/screencontrols.h"
 #include "support/teststation.h"
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 using namespace balvora;
 using balvora::test::child;
 using balvora::test::choose;
+using balvora::test::click;
 using balvora::test::layoutProblems;
 using balvora::test::page;
 
@@ -32,13 +33,6 @@ namespace {
 const char *const PanelVariable = "BALVORA_LAYOUT_PANEL";
 
 bool inPanelProcess() { return qEnvironmentVariableIsSet(PanelVariable); }
-
-void click(QWidget *screen, const char *button)
-{
-    auto *b = child<QAbstractButton>(screen, button);
-    QVERIFY2(b->isEnabled(), button);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 void verifyLayout(QWidget *window, const QString &where)
 {
@@ -109,32 +103,33 @@ private Q_SLOTS:
     {
         if (!inPanelProcess())
             QSKIP("runs once per panel size");
-        test::DemoStation s;
+        test::Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
         verifyLayout(screen, QStringLiteral("operator page"));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         verifyLayout(screen, QStringLiteral("cost centre page"));
         QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
-        click(screen, "sBitBtn3");
+        QVERIFY(click(screen, "sBitBtn3"));
         verifyLayout(screen, QStringLiteral("product page"));
-        click(screen, "sBitBtn5");
+        QVERIFY(click(screen, "sBitBtn5"));
         verifyLayout(screen, QStringLiteral("resource page"));
-        click(screen, "sBitBtn7");
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         verifyLayout(screen, QStringLiteral("tare page"));
-        click(screen, "sRadioGroup1_Caixa");
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QVERIFY(click(screen, "sBitBtn12"));
         // The tube quantity with its keypad up.
         auto *tubes = child<QLineEdit>(screen, "sCurrencyEdit1");
         tubes->setFocus();
         QTest::mouseClick(tubes, Qt::LeftButton);
         QVERIFY(child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
         verifyLayout(screen, QStringLiteral("tare page with its keypad"));
-        click(child<QWidget>(screen, "sTouchKeyboard1"), "Key2");
-        click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter");
-        click(screen, "sBitBtn12");
+        QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "Key2"));
+        QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter"));
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         verifyLayout(screen, QStringLiteral("weighing page"));
         QVERIFY(child<QPushButton>(screen, "sBitBtn10")->height() >= TouchMetrics::MinimumTarget);

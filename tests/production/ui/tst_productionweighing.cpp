@@ -18,7 +18,7 @@
 #include "data/connection.h"
 #include "production/productionrecording.h"
 #include "production/ui/tapontamentofrm.h"
-#include "production/ui/weighingstation.h"
+#include "support/productionstation.h"
 #include "shell/dialogs.h"
 #include "support/testservices.h"
 
@@ -65,17 +65,14 @@ private Q_SLOTS:
         QFETCH(Remote, remote);
         BALVORA_REQUIRE_POSTGRES();
         Station s;
-        QString error;
-        QVERIFY2(s.prepare(&error), qPrintable(error));
+        QVERIFY2(s.prepare(), qPrintable(s.error));
         if (remote == Remote::SwitchedOff) {
             // The station never opens the remote database when the switch is off.
             QVERIFY(s.config.writeBool(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), false));
             s.dm.UniConnection_Remoto.close();
         }
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToConfirmation(screen);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(walkToConfirmation(screen));
         // Only the offline notice of the maintenance call may have come up on the way.
         QCOMPARE(s.dialogs.texts(), remote == Remote::SwitchedOff ? QStringList{TApontamentoFrm::offlineSupportMessage(true)}
                                                                   : QStringList{});
@@ -149,15 +146,13 @@ private Q_SLOTS:
     void remoteStopsDuringWeighingThenComesBack()
     {
         BALVORA_REQUIRE_POSTGRES();
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres erpServer;
         QVERIFY2(erpServer.start(), qPrintable(erpServer.errorString()));
         Station s;
-        QString error;
-        QVERIFY2(s.prepare(&error, erpServer.connectionText()), qPrintable(error));
+        QVERIFY2(s.prepare(erpServer.connectionText()), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToConfirmation(screen);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(walkToConfirmation(screen));
         QCOMPARE(s.dialogs.texts(), QStringList{});
 
         QVERIFY2(erpServer.stop(), qPrintable(erpServer.errorString()));
@@ -190,7 +185,7 @@ private Q_SLOTS:
 
         // The next weighing of the same order goes to the ERP; the first stays pending for the
         // resend.
-        weighAgain(screen);
+        QVERIFY(weighAgain(screen));
         QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000002"))});
         local = Station::rows(s.dm.UniConnection_Local.database());
@@ -200,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(text(local[1], "ETIQUETA_ORV"), QStringLiteral("ZQ0000002"));
         QCOMPARE(text(local[1], "STATUS_BD"), QStringLiteral("1"));
         const QByteArray second = printedBytes(screen);
-        QCOMPARE(s.printer.read(first.size() + second.size()), first + second);
+        QCOMPARE(s.printer.read(second.size()), second);
 
         Connection erp(QStringLiteral("check"), s.dir.path());
         erp.setConnectionText(erpServer.connectionText());
@@ -244,12 +239,9 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         BALVORA_REQUIRE_POSTGRES();
         Station s;
-        QString error;
-        QVERIFY2(s.prepare(&error), qPrintable(error));
+        QVERIFY2(s.prepare(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToConfirmation(screen);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(walkToConfirmation(screen));
         QCOMPARE(s.dialogs.texts(), QStringList{});
 
         QVERIFY(s.config.writeNumber(QStringLiteral("BALANCA"), QStringLiteral("Peso_Minimo"), pesoMinimo));
@@ -263,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(unidades->text(), units);
         child<QComboBox>(screen, "sComboBox1")->setCurrentText(crew);
         if (orderComplete)
-            completeOrder(s);
+            QVERIFY(completeOrder(s));
         const int rowsBefore = Station::rows(s.dm.UniConnection_Local.database()).size();
 
         QVERIFY(click(screen, "sBitBtn10"));
@@ -299,12 +291,9 @@ private Q_SLOTS:
     {
         BALVORA_REQUIRE_POSTGRES();
         Station s;
-        QString error;
-        QVERIFY2(s.prepare(&error), qPrintable(error));
+        QVERIFY2(s.prepare(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToConfirmation(screen);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(walkToConfirmation(screen));
         QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000001"))});
         const QByteArray bytes = printedBytes(screen);
@@ -337,11 +326,8 @@ private Q_SLOTS:
     {
         BALVORA_REQUIRE_POSTGRES();
         Station s;
-        QString error;
-        QVERIFY2(s.prepare(&error), qPrintable(error));
-        completeOrder(s);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY2(s.prepare(), qPrintable(s.error));
+        QVERIFY(completeOrder(s));
 
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(click(screen, "sBitBtn1"));

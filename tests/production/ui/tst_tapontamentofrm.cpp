@@ -1,21 +1,14 @@
-#include "data/erpsync.h"
-#include "data/localschema.h"
-#include "data/tdm1.h"
-#include "demoplant.h"
 #include "devices/fingerprintfixture.h"
 #include "devices/fingerprintmessages.h"
 #include "devices/fprintengine.h"
-#include "devices/scalepty.h"
 #include "devices/scalereader.h"
 #include "devices/virtualfingerreader.h"
 #include "devices/indicatorlibrary.h"
-#include "production/ui/demostation.h"
-#include "production/ui/screencontrols.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationconfig.h"
-#include "support/teststation.h"
+#include "support/productionstation.h"
+#include "support/scalepty.h"
 
-#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -33,20 +26,13 @@
 using namespace balvora;
 using balvora::test::child;
 using balvora::test::choose;
+using balvora::test::click;
 using balvora::test::page;
+using balvora::test::Station;
 
 namespace {
 
 const QString QuantityMessage = QStringLiteral("A quantidade deve ser maior que 0!");
-
-using Station = balvora::test::DemoStation;
-
-void click(QWidget *screen, const char *button)
-{
-    auto *b = child<QAbstractButton>(screen, button);
-    QVERIFY2(b->isEnabled(), button);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 int inner(QWidget *screen, const char *set) { return child<QStackedWidget>(screen, set)->currentIndex(); }
 QStringList column(QWidget *screen, const char *grid, int col)
@@ -59,16 +45,19 @@ QStringList column(QWidget *screen, const char *grid, int col)
 }
 
 // Operator, cost centre `cc`, the first order and the first resource: stands on the resource page.
-void walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
+[[nodiscard]] bool walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
 {
-    click(screen, "sBitBtn1");
-    QCOMPARE(page(screen), 1);
-    QVERIFY(choose(screen, "sDBGrid2", 0, cc));
-    click(screen, "sBitBtn3");
-    QCOMPARE(page(screen), 2);
-    QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
-    click(screen, "sBitBtn5");
-    QCOMPARE(page(screen), 3);
+    [&] {
+        QVERIFY(click(screen, "sBitBtn1"));
+        QCOMPARE(page(screen), 1);
+        QVERIFY(choose(screen, "sDBGrid2", 0, cc));
+        QVERIFY(click(screen, "sBitBtn3"));
+        QCOMPARE(page(screen), 2);
+        QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
+        QVERIFY(click(screen, "sBitBtn5"));
+        QCOMPARE(page(screen), 3);
+    }();
+    return !QTest::currentTestFailed();
 }
 
 void type(QWidget *screen, const char *field, const QString &text)
@@ -101,7 +90,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, remoteUp);
         QFETCH(QString, indicator);
-        Station s(remoteUp);
+        Station s;
+        QVERIFY2(s.prepareDemo(remoteUp), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
         QCOMPARE(screen->windowTitle(), QStringLiteral("Apontamento de Produção"));
         QCOMPARE(TApontamentoFrm::instance(), screen.data());
@@ -131,17 +121,17 @@ private Q_SLOTS:
     void walksToTheWeighingPage()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("CARLOS EDUARDO LIMA")));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(page(screen), 1);
         auto *costCentres = child<QTableView>(screen, "sDBGrid2");
-        QAbstractItemModelTester tester(costCentres->model());
         QCOMPARE(costCentres->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Centro de Custo"));
         QCOMPARE(costCentres->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
         QCOMPARE(column(screen, "sDBGrid2", 0), QStringList{"3101"});
 
-        click(screen, "sBitBtn3");
+        QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(page(screen), 2);
         QCOMPARE(child<QLabel>(screen, "sLabel3")->text(), QStringLiteral("Selecione Produto do Centro de Custo: 3101"));
         auto *orders = child<QTableView>(screen, "sDBGrid3");
@@ -154,13 +144,13 @@ private Q_SLOTS:
         child<QToolButton>(child<QWidget>(screen, "sDBNavigator3"), "Prior")->click();
         QCOMPARE(orders->currentIndex().row(), 1);
 
-        click(screen, "sBitBtn5");
+        QVERIFY(click(screen, "sBitBtn5"));
         QCOMPARE(page(screen), 3);
         QCOMPARE(child<QTableView>(screen, "sDBGrid4")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Recurso"));
         QCOMPARE(column(screen, "sDBGrid4", 0), (QStringList{"EXTRUSORA LOHIA 01", "EXTRUSORA STARLINGER 02"}));
         QVERIFY(choose(screen, "sDBGrid4", 0, QStringLiteral("EXTRUSORA STARLINGER 02")));
 
-        click(screen, "sBitBtn7");
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 5);
         QCOMPARE(child<QLabel>(screen, "sLabel22")->text(), QStringLiteral("CARLOS EDUARDO LIMA"));
         QCOMPARE(child<QLabel>(screen, "sLabel23")->text(), QStringLiteral("3101"));
@@ -191,14 +181,14 @@ private Q_SLOTS:
         QVERIFY(suporte->isEnabled());
         QCOMPARE(status(), QStringLiteral("0"));
         QCOMPARE(suporte->accessibleDescription(), QStringLiteral("Sem chamado"));
-        click(screen, "sBitBtn14");
+        QVERIFY(click(screen, "sBitBtn14"));
         QCOMPARE(status(), QStringLiteral("1"));
         QCOMPARE(suporte->accessibleDescription(), QStringLiteral("Chamado aberto"));
-        click(screen, "sBitBtn14");
+        QVERIFY(click(screen, "sBitBtn14"));
         QCOMPARE(status(), QStringLiteral("0"));
 
         // Back without tare: the resource page.
-        click(screen, "sBitBtn16");
+        QVERIFY(click(screen, "sBitBtn16"));
         QCOMPARE(page(screen), 3);
         s.dialogs.answer({true});
         screen->close();
@@ -219,10 +209,11 @@ private Q_SLOTS:
         QFETCH(QString, costCentre);
         QFETCH(bool, trb);
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "CENTRO_CUSTO1", costCentre);
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen, costCentre);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen, costCentre));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 5);
         QCOMPARE(child<QLineEdit>(screen, "sEdit1")->isEnabled(), trb);
         QCOMPARE(child<QLineEdit>(screen, "sEdit1")->maxLength(), 5);
@@ -234,13 +225,14 @@ private Q_SLOTS:
     void costCentresOfTheConfiguration()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3102"));
         s.set("MAQUINA", "CENTRO_CUSTO3", QStringLiteral("3601"));
         QPointer<TApontamentoFrm> screen = s.open();
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(column(screen, "sDBGrid2", 0), (QStringList{"3102", "3601"}));
         QCOMPARE(child<QLabel>(screen, "sLabel3")->text(), QStringLiteral("Selecione Produto do Centro de Custo: 3102 / 3601"));
-        click(screen, "sBitBtn4");
+        QVERIFY(click(screen, "sBitBtn4"));
         QCOMPARE(page(screen), 0);
         s.dialogs.answer({true});
         screen->close();
@@ -249,10 +241,11 @@ private Q_SLOTS:
     void newestOrderPerProductWhenAsked()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TOP_SELECT_APONTAMENTO", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
-        click(screen, "sBitBtn1");
-        click(screen, "sBitBtn3");
+        QVERIFY(click(screen, "sBitBtn1"));
+        QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(column(screen, "sDBGrid3", 0), (QStringList{"00021501001", "00021601001"}));
         s.dialogs.answer({true});
         screen->close();
@@ -260,10 +253,11 @@ private Q_SLOTS:
 
     void remoteSwitchOnButRemoteDownStaysOnOperatorPage()
     {
-        Station s(false);
+        Station s;
+        QVERIFY2(s.prepareDemo(false), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
         s.dm.UniConnection_Remoto.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/missing/erp.db").arg(s.dir.path()));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(page(screen), 0);
         QCOMPARE(s.dialogs.shown().size(), 1);
         QVERIFY(s.dialogs.shown().first().system);
@@ -284,14 +278,15 @@ private Q_SLOTS:
     {
         QFETCH(int, tara);
         QFETCH(QString, message);
-        Station s(false);
+        Station s;
+        QVERIFY2(s.prepareDemo(false), qPrintable(s.error));
         s.set("BANCO_DADOS", "Conexao_Remota", QStringLiteral("0"));
         s.set("MAQUINA", "TARA", QString::number(tara));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         if (tara != 0)
-            click(screen, "sBitBtn12");
+            QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QCOMPARE(s.dialogs.texts(), QStringList{message});
         QVERIFY(!child<QPushButton>(screen, "sBitBtn14")->isEnabled());
@@ -304,10 +299,11 @@ private Q_SLOTS:
     void invalidTaraStaysOnTheResourcePage()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("7"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 3);
         QCOMPARE(s.dialogs.shown().size(), 1);
         const QString text = s.dialogs.texts().first();
@@ -320,10 +316,11 @@ private Q_SLOTS:
     void extrusaoBoxPath()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 0);
         QVERIFY(child<QLabel>(screen, "sLabel5")->isVisible());
@@ -331,32 +328,32 @@ private Q_SLOTS:
         QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Caixa")->isChecked());
         QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Pallet")->isChecked());
 
-        click(screen, "sRadioGroup1_Caixa");
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
         QCOMPARE(inner(screen, "sPageControl3"), 0);
         QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Descrição Caixa"));
         QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Peso"));
         QCOMPARE(column(screen, "sDBGrid5", 0), (QStringList{"CAIXA DE PAPELÃO 60X40X40", "CAIXA DE MADEIRA REFORÇADA"}));
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(inner(screen, "sPageControl3"), 1);
         QCOMPARE(column(screen, "sDBGrid6", 0), (QStringList{"TUBETE DE PAPELÃO 3 POL X 1,20 M", "TUBETE PLÁSTICO 6 POL"}));
 
         // No tube quantity: refused, stays on the tube list.
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         QCOMPARE(inner(screen, "sPageControl3"), 1);
         QCOMPARE(page(screen), 4);
 
         type(screen, "sCurrencyEdit1", QStringLiteral("2"));
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
 
         // Back through the pages: weighing, tube, box, resource.
-        click(screen, "sBitBtn16");
+        QVERIFY(click(screen, "sBitBtn16"));
         QCOMPARE(page(screen), 4);
-        click(screen, "sBitBtn13");
+        QVERIFY(click(screen, "sBitBtn13"));
         QCOMPARE(inner(screen, "sPageControl3"), 0);
-        click(screen, "sBitBtn13");
+        QVERIFY(click(screen, "sBitBtn13"));
         QCOMPARE(page(screen), 3);
         s.dialogs.answer({true});
         screen->close();
@@ -365,30 +362,31 @@ private Q_SLOTS:
     void extrusaoPalletPath()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
-        click(screen, "sRadioGroup1_Pallet");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(click(screen, "sRadioGroup1_Pallet"));
         QCOMPARE(inner(screen, "sPageControl3"), 2);
         QCOMPARE(column(screen, "sDBGrid7", 0), (QStringList{"PALLET DE MADEIRA PBR 1,00X1,20", "PALLET PLÁSTICO 1,00X1,20"}));
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(inner(screen, "sPageControl3"), 1);
         type(screen, "sCurrencyEdit1", QStringLiteral("3"));
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(inner(screen, "sPageControl3"), 3);
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit2")->text(), QStringLiteral("1"));
         QCOMPARE(column(screen, "sDBGrid8", 0), QStringList{"DIVISÓRIA DE PAPELÃO ONDULADO"});
-        click(screen, "sBitBtn13");
+        QVERIFY(click(screen, "sBitBtn13"));
         QCOMPARE(inner(screen, "sPageControl3"), 1);
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(inner(screen, "sPageControl3"), 3);
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QVERIFY(s.dialogs.shown().isEmpty());
         // A new choice empties the quantities.
-        click(screen, "sBitBtn16");
-        click(screen, "sRadioGroup1_Caixa");
+        QVERIFY(click(screen, "sBitBtn16"));
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit1")->text(), QString());
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit2")->text(), QString());
         s.dialogs.answer({true});
@@ -398,11 +396,12 @@ private Q_SLOTS:
     void tecelagemPath()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("2"));
         s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3102"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen, QStringLiteral("3102"));
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen, QStringLiteral("3102")));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 1);
         QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
@@ -416,17 +415,17 @@ private Q_SLOTS:
         QTRY_VERIFY(quantity->hasFocus());
         QVERIFY(child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
         QCOMPARE(quantity->text(), QString());
-        click(child<QWidget>(screen, "sTouchKeyboard1"), "Key0");
-        click(screen, "sBitBtn12");
+        QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "Key0"));
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         QCOMPARE(page(screen), 4);
         quantity->setFocus();
-        click(child<QWidget>(screen, "sTouchKeyboard1"), "Key4");
+        QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "Key4"));
         QCOMPARE(quantity->text(), QStringLiteral("4"));
-        click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter");
+        QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter"));
         QVERIFY(!child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QVERIFY2(!child<QLineEdit>(screen, "sEdit1")->isEnabled(), "3102 asks no TRB");
         s.dialogs.answer({true});
@@ -436,19 +435,20 @@ private Q_SLOTS:
     void cortePath()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("3"));
         s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3601"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen, QStringLiteral("3601"));
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen, QStringLiteral("3601")));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 2);
         QCOMPARE(inner(screen, "sPageControl4"), 1);
-        click(screen, "sRadioGroup2_Paleteira");
+        QVERIFY(click(screen, "sRadioGroup2_Paleteira"));
         QCOMPARE(inner(screen, "sPageControl4"), 0);
         QCOMPARE(column(screen, "sDBGrid10", 0), QStringList{"PALETEIRA MANUAL 2,5 T"});
-        click(screen, "sRadioGroup2_Pallet");
+        QVERIFY(click(screen, "sRadioGroup2_Pallet"));
         QCOMPARE(inner(screen, "sPageControl4"), 1);
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QVERIFY(s.dialogs.shown().isEmpty());
         s.dialogs.answer({true});
@@ -468,13 +468,14 @@ private Q_SLOTS:
         QFETCH(QString, flags);
         QFETCH(QList<int>, pages);
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("4"));
         const char *keys[] = {"CAIXA", "TUBETE", "PALLET", "PALETEIRA"};
         for (int i = 0; i < 4; ++i)
             s.set("MAQUINA_TARA_OUTRO", keys[i], flags.mid(i, 1));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 3);
         QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
@@ -483,15 +484,15 @@ private Q_SLOTS:
             QCOMPARE(inner(screen, "sPageControl5"), p);
             if (p == 1)
                 QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit4")->text(), QStringLiteral("1"));
-            click(screen, "sBitBtn12");
+            QVERIFY(click(screen, "sBitBtn12"));
         }
         QCOMPARE(page(screen), 5);
         // Back again through the same pages in reverse, then the resource page.
-        click(screen, "sBitBtn16");
+        QVERIFY(click(screen, "sBitBtn16"));
         for (int i = int(pages.size()) - 1; i >= 0; --i) {
             QCOMPARE(page(screen), 4);
             QCOMPARE(inner(screen, "sPageControl5"), pages[i]);
-            click(screen, "sBitBtn13");
+            QVERIFY(click(screen, "sBitBtn13"));
         }
         QCOMPARE(page(screen), 3);
         QVERIFY(s.dialogs.shown().isEmpty());
@@ -502,14 +503,15 @@ private Q_SLOTS:
     void outroTubeQuantityCheckedOnLeaving()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("4"));
         s.set("MAQUINA_TARA_OUTRO", "CAIXA", QStringLiteral("0"));
         s.set("MAQUINA_TARA_OUTRO", "TUBETE", QStringLiteral("1"));
         s.set("MAQUINA_TARA_OUTRO", "PALLET", QStringLiteral("1"));
         s.set("MAQUINA_TARA_OUTRO", "PALETEIRA", QStringLiteral("0"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(inner(screen, "sPageControl5"), 1);
         auto *quantity = child<QLineEdit>(screen, "sCurrencyEdit4");
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard1");
@@ -527,11 +529,11 @@ private Q_SLOTS:
         QVERIFY(quantity->hasFocus());
         QCOMPARE(page(screen), 4);
 
-        click(keypad, "Key2");
-        click(keypad, "KeyEnter");
+        QVERIFY(click(keypad, "Key2"));
+        QVERIFY(click(keypad, "KeyEnter"));
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
         QVERIFY(!keypad->isVisible());
-        click(screen, "sBitBtn12");
+        QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(inner(screen, "sPageControl5"), 2);
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         s.dialogs.answer({true});
@@ -541,14 +543,15 @@ private Q_SLOTS:
     void tareSwitchedOffSkipsTheTarePage()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         s.set("DESATIVA_TARA", "DESATIVA_TARA_APONTAMENTO", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 5);
         // Back to the resource page it came from: the tare page was never set up.
-        click(screen, "sBitBtn16");
+        QVERIFY(click(screen, "sBitBtn16"));
         QCOMPARE(page(screen), 3);
         s.dialogs.answer({true});
         screen->close();
@@ -559,14 +562,15 @@ private Q_SLOTS:
     void taraChangedWhileOpen()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 5);
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
-        click(screen, "sBitBtn16");
+        QVERIFY(click(screen, "sBitBtn16"));
         QCOMPARE(page(screen), 3);
-        click(screen, "sBitBtn7");
+        QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 0);
         s.dialogs.answer({true});
@@ -576,13 +580,14 @@ private Q_SLOTS:
     void weighingPageFields()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         auto *units = child<QLineEdit>(screen, "sCurrencyEdit5");
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
         QVERIFY(!keypad->isVisible());
-        click(screen, "sBitBtn11");
+        QVERIFY(click(screen, "sBitBtn11"));
         QVERIFY(units->isEnabled());
         QTRY_VERIFY(units->hasFocus());
         QVERIFY(keypad->isVisible());
@@ -594,8 +599,8 @@ private Q_SLOTS:
         auto *trb = child<QLineEdit>(screen, "sEdit1");
         trb->setFocus();
         QTRY_VERIFY(keypad->isVisible());
-        click(keypad, "Key1");
-        click(keypad, "Key2");
+        QVERIFY(click(keypad, "Key1"));
+        QVERIFY(click(keypad, "Key2"));
         QTest::keyClicks(trb, QStringLiteral("a3"));
         QCOMPARE(trb->text(), QStringLiteral("123"));
         s.dialogs.answer({true});
@@ -618,13 +623,14 @@ private Q_SLOTS:
         QFETCH(QString, tipoPesagem);
         QFETCH(QSize, size);
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("BALANCA", "Tipo_Pesagem", tipoPesagem);
         QPointer<TApontamentoFrm> screen = s.open();
         screen->showNormal();
         screen->resize(size);
         QTRY_COMPARE(screen->size(), size);
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
         child<QLineEdit>(screen, "sEdit1")->setFocus();
         QTRY_VERIFY(keypad->isVisible());
@@ -642,10 +648,11 @@ private Q_SLOTS:
     void typedWeightWhenTheScaleIsNotUsed()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
         auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
         QVERIFY(!child<QPushButton>(screen, "sBitBtn9")->isEnabled());
         QVERIFY(weight->isEnabled());
@@ -666,6 +673,7 @@ private Q_SLOTS:
         QVERIFY(!anaRight.isEmpty());
         test::VirtualFingerReader reader(readerDir.filePath(QStringLiteral("reader.sock")));
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("BALANCA", "Impressao_Digital", QStringLiteral("0"));
         QSqlQuery q(s.dm.UniConnection_Local.database());
         QVERIFY(q.prepare(QStringLiteral("update usuario set USERID = '7', TEXTENCODEFIR = :FIR where NOME = 'MARIA JOSÉ CONCEIÇÃO'")));
@@ -676,30 +684,30 @@ private Q_SLOTS:
 
         // A finger nobody enrolled: refused, the page stays.
         reader.touch(QStringLiteral("stranger"));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         reader.finish();
         QCOMPARE(page(screen), 0);
         QCOMPARE(s.dialogs.texts(), QStringList{fingerprinttexts::identifyFailure()});
 
         reader.touch(QStringLiteral("ana-right"));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         reader.finish();
         QCOMPARE(page(screen), 1);
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
 
         // Back to the operator page by way of the product page, which opens the list again: the
         // operator stays chosen, and leaving the page asks for the finger again.
-        click(screen, "sBitBtn3");
-        click(screen, "sBitBtn6");
-        click(screen, "sBitBtn4");
+        QVERIFY(click(screen, "sBitBtn3"));
+        QVERIFY(click(screen, "sBitBtn6"));
+        QVERIFY(click(screen, "sBitBtn4"));
         QCOMPARE(page(screen), 0);
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("MARIA JOSÉ CONCEIÇÃO"));
         reader.touch(QStringLiteral("stranger"));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         reader.finish();
         QCOMPARE(page(screen), 0);
         reader.touch(QStringLiteral("ana-right"));
-        click(screen, "sBitBtn1");
+        QVERIFY(click(screen, "sBitBtn1"));
         reader.finish();
         QCOMPARE(page(screen), 1);
         s.dialogs.answer({true});
@@ -709,6 +717,7 @@ private Q_SLOTS:
     void noFingerprintEngine()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("BALANCA", "Impressao_Digital", QStringLiteral("0"));
         QPointer<TApontamentoFrm> screen = s.open([](QString *error) -> std::unique_ptr<FingerprintEngine> {
             *error = QStringLiteral("no fingerprint reader found");
@@ -728,20 +737,22 @@ private Q_SLOTS:
         QVERIFY2(pty.start(), qPrintable(pty.error()));
         QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
         s.set("BALANCA", "PortName", pty.stationEnd());
         s.set("BALANCA", "Precisao", QStringLiteral("2"));
         s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToResourcePage(screen);
-        click(screen, "sBitBtn7");
-        click(screen, "sBitBtn9");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QStringLiteral("125"));
         QVERIFY(s.dialogs.shown().isEmpty());
 
-        // The scale's port gone: the operator is told, and no weight of the earlier press stays.
+        // The scale's port gone: the operator is told, and the weight field is emptied so the
+        // earlier reading cannot be confirmed as this one.
         s.set("BALANCA", "PortName", pty.folder() + QStringLiteral("/no-such-port"));
-        click(screen, "sBitBtn9");
+        QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(s.dialogs.texts(), QStringList{ScaleMessages::PortNotIdentified});
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QString());
         s.dialogs.answer({true});
@@ -751,15 +762,16 @@ private Q_SLOTS:
     void closingAsksFirst()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
-        click(screen, "sBitBtn2");
+        QVERIFY(click(screen, "sBitBtn2"));
         QCOMPARE(s.dialogs.shown().size(), 1);
         QCOMPARE(s.dialogs.shown().first().text, QStringLiteral("Deseja fechar a tela de Apontamento?"));
         QCOMPARE(s.dialogs.shown().first().kind, QChar(u'Q'));
         QCOMPARE(s.dialogs.shown().first().buttons, (QList<int>{BtnSim, BtnNao}));
         QVERIFY2(screen && screen->isVisible(), "\"Não\" keeps the screen");
         s.dialogs.answer({true});
-        click(screen, "sBitBtn2");
+        QVERIFY(click(screen, "sBitBtn2"));
         QTRY_VERIFY(screen.isNull());
         QCOMPARE(TApontamentoFrm::instance(), nullptr);
     }

@@ -24,7 +24,7 @@
 
 #include "production/productionrecording.h"
 #include "production/ui/tapontamentofrm.h"
-#include "production/ui/weighingstation.h"
+#include "support/productionstation.h"
 #include "support/testservices.h"
 
 using namespace balvora;
@@ -176,15 +176,13 @@ private Q_SLOTS:
     {
         BALVORA_REQUIRE_POSTGRES();
         Station s;
-        QString error;
-        QVERIFY2(s.prepare(&error), qPrintable(error));
-        QPointer<TApontamentoFrm> screen = s.open(true);
-        walkToConfirmation(screen);
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY2(s.prepare(), qPrintable(s.error));
+        QPointer<TApontamentoFrm> screen = s.open({}, true);
+        QVERIFY(walkToConfirmation(screen));
         QCOMPARE(s.dialogs.texts(), QStringList{});
 
         VncPointer pointer;
+        QString error;
         QVERIFY2(pointer.connectTo(m_vncPort, &error), qPrintable(error));
         auto *fechar = child<QPushButton>(screen, "sBitBtn17");
         const QPoint onFechar = fechar->mapToGlobal(fechar->rect().center());

@@ -3,11 +3,11 @@
 // arrive while the scale is read are dropped, and the chosen operator survives a trip back to the
 // operator page (with fingerprints: tst_tapontamentofrm). The scale is the simulator behind a
 // socat PTY pair.
-#include "devices/scalepty.h"
 #include "devices/scalereader.h"
 #include "production/productionrecording.h"
-#include "production/ui/demostation.h"
-#include "production/ui/screencontrols.h"
+#include "support/productionstation.h"
+#include "support/scalepty.h"
+#include "support/screencontrols.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,18 +22,11 @@
 using namespace balvora;
 using balvora::test::child;
 using balvora::test::choose;
+using balvora::test::click;
 using balvora::test::page;
+using balvora::test::Station;
 
 namespace {
-
-using Station = balvora::test::DemoStation;
-
-void click(QWidget *screen, const char *button)
-{
-    auto *b = child<QAbstractButton>(screen, button);
-    QVERIFY2(b->isEnabled(), button);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
 
 // A touch as the platform delivers it, after the code that runs now.
 void postTouch(QWidget *target)
@@ -45,14 +38,10 @@ void postTouch(QWidget *target)
 }
 
 // Operator, cost centre 3101, the first order and resource: the weighing page (no tare).
-void walkToWeighing(QWidget *screen)
+[[nodiscard]] bool walkToWeighing(QWidget *screen)
 {
-    click(screen, "sBitBtn1");
-    QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
-    click(screen, "sBitBtn3");
-    click(screen, "sBitBtn5");
-    click(screen, "sBitBtn7");
-    QCOMPARE(page(screen), 5);
+    return click(screen, "sBitBtn1") && choose(screen, "sDBGrid2", 0, QStringLiteral("3101")) && click(screen, "sBitBtn3")
+           && click(screen, "sBitBtn5") && click(screen, "sBitBtn7") && page(screen) == 5;
 }
 
 int storedWeighings(Station &s)
@@ -63,14 +52,17 @@ int storedWeighings(Station &s)
 }
 
 // The simulator sends 125 kg on a PTY pair whose other end is the station's scale port.
-void useScale(test::ScalePty &pty, Station &s)
+[[nodiscard]] bool useScale(test::ScalePty &pty, Station &s)
 {
-    QVERIFY2(pty.start(), qPrintable(pty.error()));
-    QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+    if (!pty.start() || !pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"})) {
+        s.error = pty.error();
+        return false;
+    }
     s.set("BALANCA", "Modelo_Balanca", QStringLiteral("0"));
     s.set("BALANCA", "PortName", pty.stationEnd());
     s.set("BALANCA", "Precisao", QStringLiteral("2"));
     s.set("BALANCA", "Num_Leitura", QStringLiteral("2"));
+    return true;
 }
 
 enum class Failure { SilentIndicator, PortLost, NoReadCycles };
@@ -98,15 +90,16 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         test::ScalePty pty;
         Station s;
-        useScale(pty, s);
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        QVERIFY2(useScale(pty, s), qPrintable(s.error));
         if (QTest::currentTestFailed())
             return;
         s.set("MAQUINA", "LIM_QTD_APONT", QStringLiteral("100000"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToWeighing(screen);
+        QVERIFY(walkToWeighing(screen));
         s.dialogs.clear();
         auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
-        click(screen, "sBitBtn9");
+        QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(weight->text(), QStringLiteral("125"));
         child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("12345"));
         child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("A"));
@@ -123,7 +116,7 @@ private Q_SLOTS:
             s.set("BALANCA", "Num_Leitura", QStringLiteral("0"));
             break;
         }
-        click(screen, "sBitBtn9");
+        QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(weight->text(), QString());
         QCOMPARE(s.dialogs.texts().size(), messages.size());
         if (failure == Failure::PortLost)
@@ -131,7 +124,7 @@ private Q_SLOTS:
 
         // The empty field is refused: nothing of the earlier press is stored or printed.
         s.dialogs.clear();
-        click(screen, "sBitBtn10");
+        QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::minimumWeightMessage(5)});
         QCOMPARE(storedWeighings(s), 0);
         s.dialogs.answer({true});
@@ -142,11 +135,12 @@ private Q_SLOTS:
     {
         test::ScalePty pty;
         Station s;
-        useScale(pty, s);
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        QVERIFY2(useScale(pty, s), qPrintable(s.error));
         if (QTest::currentTestFailed())
             return;
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToWeighing(screen);
+        QVERIFY(walkToWeighing(screen));
         auto *pesar = child<QPushButton>(screen, "sBitBtn9");
         auto *status = child<QLabel>(screen, "sLabel20");
         auto *scale = screen->findChild<ScaleReader *>();
@@ -196,9 +190,10 @@ private Q_SLOTS:
     void typingOnTheKeypad()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
-        walkToWeighing(screen);
+        QVERIFY(walkToWeighing(screen));
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard2");
         auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
         auto *trb = child<QLineEdit>(screen, "sEdit1");
@@ -206,20 +201,20 @@ private Q_SLOTS:
         QVERIFY(keypad->isVisible());
         QVERIFY(child<QWidget>(keypad, "KeyComma")->isVisible());
         for (const char *key : {"Key1", "Key2", "KeyComma", "Key5"})
-            click(keypad, key);
+            QVERIFY(click(keypad, key));
         QCOMPARE(weight->text(), QStringLiteral("12,5"));
 
         trb->setFocus();
         QTRY_VERIFY(trb->hasFocus());
         QVERIFY2(!child<QWidget>(keypad, "KeyComma")->isVisible(), "TRB takes whole numbers");
         for (const char *key : {"Key0", "Key4", "KeyBackspace", "Key7"})
-            click(keypad, key);
+            QVERIFY(click(keypad, key));
         QCOMPARE(trb->text(), QStringLiteral("07"));
 
         // Back in the weight, the first key starts a new weight instead of appending to it.
         weight->setFocus();
         QTRY_VERIFY(weight->hasFocus());
-        click(keypad, "Key8");
+        QVERIFY(click(keypad, "Key8"));
         QCOMPARE(weight->text(), QStringLiteral("8"));
         s.dialogs.answer({true});
         screen->close();
@@ -228,17 +223,18 @@ private Q_SLOTS:
     void theChosenOperatorIsKept()
     {
         Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("JOÃO BATISTA FERREIRA")));
-        click(screen, "sBitBtn1");
-        click(screen, "sBitBtn3");
+        QVERIFY(click(screen, "sBitBtn1"));
+        QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(page(screen), 2);
         // Back to the cost centres, which opens the operator list again, and to the operators.
-        click(screen, "sBitBtn6");
-        click(screen, "sBitBtn4");
+        QVERIFY(click(screen, "sBitBtn6"));
+        QVERIFY(click(screen, "sBitBtn4"));
         QCOMPARE(page(screen), 0);
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("JOÃO BATISTA FERREIRA"));
-        walkToWeighing(screen);
+        QVERIFY(walkToWeighing(screen));
         QCOMPARE(child<QLabel>(screen, "sLabel22")->text(), QStringLiteral("JOÃO BATISTA FERREIRA"));
         s.dialogs.answer({true});
         screen->close();

@@ -28,6 +28,8 @@ void pressWhenShown(const QString &button, QString *captionSeen = nullptr, QStri
                 if (picture->objectName().startsWith(QStringLiteral("img")) && picture->isVisible())
                     picturesSeen->append(picture->objectName());
         auto *b = dialog->findChild<QPushButton *>(button);
+        if (!b || !b->isVisible())
+            dialog->reject();   // ends its exec(): the check fails the test instead of hanging it
         QVERIFY(b && b->isVisible());
         QTest::mouseClick(b, Qt::LeftButton);
     });

@@ -1,0 +1,69 @@
+#pragma once
+
+// Finding and using a screen's controls by their object names, for the tests that drive screens.
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QSet>
+#include <QStackedWidget>
+#include <QString>
+#include <QTableView>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace balvora::test {
+
+template <typename T> inline T *child(QWidget *screen, const char *name)
+{
+    T *w = screen->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// A touch on a button; false (and no touch) when the button is disabled.
+[[nodiscard]] inline bool click(QWidget *screen, const char *button)
+{
+    auto *b = child<QAbstractButton>(screen, button);
+    if (!b->isEnabled())
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
+}
+
+// Moves a grid's current row to the first row whose shown column `column` reads `text`.
+[[nodiscard]] inline bool choose(QWidget *screen, const char *grid, int column, const QString &text)
+{
+    auto *view = child<QTableView>(screen, grid);
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, column).data().toString() == text) {
+            view->setCurrentIndex(view->model()->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The page of the screen's page set shown now.
+inline int page(QWidget *screen) { return child<QStackedWidget>(screen, "sPageControl1")->currentIndex(); }
+
+// Qt's model tester on every model the screen's grids show, failing the running test at the first
+// broken rule, for as long as the list lives.
+inline std::vector<std::unique_ptr<QAbstractItemModelTester>> testGridModels(QWidget *screen)
+{
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    QSet<QAbstractItemModel *> models;
+    for (QTableView *grid : screen->findChildren<QTableView *>()) {
+        if (grid->model() && !models.contains(grid->model())) {
+            models.insert(grid->model());
+            testers.push_back(std::make_unique<QAbstractItemModelTester>(
+                grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
+        }
+    }
+    return testers;
+}
+
+} // namespace balvora::test
