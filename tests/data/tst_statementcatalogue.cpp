@@ -60,7 +60,8 @@ private slots:
     void everyStatementIsChecked()
     {
         // A statement added to the catalogue needs its row above (or a reason it has none).
-        const QList<Stmt> ownStatements{Stmt::MaintenanceCallInsert, Stmt::PerdasLabelOfCode};
+        const QList<Stmt> ownStatements{Stmt::MaintenanceCallInsert, Stmt::PerdasLabelOfCode, Stmt::PesagemLabelOfCode,
+                                        Stmt::PesagemHighestLabelOfStation, Stmt::PerdasHighestLabelOfStation};
         int rows = 0;
         for (Stmt id : statements::all())
             rows += ownStatements.contains(id) ? 0 : 1;

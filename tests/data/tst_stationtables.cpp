@@ -8,6 +8,7 @@
 #include "enginefixture.h"
 #include "rowfactory.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -242,6 +243,46 @@ private slots:
         QCOMPARE(count(fx.db(), QStringLiteral("pesagem_orv")), 0);
     }
 
+    // An unfilled number column of an ERP row (the order's, the product's, a tare item's) reads as
+    // 0, as the ERP's field access does, and is logged once per list however often it is read.
+    void nullNumbersReadAsZeroLoggedOncePerList_data() { engines(); }
+    void nullNumbersReadAsZeroLoggedOncePerList()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (QLatin1String(c.category) == QLatin1String("balvora.db.rows"))
+                logged.append(m);
+        });
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const auto readList = [&] {
+            RowReader::beginList();
+            QSqlQuery q = runSql(fx.db(), QStringLiteral("select NULL as B1_LARGURA, NULL as R_E_C_N_O_, 2.5 as B1_CONV union all "
+                                                         "select NULL, NULL, 3.5"),
+                                 QStringLiteral("two products"));
+            int rows = 0;
+            while (q.next()) {
+                const RowReader r(q.record(), QStringLiteral("VW_SB1010_PRODUTOS_ORV"));
+                for (int i = 0; i < 3; ++i) {   // the screen reads the current row again and again
+                    QCOMPARE(r.number(QStringLiteral("B1_LARGURA")), 0.0);
+                    QCOMPARE(r.integer(QStringLiteral("R_E_C_N_O_")), qint64(0));
+                    QCOMPARE(r.numberAt(0, QStringLiteral("B1_LARGURA")), 0.0);
+                }
+                QVERIFY(r.number(QStringLiteral("B1_CONV")) > 2);
+                ++rows;
+            }
+            QCOMPARE(rows, 2);
+        };
+        readList();
+        QCOMPARE(logged.size(), 2);   // one entry per NULL column
+        QVERIFY2(logged.at(0).contains(QLatin1String("VW_SB1010_PRODUTOS_ORV.B1_LARGURA is NULL")), qPrintable(logged.at(0)));
+        readList();
+        QCOMPARE(logged.size(), 4);   // the list opened again
+    }
+
     void readingANumberNeverGivesASilentZero_data()
     {
         QTest::addColumn<QString>("engine");
@@ -249,7 +290,6 @@ private slots:
         QTest::addColumn<QString>("message");
         for (const char *e : {"sqlite", "postgresql"}) {
             const QString engine = QString::fromLatin1(e);
-            QTest::addRow("%s NULL", e) << engine << QStringLiteral("select NULL as PESOLIQ") << QStringLiteral("pesagem_orv.PESOLIQ is NULL where a number is needed");
             QTest::addRow("%s text", e) << engine << QStringLiteral("select 'doze' as PESOLIQ") << QStringLiteral("pesagem_orv.PESOLIQ holds \"doze\"");
         }
     }
