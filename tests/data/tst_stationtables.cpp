@@ -1,5 +1,6 @@
 // The station's tables through their access classes, the same suite on SQLite and PostgreSQL.
 #include "data/dataerror.h"
+#include "data/labelsequence.h"
 #include "data/maintenancecall.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
@@ -140,6 +141,55 @@ private slots:
         for (const QString &l : labels)
             table.insert(perda(l));
         QCOMPARE(table.nextLabel(id), next);
+    }
+
+    // What a new local table of a station takes from the ERP's copy of the same table: the
+    // station's highest label (the longest first, as a sequence beyond seven digits is written in
+    // full), never another station's.
+    void firstLabelOfANewLocalTableContinuesTheErps_data() { engines(); }
+    void firstLabelOfANewLocalTableContinuesTheErps()
+    {
+        QFETCH(QString, engine);
+        EngineFixture erp;
+        BALVORA_OPEN_ENGINE(erp, engine);
+        EngineFixture local;
+        BALVORA_OPEN_ENGINE(local, QStringLiteral("sqlite"));
+        const auto station = [](const QString &id) { return QVariantHash{{QStringLiteral("ID_MAQUINA"), id}}; };
+        PesagemTable erpWeighings(erp.db());
+        PerdasTable erpLosses(erp.db());
+        for (const char *l : {"ZQ9999998", "ZQ10000040", "ZQ0000041"}) {
+            QVariantHash row = pesagem(QString::fromLatin1(l));
+            row.insert(station(QStringLiteral("ZQ")));
+            erpWeighings.insert(row);
+        }
+        for (const char *l : {"ZQ0000040", "ZQ0000041"}) {
+            QVariantHash loss = perda(QString::fromLatin1(l));
+            loss.insert(station(QStringLiteral("ZQ")));
+            erpLosses.insert(loss);
+        }
+        QVariantHash other = pesagem(QStringLiteral("TS99999999"));
+        other.insert(station(QStringLiteral("TS")));
+        erpWeighings.insert(other);
+        QCOMPARE(erpWeighings.highestOfStation(QStringLiteral("ZQ")), std::optional<qint64>(10000040));
+        QCOMPARE(erpLosses.highestOfStation(QStringLiteral("ZQ")), std::optional<qint64>(41));
+        QCOMPARE(erpWeighings.highestOfStation(QStringLiteral("AB")), std::optional<qint64>());
+
+        PesagemTable weighings(local.db());
+        const labels::Local fresh = weighings.localSequence(QStringLiteral("ZQ"));
+        QVERIFY(!fresh.stationHasRows);
+        QCOMPARE(labels::next(fresh, [&] { return erpWeighings.highestOfStation(QStringLiteral("ZQ")); }), qint64(10000041));
+        QCOMPARE(labels::next(PerdasTable(local.db()).localSequence(QStringLiteral("ZQ")),
+                              [&] { return erpLosses.highestOfStation(QStringLiteral("ZQ")); }),
+                 qint64(42));
+
+        // Once the station's first row is stored, the local table goes on from it alone.
+        QVariantHash first = pesagem(QStringLiteral("ZQ10000041"));
+        first.insert(station(QStringLiteral("ZQ")));
+        weighings.insert(first);
+        const labels::Local after = weighings.localSequence(QStringLiteral("ZQ"));
+        QVERIFY(after.stationHasRows);
+        QCOMPARE(labels::next(after, []() -> std::optional<qint64> { throw DataError(QStringLiteral("the ERP is not asked")); }),
+                 qint64(10000042));
     }
 
     void lossNumberingRefusesALabelWithoutDigits_data() { engines(); }
