@@ -66,13 +66,10 @@ QSqlQuery ScreenDataState::readErp(const Read &read)
     try {
         return read(m_bound->database());
     } catch (const DataError &e) {
-        if (e.timedOut()) {
-            // The session stopped answering: a second try would keep the operator waiting as
-            // long again. The next list opens a new connection.
-            m_bound->close();
-            throw;
-        }
-        if (!wasOpen)
+        // A session that stopped answering is not tried again: the operator would wait as long
+        // again. Its connection stays as it is (a SQL Server session survives its query timeout;
+        // a PostgreSQL one cut off fails at once at the next list, which then opens a new one).
+        if (!wasOpen || e.timedOut())
             throw;
         qCWarning(lcScreenData) << "reading through" << m_bound->name() << "failed, tried again on a new connection:" << e.message();
         m_bound->close();
