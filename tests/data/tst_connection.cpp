@@ -288,6 +288,12 @@ private Q_SLOTS:
         };
         const int backend = pidOf();
         QVERIFY(backend > 0);
+        {
+            // The server ends a slow statement itself, within the same limit.
+            QSqlQuery limit(dm.UniConnection_Remoto.database());
+            QVERIFY(limit.exec(QStringLiteral("show statement_timeout")) && limit.next());
+            QCOMPARE(limit.value(0).toString(), QStringLiteral("2s"));
+        }
         QCOMPARE(::kill(backend, SIGSTOP), 0);
         const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
         try {
