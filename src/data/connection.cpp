@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "data/sqlserverbrowser.h"
+#include "data/statementbound.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -116,7 +117,13 @@ bool Connection::open()
         db.setUserName(c.user);
         db.setPassword(c.password);
         // libpq's floor is 2 s; without it a server that accepts and never answers blocks for ever.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(2, m_loginTimeout)));
+        // The server ends a statement after statement_timeout; keep-alives and the TCP user
+        // timeout end a link that went dead under an idle or a busy session.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=2;"
+                                            "keepalives_count=2;tcp_user_timeout=%3;options='-c statement_timeout=%3'")
+                                 .arg(qMax(2, m_loginTimeout))
+                                 .arg(qMax(1, m_statementTimeout - 4))
+                                 .arg(m_statementTimeout * 1000));
         break;
     case Engine::SqlServer: {
         int port = c.port;
@@ -153,6 +160,8 @@ bool Connection::open()
         m_lastError = QStringLiteral("%1: the folder does not exist").arg(c.describe());
     } else if (db.open()) {
         m_lastError.clear();
+        if (c.engine != Engine::SQLite)
+            StatementBound::setLimit(db, m_statementTimeout);
         return true;
     } else {
         QString reason = db.lastError().text();

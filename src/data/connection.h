@@ -9,11 +9,15 @@ namespace balvora {
 
 // One named database connection of the station (UniConnection_Local, UniConnection_Remoto, …).
 // Opening is always bounded by the login timeout, whether the server refuses, is stopped or
-// accepts and never answers. Errors name the database, never the password.
+// accepts and never answers; every statement on a PostgreSQL or SQL Server connection is bounded
+// by the statement timeout (StatementBound). Errors name the database, never the password.
 class Connection
 {
 public:
     static constexpr int DefaultLoginTimeoutSeconds = 5;
+    // With the probe's few milliseconds, a session that stopped answering is reported to the
+    // operator within 10 s.
+    static constexpr int DefaultStatementTimeoutSeconds = 8;
 
     // `name` is the station's name of the connection; `stationFolder` anchors relative SQLite paths.
     Connection(QString name, QString stationFolder);
@@ -27,6 +31,8 @@ public:
     void setConnectionText(const QString &text);
     const QString &connectionText() const { return m_text; }
     void setLoginTimeout(int seconds) { m_loginTimeout = seconds; }
+    // Counts from the next open(); the maintenance command's long copies take a longer one.
+    void setStatementTimeout(int seconds) { m_statementTimeout = seconds; }
 
     bool open();
     void close();
@@ -47,6 +53,7 @@ private:
     std::optional<ConnectionText> m_parsed;
     QString m_lastError;
     int m_loginTimeout = DefaultLoginTimeoutSeconds;
+    int m_statementTimeout = DefaultStatementTimeoutSeconds;
 };
 
 } // namespace balvora

@@ -24,7 +24,7 @@ QSqlQuery orderList(const QSqlDatabase &db, statements::OrderList kind, bool top
 {
     const QString sql = statements::orderListLines(kind, topSelect, engineOf(db)).join(u'\n');
     const QString what = QStringLiteral("the production order list%1").arg(topSelect ? QStringLiteral(" (newest order per product)") : QString());
-    return runSql(db, sql, what, {{QStringLiteral("FILIAL"), filial}, {QStringLiteral("CCUSTO"), ccusto}});
+    return runSql(db, sql, SqlPurpose(what, QStringLiteral("a lista de ordens de produção")), {{QStringLiteral("FILIAL"), filial}, {QStringLiteral("CCUSTO"), ccusto}});
 }
 
 double OrderRow::unitsPerWeighing() const

@@ -27,11 +27,53 @@ bool ErpSync::allOk(const QList<ViewResult> &results)
     return true;
 }
 
+namespace {
+
+// The columns a table or view has on that database, upper-case, in their order there.
+QStringList columnsOf(const QSqlDatabase &db, const QString &table, const QString &what)
+{
+    QSqlQuery q = runSql(db, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), what);
+    const QSqlRecord r = q.record();
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i)
+        names.append(r.fieldName(i).toUpper());
+    return names;
+}
+
+QStringList lacking(const QStringList &wanted, const QStringList &present)
+{
+    QStringList out;
+    for (const QString &c : wanted)
+        if (!present.contains(c.toUpper()))
+            out.append(c);
+    return out;
+}
+
+} // namespace
+
+QStringList ErpSync::sharedColumns(const TableLayout &view)
+{
+    // The plant's views hold what the station reads and may hold more or less of the rest: the
+    // columns are found at run time, and a column the station reads is named when it is missing.
+    const QStringList remote = columnsOf(m_remote, view.name, QStringLiteral("reading the columns of the view %1").arg(view.name));
+    const QStringList local = columnsOf(m_local, view.name, QStringLiteral("reading the columns of the local copy of %1").arg(view.name));
+    QStringList problems;
+    if (const QStringList l = lacking(view.requiredColumns(), remote); !l.isEmpty())
+        problems.append(QStringLiteral("the view lacks %1, which the station reads").arg(l.join(QStringLiteral(", "))));
+    if (const QStringList l = lacking(view.requiredColumns(), local); !l.isEmpty())
+        problems.append(QStringLiteral("the local copy lacks %1, which the station reads").arg(l.join(QStringLiteral(", "))));
+    if (!problems.isEmpty())
+        throw DataError(QStringLiteral("%1: %2: %3").arg(describeDatabase(m_remote), view.name, problems.join(QStringLiteral("; "))));
+    QStringList shared;
+    for (const QString &c : local)
+        if (remote.contains(c))
+            shared.append(c);
+    return shared;
+}
+
 int ErpSync::copyView(const TableLayout &view)
 {
-    QStringList cols;
-    for (const Column &c : view.columns)
-        cols.append(c.name);
+    const QStringList cols = sharedColumns(view);
     const QString what = QStringLiteral("reading the view %1").arg(view.name);
     QSqlQuery source = runSql(m_remote, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), view.name), what);
 

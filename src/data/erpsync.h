@@ -32,12 +32,16 @@ public:
     // Copies every view (or those named) and goes on after a failed one; the results in order.
     QList<ViewResult> refresh(const QList<const TableLayout *> &views = tables::erpViews());
 
-    // One view; throws DataError and leaves the copy untouched on failure.
+    // One view: the columns the view and its local copy share, found at run time. Throws
+    // DataError, naming the missing columns when the view or its copy lacks one the station reads,
+    // and leaves the copy untouched on failure.
     int copyView(const TableLayout &view);
 
     static bool allOk(const QList<ViewResult> &results);
 
 private:
+    QStringList sharedColumns(const TableLayout &view);
+
     QSqlDatabase m_remote;
     QSqlDatabase m_local;
     std::function<void(const ViewResult &)> m_viewDone;

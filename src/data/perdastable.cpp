@@ -22,20 +22,31 @@ const TableLayout &PerdasTable::layout()
     return tables::pesagemPerdasOrv();
 }
 
-qint64 PerdasTable::nextSequence(const QString &idMaquina)
+labels::Local PerdasTable::localSequence(const QString &idMaquina)
 {
     QSqlQuery max = runStatement(m_db, Stmt::PerdasMaxCode);
     if (!max.next())
         throw DataError(QStringLiteral("pesagem_perdas_orv: the highest COD_PESAGEM_PERDAS could not be read"));
     if (max.value(0).isNull())
-        return 1;
+        return {1, false};
     const qint64 code = RowReader::toInteger(max.value(0), layout().name, QStringLiteral("COD_PESAGEM_PERDAS"));
     QSqlQuery q = runStatement(m_db, Stmt::PerdasLabelOfCode, {{QStringLiteral("COD_PESAGEM_PERDAS"), code}});
-    if (!q.next())
-        return 1;
-    const QString label = q.value(0).toString().trimmed();
-    if (label.isEmpty())
-        return 1;
+    const QString label = q.next() ? q.value(0).toString().trimmed() : QString();
+    if (labels::sequenceOf(label, idMaquina))
+        return {newestSequence(code, label, idMaquina), true};
+    // The newest row is not the station's: its own rows, if any, must not be numbered again.
+    const std::optional<qint64> highest = highestOfStation(idMaquina);
+    const qint64 fromNewest = label.isEmpty() ? 1 : newestSequence(code, label, idMaquina);
+    return {highest ? qMax(fromNewest, *highest + 1) : fromNewest, highest.has_value()};
+}
+
+std::optional<qint64> PerdasTable::highestOfStation(const QString &idMaquina)
+{
+    return labels::highestOfStation(m_db, Stmt::PerdasHighestLabelOfStation, layout().name, idMaquina);
+}
+
+qint64 PerdasTable::newestSequence(qint64 code, const QString &label, const QString &idMaquina)
+{
     const int skip = (!idMaquina.isEmpty() && label.startsWith(idMaquina)) ? int(idMaquina.size()) : ClassicIdLength;
     const QString digits = label.mid(skip);
     bool ok = !digits.isEmpty();

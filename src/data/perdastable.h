@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/labelsequence.h"
 #include "data/rowreader.h"
 #include "data/tablewriter.h"
 
@@ -23,8 +24,14 @@ public:
     // table or an empty label). The sequence is the digits after the station identifier: the
     // first two characters, or the whole identifier when the label begins with `idMaquina`, so a
     // longer identifier does not corrupt the count. Throws DataError when they are not digits.
-    qint64 nextSequence(const QString &idMaquina);
+    qint64 nextSequence(const QString &idMaquina) { return localSequence(idMaquina).next; }
+    // The same, raised past the highest label of the station when the newest row is not the
+    // station's; and whether the table holds a row of the station.
+    labels::Local localSequence(const QString &idMaquina);
+    // The label from the local table alone.
     QString nextLabel(const QString &idMaquina);
+    // The highest sequence of the station's labels in this table; nullopt when it holds none.
+    std::optional<qint64> highestOfStation(const QString &idMaquina);
 
     // Appends one row of a loss weighing: every column except COD_PESAGEM_PERDAS.
     void insert(const QVariantHash &row);
@@ -35,6 +42,9 @@ public:
     QList<RowReader> byLabel(const QString &label);
 
 private:
+    // The sequence after the one in the newest row's label.
+    static qint64 newestSequence(qint64 code, const QString &label, const QString &idMaquina);
+
     QSqlDatabase m_db;
     TableWriter m_writer;
 };

@@ -31,6 +31,27 @@ qint64 PesagemTable::nextSequence()
     return RowReader::toInteger(q.value(0), layout().name, QStringLiteral("COD_PESAGEM")) + 1;
 }
 
+labels::Local PesagemTable::localSequence(const QString &idMaquina)
+{
+    const qint64 maxCode = nextSequence() - 1;
+    if (maxCode == 0)
+        return {1, false};
+    QSqlQuery q = runStatement(m_db, Stmt::PesagemLabelOfCode, {{QStringLiteral("cod_pesagem"), maxCode}});
+    if (q.next()) {
+        if (const auto sequence = labels::sequenceOf(q.value(0).toString(), idMaquina))
+            return {qMax(maxCode, *sequence) + 1, true};
+    }
+    // The newest row is another station's: look for this station's own (a scan, but only until
+    // the station has stored its first weighing here).
+    const std::optional<qint64> highest = highestOfStation(idMaquina);
+    return {qMax(maxCode, highest.value_or(0)) + 1, highest.has_value()};
+}
+
+std::optional<qint64> PesagemTable::highestOfStation(const QString &idMaquina)
+{
+    return labels::highestOfStation(m_db, Stmt::PesagemHighestLabelOfStation, layout().name, idMaquina);
+}
+
 void PesagemTable::insert(const QVariantHash &row)
 {
     m_writer.insert(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/labelsequence.h"
 #include "data/rowreader.h"
 #include "data/tablewriter.h"
 
@@ -27,7 +28,14 @@ public:
 
     // The largest COD_PESAGEM plus 1 (1 for an empty table), read through the key's index.
     qint64 nextSequence();
-    QString nextLabel(const QString &idMaquina) { return labelNumber(idMaquina, nextSequence()); }
+    // The local numbering of station `idMaquina`: the largest COD_PESAGEM plus 1, or past the
+    // label of the row with that key when it is the station's and higher (the first label of a
+    // new local file was raised past the ERP's); whether the table holds a row of the station.
+    labels::Local localSequence(const QString &idMaquina);
+    // The label from the local table alone.
+    QString nextLabel(const QString &idMaquina) { return labelNumber(idMaquina, localSequence(idMaquina).next); }
+    // The highest sequence of the station's labels in this table; nullopt when it holds none.
+    std::optional<qint64> highestOfStation(const QString &idMaquina);
 
     // Appends one weighing: every column of the table except COD_PESAGEM.
     void insert(const QVariantHash &row);

@@ -1,8 +1,14 @@
 #include "data/rowreader.h"
 
 #include "data/dataerror.h"
+#include "data/operatortexts.h"
+
+#include <QLoggingCategory>
+#include <QSet>
 
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcRows, "balvora.db.rows")
 
 namespace balvora {
 
@@ -33,7 +39,37 @@ QString shown(const QVariant &v)
     return QStringLiteral("\"%1\" (%2)").arg(s, QString::fromLatin1(v.typeName()));
 }
 
+// The columns whose NULL was logged since the last list was opened (all reading runs on the
+// user-interface thread).
+QSet<QString> &loggedNulls()
+{
+    static QSet<QString> logged;
+    return logged;
+}
+
+bool nullNumber(const QVariant &v, const QString &table, const QString &column)
+{
+    if (!v.isNull())
+        return false;
+    const QString key = table.toUpper() + u'.' + column.toUpper();
+    if (!loggedNulls().contains(key)) {
+        loggedNulls().insert(key);
+        qCWarning(lcRows).noquote() << key << "is NULL where a number is needed; read as 0";
+    }
+    return true;
+}
+
+DataError typeError(const QString &table, const QString &column, const QString &detail)
+{
+    return DataError(QStringLiteral("%1.%2 %3").arg(table, column, detail), operatortexts::invalidValue(operatortexts::subjectOfTable(table)));
+}
+
 } // namespace
+
+void RowReader::beginList()
+{
+    loggedNulls().clear();
+}
 
 RowReader::RowReader(QSqlRecord record, QString table)
     : m_record(std::move(record))
@@ -50,7 +86,7 @@ int RowReader::require(const QString &column) const
 {
     const int i = m_record.indexOf(column);
     if (i < 0)
-        throw DataError(QStringLiteral("%1.%2: no such column in the result").arg(m_table, column));
+        throw typeError(m_table, column, QStringLiteral("is not in the result"));
     return i;
 }
 
@@ -71,9 +107,9 @@ QString RowReader::text(const QString &column) const
 double RowReader::toNumber(const QVariant &v, const QString &table, const QString &column)
 {
     if (v.isNull())
-        throw DataError(QStringLiteral("%1.%2 is NULL where a number is needed").arg(table, column));
+        throw typeError(table, column, QStringLiteral("is NULL where a number is needed"));
     if (!isNumeric(v))
-        throw DataError(QStringLiteral("%1.%2 holds %3 where a number is needed").arg(table, column, shown(v)));
+        throw typeError(table, column, QStringLiteral("holds %1 where a number is needed").arg(shown(v)));
     return v.toDouble();
 }
 
@@ -82,7 +118,7 @@ qint64 RowReader::toInteger(const QVariant &v, const QString &table, const QStri
     const double d = toNumber(v, table, column);
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         if (std::trunc(d) != d)
-            throw DataError(QStringLiteral("%1.%2 holds %3 where a whole number is needed").arg(table, column, shown(v)));
+            throw typeError(table, column, QStringLiteral("holds %1 where a whole number is needed").arg(shown(v)));
         return qint64(d);
     }
     return v.toLongLong();
@@ -90,33 +126,37 @@ qint64 RowReader::toInteger(const QVariant &v, const QString &table, const QStri
 
 double RowReader::number(const QString &column) const
 {
-    return toNumber(m_record.value(require(column)), m_table, column);
+    const QVariant v = m_record.value(require(column));
+    return nullNumber(v, m_table, column) ? 0.0 : toNumber(v, m_table, column);
 }
 
 qint64 RowReader::integer(const QString &column) const
 {
-    return toInteger(m_record.value(require(column)), m_table, column);
+    const QVariant v = m_record.value(require(column));
+    return nullNumber(v, m_table, column) ? 0 : toInteger(v, m_table, column);
 }
 
 double RowReader::numberAt(int index, const QString &column) const
 {
     if (index < 0 || index >= m_record.count())
-        throw DataError(QStringLiteral("%1.%2: no such column in the result").arg(m_table, column));
-    return toNumber(m_record.value(index), m_table, column);
+        throw typeError(m_table, column, QStringLiteral("is not in the result"));
+    const QVariant v = m_record.value(index);
+    return nullNumber(v, m_table, column) ? 0.0 : toNumber(v, m_table, column);
 }
 
 qint64 RowReader::integerAt(int index, const QString &column) const
 {
     if (index < 0 || index >= m_record.count())
-        throw DataError(QStringLiteral("%1.%2: no such column in the result").arg(m_table, column));
-    return toInteger(m_record.value(index), m_table, column);
+        throw typeError(m_table, column, QStringLiteral("is not in the result"));
+    const QVariant v = m_record.value(index);
+    return nullNumber(v, m_table, column) ? 0 : toInteger(v, m_table, column);
 }
 
 QDateTime RowReader::dateTime(const QString &column) const
 {
     const QVariant v = m_record.value(require(column));
     if (v.isNull())
-        throw DataError(QStringLiteral("%1.%2 is NULL where a date and time is needed").arg(m_table, column));
+        throw typeError(m_table, column, QStringLiteral("is NULL where a date and time is needed"));
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QString) {
@@ -127,7 +167,7 @@ QDateTime RowReader::dateTime(const QString &column) const
         if (d.isValid())
             return d;
     }
-    throw DataError(QStringLiteral("%1.%2 holds %3 where a date and time is needed").arg(m_table, column, shown(v)));
+    throw typeError(m_table, column, QStringLiteral("holds %1 where a date and time is needed").arg(shown(v)));
 }
 
 } // namespace balvora

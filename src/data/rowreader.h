@@ -7,9 +7,10 @@
 
 namespace balvora {
 
-// Typed reading of one row. A NULL or a value of the wrong type where a number is needed is an
-// error naming the table and the column (DataError), never a silent zero; a NULL text reads as
-// empty, as the station's texts do.
+// Typed reading of one row. A NULL number reads as 0 and a NULL text as empty, as the ERP's own
+// field access does (an ERP row with an unfilled number column must not stop a weighing); each
+// NULL number is logged once per list. A value of the wrong type where a number is needed is an
+// error naming the table and the column (DataError), never a silent zero.
 class RowReader
 {
 public:
@@ -30,9 +31,13 @@ public:
     // The position of the n-th (0-based) column of that name, -1 when absent.
     int indexOf(const QString &column, int occurrence = 0) const;
 
-    // The checks alone, for values that do not come from a record.
+    // The checks alone, for values that do not come from a record; a NULL is an error here, as
+    // these are the station's own computed values (a total, a key).
     static double toNumber(const QVariant &value, const QString &table, const QString &column);
     static qint64 toInteger(const QVariant &value, const QString &table, const QString &column);
+
+    // A list is opened anew: the next NULL number of each column is logged again.
+    static void beginList();
 
 private:
     int require(const QString &column) const;

@@ -2,6 +2,8 @@
 
 #include "data/connection.h"
 #include "data/dataerror.h"
+#include "data/operatortexts.h"
+#include "data/rowreader.h"
 #include "data/tdm1.h"
 
 #include <QLoggingCategory>
@@ -53,18 +55,25 @@ void ScreenDataState::rebind()
 
 QSqlQuery ScreenDataState::readErp(const Read &read)
 {
+    RowReader::beginList();
+    const auto openBound = [this] {
+        if (!m_bound->open())
+            throw DataError(m_bound->lastError(), operatortexts::connectFailed(operatortexts::databaseName(m_bound->name())));
+    };
     const bool wasOpen = m_bound->isConnected();
-    if (!wasOpen && !m_bound->open())
-        throw DataError(m_bound->lastError());
+    if (!wasOpen)
+        openBound();
     try {
         return read(m_bound->database());
     } catch (const DataError &e) {
-        if (!wasOpen)
+        // A session that stopped answering is not tried again: the operator would wait as long
+        // again. Its connection stays as it is (a SQL Server session survives its query timeout;
+        // a PostgreSQL one cut off fails at once at the next list, which then opens a new one).
+        if (!wasOpen || e.timedOut())
             throw;
         qCWarning(lcScreenData) << "reading through" << m_bound->name() << "failed, tried again on a new connection:" << e.message();
         m_bound->close();
-        if (!m_bound->open())
-            throw DataError(m_bound->lastError());
+        openBound();
         return read(m_bound->database());
     }
 }

@@ -44,7 +44,9 @@ public:
     // opened first (bounded by its login timeout), as a query opened on a closed connection opens
     // it, so the lists come back with the ERP without a restart. A read that fails on a connection
     // that was open is run once more on a new one: the server may have restarted under it, and a
-    // read changes nothing. Throws DataError, naming the database, when it still fails.
+    // read changes nothing; one that ran out of time is not, as the operator would wait as long
+    // again. Throws DataError (the technical account and the operator's Portuguese text) when it
+    // still fails. Each call opens a new list for the NULL log of RowReader.
     using Read = std::function<QSqlQuery(const QSqlDatabase &)>;
     QSqlQuery readErp(const Read &read);
     const QStringList &erpQueries() const { return m_erpQueries; }

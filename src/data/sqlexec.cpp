@@ -2,6 +2,8 @@
 
 #include "data/dataerror.h"
 #include "data/dbdescription.h"
+#include "data/operatortexts.h"
+#include "data/statementbound.h"
 
 #include <QLoggingCategory>
 #include <QSqlError>
@@ -9,6 +11,24 @@
 Q_LOGGING_CATEGORY(lcSql, "balvora.sql", QtWarningMsg)
 
 namespace balvora {
+
+namespace {
+
+DataError failure(const QSqlDatabase &db, const SqlPurpose &purpose, const QSqlQuery &query, bool expired)
+{
+    QString message = queryError(db, purpose.what, query);
+    if (expired)
+        message += QStringLiteral(" (no answer within %1 s)").arg(StatementBound::limit(db));
+    return DataError(message, operatortexts::statementFailed(db, purpose.subject, purpose.writes), expired);
+}
+
+void notOpen(const QSqlDatabase &db, const SqlPurpose &purpose)
+{
+    throw DataError(QStringLiteral("%1: %2 failed: the connection is not open").arg(describeDatabase(db), purpose.what),
+                    operatortexts::statementFailed(db, purpose.subject, purpose.writes));
+}
+
+} // namespace
 
 QString queryError(const QSqlDatabase &db, const QString &what, const QSqlQuery &query)
 {
@@ -18,35 +38,41 @@ QString queryError(const QSqlDatabase &db, const QString &what, const QSqlQuery 
     return QStringLiteral("%1: %2 failed: %3").arg(describeDatabase(db), what, reason);
 }
 
-void execPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &what, const SqlParams &params)
-{
-    for (const auto &[name, value] : params)
-        query.bindValue(u':' + name, value);
-    if (!query.exec()) {
-        throw DataError(queryError(db, what, query));
-    }
-}
-
-QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QString &what, const SqlParams &params)
+void execPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
+                  const SqlParams &params)
 {
     if (!db.isOpen())
-        throw DataError(QStringLiteral("%1: %2 failed: the connection is not open").arg(describeDatabase(db), what));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.prepare(sql))
-        throw DataError(queryError(db, what, q));
+        notOpen(db, purpose);
+    const StatementBound bound(db);
+    if (!prepared) {
+        if (!query.prepare(sql))
+            throw failure(db, purpose, query, bound.expired(query));
+        bound.applyTo(query);
+    }
     for (const auto &[name, value] : params)
-        q.bindValue(u':' + name, value);
-    if (!q.exec())
-        throw DataError(queryError(db, what, q));
-    qCDebug(lcSql).noquote() << what << "ran on" << describeDatabase(db);
+        query.bindValue(u':' + name, value);
+    if (!query.exec())
+        throw failure(db, purpose, query, bound.expired(query));
+}
+
+QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const SqlPurpose &purpose, const SqlParams &params)
+{
+    if (!db.isOpen())
+        notOpen(db, purpose);
+    QSqlQuery q(db);
+    // Forward-only PostgreSQL results arrive row by row after exec(), outside the bound; read
+    // whole, they arrive within it.
+    q.setForwardOnly(engineOf(db) != Engine::PostgreSQL);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    execPrepared(db, q, sql, false, purpose, params);
+    qCDebug(lcSql).noquote() << purpose.what << "ran on" << describeDatabase(db);
     return q;
 }
 
 QSqlQuery runStatement(const QSqlDatabase &db, Stmt id, const SqlParams &params)
 {
-    return runSql(db, statements::text(id, engineOf(db)), statements::name(id), params);
+    return runSql(db, statements::text(id, engineOf(db)),
+                  SqlPurpose(statements::name(id), operatortexts::subjectOf(id), operatortexts::writes(id)), params);
 }
 
 } // namespace balvora

@@ -37,6 +37,18 @@ QStringList withoutNolock(QStringList l)
     return l;
 }
 
+// The highest label of one station: the longest first, as a sequence beyond seven digits is
+// written in full, then the highest text. Read only when the local table holds no row of the
+// station, so a new local database never repeats a number the ERP holds.
+Entry highestLabel(Stmt id, const char *name, const char *table)
+{
+    const QString where = QStringLiteral("ETIQUETA_ORV from %1 where ID_MAQUINA = :ID_MAQUINA").arg(QLatin1String(table));
+    return {id, name,
+            {QStringLiteral("select top 1 ") + where, QStringLiteral("order by len(ETIQUETA_ORV) desc, ETIQUETA_ORV desc")},
+            {QStringLiteral("select ") + where, QStringLiteral("order by length(ETIQUETA_ORV) desc, ETIQUETA_ORV desc limit 1")},
+            {QStringLiteral("select ") + where, QStringLiteral("order by length(rtrim(ETIQUETA_ORV)) desc, ETIQUETA_ORV desc limit 1")}};
+}
+
 QList<Entry> makeEntries()
 {
     const QStringList motives{
@@ -101,6 +113,10 @@ QList<Entry> makeEntries()
         {Stmt::WeighedTotal, "WeighedTotal",
          {QStringLiteral("select sum(QTDPROD) Peso  from pesagem_orv where ordem_prod = :ordem_prod")}, {}, {}},
         {Stmt::PesagemMaxCode, "PesagemMaxCode", {QStringLiteral("select max(cod_pesagem) from pesagem_orv")}, {}, {}},
+        // The label of the row with the highest key, found through the key's index.
+        {Stmt::PesagemLabelOfCode, "PesagemLabelOfCode",
+         {QStringLiteral("select ETIQUETA_ORV from pesagem_orv where cod_pesagem = :cod_pesagem")}, {}, {}},
+        highestLabel(Stmt::PesagemHighestLabelOfStation, "PesagemHighestLabelOfStation", "pesagem_orv"),
         {Stmt::PesagemStatusByLabel, "PesagemStatusByLabel",
          {QStringLiteral("UPDATE PESAGEM_ORV SET STATUS_BD = :STATUS WHERE ETIQUETA_ORV = :ETIQUETA")}, {}, {}},
         {Stmt::PesagemByCode, "PesagemByCode", {QStringLiteral("select * from pesagem_orv where cod_pesagem = :cod_pesagem")}, {}, {}},
@@ -114,6 +130,7 @@ QList<Entry> makeEntries()
         // reading the whole table.
         {Stmt::PerdasLabelOfCode, "PerdasLabelOfCode",
          {QStringLiteral("select ETIQUETA_ORV from pesagem_perdas_orv where COD_PESAGEM_PERDAS = :COD_PESAGEM_PERDAS")}, {}, {}},
+        highestLabel(Stmt::PerdasHighestLabelOfStation, "PerdasHighestLabelOfStation", "pesagem_perdas_orv"),
         {Stmt::PerdasStatusByLabel, "PerdasStatusByLabel",
          {QStringLiteral("UPDATE PESAGEM_PERDAS_ORV SET STATUS_BD = :STATUS WHERE ETIQUETA_ORV = :ETIQUETA")}, {}, {}},
         {Stmt::PerdasByLabel, "PerdasByLabel",

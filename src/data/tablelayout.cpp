@@ -27,6 +27,15 @@ QStringList TableLayout::writableColumns() const
     return names;
 }
 
+QStringList TableLayout::requiredColumns() const
+{
+    QStringList names;
+    for (const Column &c : columns)
+        if (!c.optional)
+            names.append(c.name);
+    return names;
+}
+
 namespace tables {
 
 namespace {
@@ -175,14 +184,21 @@ TableLayout makeUsuario()
     return t;
 }
 
-// The ERP views carry the deletion mark and the record number of their ERP table.
-TableLayout erpLayout(const char *name, QList<Column> cols, QList<Index> indexes = {})
+// The ERP views carry the deletion mark and the record number of their ERP table. `notRead`
+// names the columns the local copy keeps but no statement of the station reads: the plant's
+// views need not have them.
+TableLayout erpLayout(const char *name, QList<Column> cols, QList<Index> indexes = {}, std::initializer_list<const char *> notRead = {})
 {
     TableLayout t;
     t.name = QString::fromLatin1(name);
     t.columns = std::move(cols);
     t.columns += {erp("D_E_L_E_T_", 1), integer("R_E_C_N_O_")};
     t.indexes = std::move(indexes);
+    for (const char *n : notRead) {
+        for (Column &c : t.columns)
+            if (c.name == QLatin1String(n))
+                c.optional = true;
+    }
     return t;
 }
 
@@ -198,7 +214,7 @@ QList<TableLayout> makeErpViews()
 {
     return {
         erpLayout("vw_CTT010_CCUSTO_ORV", {erp("CTT_FILIAL", 2), erp("CTT_CUSTO", 9), erp("CTT_DESC01", 40), erp("CTT_X_VLD", 1)},
-                  {ix("IX_CTT010_CUSTO", {"CTT_CUSTO"})}),
+                  {ix("IX_CTT010_CUSTO", {"CTT_CUSTO"})}, {"CTT_FILIAL", "R_E_C_N_O_"}),
         erpLayout("VW_SC2010_ORDEMPRODUCAO_ORV",
                   {erp("C2_FILIAL", 2), erp("C2_NUM", 6), erp("C2_ITEM", 2), erp("C2_SEQUEN", 3), erp("C2_PRODUTO", 15),
                    number("C2_QTSACOS"), erp("C2_LOCAL", 2), erp("C2_CC", 9), number("C2_QUANT"), number("C2_QUJE"),
@@ -209,28 +225,35 @@ QList<TableLayout> makeErpViews()
                    erp("B1_COR", 30), number("B1_CONV"), number("B1_FTCVLG"), number("B1_LARGURA"), number("B1_CORTE"),
                    erp("B1_UM", 2), number("B1_PESOT"), number("B1_ALTURA"), erp("B1_LOCPAD", 2), number("B1_PESOLIN"),
                    number("B1_LARVALV"), number("B1_ALTVALV")},
-                  {ix("IX_SB1010_COD", {"B1_COD"})}),
+                  {ix("IX_SB1010_COD", {"B1_COD"})}, {"D_E_L_E_T_"}),
         erpLayout("VW_SH1010_RECURSOS_ORV", {erp("H1_FILIAL", 2), erp("H1_CODIGO", 6), erp("H1_DESCRI", 30), erp("H1_CCUSTO", 9)},
-                  {ix("IX_SH1010_CCUSTO", {"H1_CCUSTO"})}),
+                  {ix("IX_SH1010_CCUSTO", {"H1_CCUSTO"})}, {"H1_FILIAL", "D_E_L_E_T_"}),
         erpLayout("VW_ZAS010_TARA_ORV",
                   {erp("ZAS_FILIAL", 2), erp("ZAS_CODIGO", 6), erp("ZAS_DESC", 254), number("ZAS_PESO"), erp("ZAS_TIPO", 20),
                    erp("ZAS_EMISSA", 8), erp("ZAS_MSBLQL", 1), number("ZAS_ADDPES"), erp("ZAS_CC", 9)},
                   {ix("IX_ZAS010_CC", {"ZAS_CC"})}),
-        erpLayout("VW_ZAG010_ORV", {erp("ZAG_FILIAL", 2), erp("ZAG_MOTIVO", 6), erp("ZAG_CCUSTO", 9), erp("ZAG_CCORIG", 9), erp("ZAG_TIPO", 1)}),
-        erpLayout("VW_SX5010_MOTIVO_ORV", {erp("X5_FILIAL", 2), erp("X5_TABELA", 2), erp("X5_CHAVE", 6), erp("X5_DESCRI", 55)}),
-        erpLayout("VW_ZAK010_DESTINO_ORV", {erp("ZAK_FILIAL", 2), erp("ZAK_COD", 15)}),
+        erpLayout("VW_ZAG010_ORV", {erp("ZAG_FILIAL", 2), erp("ZAG_MOTIVO", 6), erp("ZAG_CCUSTO", 9), erp("ZAG_CCORIG", 9), erp("ZAG_TIPO", 1)}, {},
+                  {"R_E_C_N_O_"}),
+        erpLayout("VW_SX5010_MOTIVO_ORV", {erp("X5_FILIAL", 2), erp("X5_TABELA", 2), erp("X5_CHAVE", 6), erp("X5_DESCRI", 55)}, {},
+                  {"R_E_C_N_O_"}),
+        erpLayout("VW_ZAK010_DESTINO_ORV", {erp("ZAK_FILIAL", 2), erp("ZAK_COD", 15)}, {}, {"R_E_C_N_O_"}),
         erpLayout("VW_SD4010_COMPONENTES_ORV",
                   {erp("D4_FILIAL", 2), erp("D4_OP", 14), erp("D4_COD", 15), erp("D4_LOCAL", 2), erp("D4_DATA", 8),
                    number("D4_QTDEORI"), number("D4_QUANT"), erp("D4_PRODUTO", 15)},
-                  {ix("IX_SD4010_OP", {"D4_OP"})}),
-        erpLayout("vw_ZAX010_ARMAZEM_ORV", {erp("ZAX_FILIAL", 2), erp("ZAX_CUSTO", 9), erp("ZAX_LOCAL", 2)}),
-        erpLayout("vw_NNR010_ORV", {erp("NNR_FILIAL", 2), erp("NNR_CODIGO", 2), erp("NNR_DESCRI", 40)}),
-        erpLayout("vw_STD010_AREA_ORV", {erp("TD_FILIAL", 2), erp("TD_CODAREA", 6), erp("TD_NOME", 40)}),
-        erpLayout("vw_ST9010_BENS_ORV", {erp("T9_FILIAL", 2), erp("T9_CODBEM", 16), erp("T9_NOME", 40), erp("T9_CCUSTO", 9)}),
+                  {ix("IX_SD4010_OP", {"D4_OP"})}, {"D_E_L_E_T_", "R_E_C_N_O_"}),
+        erpLayout("vw_ZAX010_ARMAZEM_ORV", {erp("ZAX_FILIAL", 2), erp("ZAX_CUSTO", 9), erp("ZAX_LOCAL", 2)}, {}, {"D_E_L_E_T_", "R_E_C_N_O_"}),
+        erpLayout("vw_NNR010_ORV", {erp("NNR_FILIAL", 2), erp("NNR_CODIGO", 2), erp("NNR_DESCRI", 40)}, {},
+                  {"NNR_FILIAL", "D_E_L_E_T_", "R_E_C_N_O_"}),
+        erpLayout("vw_STD010_AREA_ORV", {erp("TD_FILIAL", 2), erp("TD_CODAREA", 6), erp("TD_NOME", 40)}, {},
+                  {"TD_FILIAL", "D_E_L_E_T_", "R_E_C_N_O_"}),
+        erpLayout("vw_ST9010_BENS_ORV", {erp("T9_FILIAL", 2), erp("T9_CODBEM", 16), erp("T9_NOME", 40), erp("T9_CCUSTO", 9)}, {},
+                  {"D_E_L_E_T_", "R_E_C_N_O_"}),
         erpLayout("vw_ST4010_SERVICO_ORV",
-                  {erp("T4_FILIAL", 2), erp("T4_SERVICO", 6), erp("T4_NOME", 40), erp("T4_CODAREA", 6), erp("T4_TIPOMAN", 3)}),
+                  {erp("T4_FILIAL", 2), erp("T4_SERVICO", 6), erp("T4_NOME", 40), erp("T4_CODAREA", 6), erp("T4_TIPOMAN", 3)}, {},
+                  {"D_E_L_E_T_", "R_E_C_N_O_"}),
         erpLayout("vw_ST5010_TAREFA_ORV",
-                  {erp("T5_FILIAL", 2), erp("T5_CODBEM", 16), erp("T5_SERVICO", 6), erp("T5_TAREFA", 6), erp("T5_DESCRIC", 250)}),
+                  {erp("T5_FILIAL", 2), erp("T5_CODBEM", 16), erp("T5_SERVICO", 6), erp("T5_TAREFA", 6), erp("T5_DESCRIC", 250)}, {},
+                  {"D_E_L_E_T_", "R_E_C_N_O_"}),
     };
 }
 

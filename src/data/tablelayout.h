@@ -24,6 +24,9 @@ struct Column
     QString name;
     ColumnKind kind;
     int width = 0;
+    // ERP views: kept in the local copy when the view has it, but no statement of the station
+    // reads it, so a view without it is still copied.
+    bool optional = false;
 };
 
 struct Index
@@ -41,6 +44,7 @@ struct TableLayout
     const Column *column(const QString &name) const;   // case-insensitive; nullptr if absent
     const Column *identity() const;                    // nullptr when the table has no key of its own
     QStringList writableColumns() const;               // every column except the identity, in order
+    QStringList requiredColumns() const;               // every column not marked optional, in order
 };
 
 // The station's own tables and the ERP views it reads, one declaration each.

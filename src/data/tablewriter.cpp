@@ -1,6 +1,7 @@
 #include "data/tablewriter.h"
 
 #include "data/dataerror.h"
+#include "data/operatortexts.h"
 #include "data/dbdescription.h"
 #include "data/rowreader.h"
 #include "data/sqlexec.h"
@@ -90,15 +91,10 @@ void TableWriter::insert(const QVariantHash &values)
                 throw DataError(QStringLiteral("%1 has no column %2").arg(m_table.name, it.key()));
         throw DataError(QStringLiteral("%1.%2 is assigned by the database and is never written").arg(m_table.name, m_table.identity()->name));
     }
-    if (!m_db.isOpen())
-        throw DataError(QStringLiteral("%1: inserting into %2 failed: the connection is not open").arg(describeDatabase(m_db), m_table.name));
-    if (!m_prepared) {
-        if (!m_query.prepare(insertSql(m_table)))
-            throw DataError(queryError(m_db, QStringLiteral("inserting into %1").arg(m_table.name), m_query));
-        m_prepared = true;
-    }
+    const SqlPurpose purpose(QStringLiteral("inserting into %1").arg(m_table.name), operatortexts::subjectOfTable(m_table.name), true);
     try {
-        execPrepared(m_db, m_query, QStringLiteral("inserting into %1").arg(m_table.name), params);
+        execPrepared(m_db, m_query, insertSql(m_table), m_prepared, purpose, params);
+        m_prepared = true;
     } catch (const DataError &) {
         m_prepared = false;   // prepared afresh next time, on a connection that may have been reopened
         throw;

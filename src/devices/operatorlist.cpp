@@ -1,5 +1,8 @@
 #include "devices/operatorlist.h"
 
+#include "data/dbdescription.h"
+#include "data/operatortexts.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,11 +39,12 @@ bool OperatorList::open(QString *error)
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(m_statement)) {
-        const QString why = QStringLiteral("operator list on %1 failed: %2")
-                                .arg(m_db.databaseName(), query.lastError().text());
-        qCWarning(lcFingerprint).noquote() << why;
+        // The log names the database without its password (an ODBC database name is the whole
+        // connection string); the operator reads which data failed.
+        qCWarning(lcFingerprint).noquote() << QStringLiteral("operator list on %1 failed: %2")
+                                                  .arg(describeDatabase(m_db), query.lastError().text().trimmed());
         if (error)
-            *error = why;
+            *error = operatortexts::readFailed(operatortexts::subjectOf(Stmt::OperatorsByName), operatortexts::databaseName(m_db));
         return false;
     }
     // Field lookup by name is case-blind, as the view's columns may come back in either case.

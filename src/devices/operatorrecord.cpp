@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "data/dbdescription.h"
 #include "data/tablelayout.h"
 #include "devices/fingerprintengine.h"
 
@@ -44,7 +45,7 @@ bool OperatorRecord::load(int codUsuario, QString *error)
     if (!query.exec() || !query.next()) {
         const QString why = QStringLiteral("operator %1 not read from %2: %3")
                                 .arg(codUsuario)
-                                .arg(m_db.databaseName(),
+                                .arg(describeDatabase(m_db),
                                      query.lastError().isValid() ? query.lastError().text() : QStringLiteral("no such operator"));
         qCWarning(lcFingerprint).noquote() << why;
         if (error)
@@ -138,7 +139,7 @@ bool OperatorRecord::post(QString *error)
         query.bindValue(QLatin1Char(':') + keyColumn, m_stored.value(keyColumn));
     }
     if (!query.exec()) {
-        const QString why = QStringLiteral("operator not saved in %1: %2").arg(m_db.databaseName(), query.lastError().text());
+        const QString why = QStringLiteral("operator not saved in %1: %2").arg(describeDatabase(m_db), query.lastError().text());
         qCWarning(lcFingerprint).noquote() << why;
         if (error)
             *error = why;

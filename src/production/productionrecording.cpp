@@ -1,6 +1,8 @@
 #include "production/productionrecording.h"
 
+#include "data/connection.h"
 #include "data/dataerror.h"
+#include "data/labelsequence.h"
 #include "data/pesagemtable.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
@@ -234,24 +236,28 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
     result.computed = TareComputation::compute(tareInputs(in, settings.tare));
     result.momento = m_clock();
 
-    bool numbered = false;
-    try {
-        result.etiqueta = PesagemTable(m_dm.UniConnection_Local.database()).nextLabel(in.idMaquina);
-        numbered = true;
-    } catch (const DataError &e) {
-        qCWarning(lcRecording) << e.message();
-    }
-
     if (!(result.computed.pesoLiq > 0)) {
         result.negativeNet = true;
         m_dialogs.notice(negativeNetMessage(result.computed.pesoLiq));
         return result;
     }
 
-    if (!numbered) {
-        // Without a label number there is nothing to tie a remote copy to: the weighing is not
-        // stored anywhere and the operator weighs again.
+    // Without a label number there is nothing to tie a remote copy to: the weighing is not
+    // stored anywhere and the operator weighs again.
+    std::optional<labels::Local> local;
+    try {
+        local = PesagemTable(m_dm.UniConnection_Local.database()).localSequence(in.idMaquina);
+    } catch (const DataError &e) {
+        qCWarning(lcRecording) << e.message();
         m_dialogs.notice(LocalErrorMessage);
+        return result;
+    }
+    try {
+        result.etiqueta = labelNumber(in.idMaquina, labels::next(*local, [&] { return erpHighestLabel(in.idMaquina); }));
+    } catch (const DataError &e) {
+        qCWarning(lcRecording) << "no label number: the local table holds no weighing of station" << in.idMaquina
+                               << "and the ERP's highest label cannot be read:" << e.message();
+        m_dialogs.notice(labels::unavailableMessage());
         return result;
     }
 
@@ -275,6 +281,16 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
     if (m_state.remoteSwitch())
         sendRemote(result);
     return result;
+}
+
+std::optional<qint64> ProductionRecording::erpHighestLabel(const QString &idMaquina)
+{
+    // Read whatever the remote switch says: a row stored here only locally is sent to the ERP
+    // later and must not meet a label the ERP already holds.
+    Connection &remote = m_dm.UniConnection_Remoto;
+    if (!remote.isConnected() && !remote.open())
+        throw DataError(remote.lastError());
+    return PesagemTable(remote.database()).highestOfStation(idMaquina);
 }
 
 void ProductionRecording::printLabel(const WeighingInputs &in, int copies, RecordingResult &result)
@@ -330,7 +346,10 @@ void ProductionRecording::sendRemote(RecordingResult &result)
         try {
             PesagemTable(remote.database()).insert(row);
         } catch (const DataError &e) {
-            if (fresh)
+            // A statement that ran out of time may still land when the stalled server process
+            // goes on: tried again, it could be stored twice. The row stays pending; the resend
+            // finds the label if it did land.
+            if (fresh || e.timedOut())
                 throw;
             // A connection that looked open may have been lost without a word (the ERP server
             // restarted while the probe's own connection is new): reopened once and tried again.

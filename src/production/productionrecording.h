@@ -137,7 +137,10 @@ struct ConfirmOutcome
 // message goes to the operator through Dialogs. A configuration value that breaks its rule refuses
 // the weighing before anything is stored (RecordingSettings).
 //
-// The label number ties the two copies together: when the remote row is written but the local
+// The label number ties the two copies together, so it never repeats one the ERP holds for the
+// station: while the local table holds no row of the station, the ERP's highest label counts too,
+// and when it cannot be read the weighing is refused.
+// The label number also serves the resend: when the remote row is written but the local
 // row cannot be marked, the local row stays pending and the resend finds the remote row by its
 // label and only marks it, so nothing is lost or doubled.
 class ProductionRecording
@@ -193,6 +196,8 @@ private:
     void setStatus(const QString &text, Qt::GlobalColor color);
     void printLabel(const WeighingInputs &in, int copies, RecordingResult &result);
     void sendRemote(RecordingResult &result);
+    // The ERP's highest label of the station; throws DataError when the ERP cannot be read.
+    std::optional<qint64> erpHighestLabel(const QString &idMaquina);
 
     TDM1 &m_dm;
     ScreenDataState &m_state;

@@ -1,6 +1,7 @@
 #include "data/connection.h"
 #include "data/dataerror.h"
 #include "data/screendatastate.h"
+#include "data/sqlexec.h"
 #include "data/tdm1.h"
 #include "shell/stationconfig.h"
 #include "support/teststation.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -368,6 +371,54 @@ private Q_SLOTS:
         QVERIFY(server.start());
         QVERIFY(state.readErp(read).next());
         QVERIFY(dm.UniConnection_Remoto.isConnected());
+        dm.UniConnection_Remoto.close();
+    }
+
+    // The server process of the screen's ERP session stops answering: the list fails within the
+    // statement limit with the operator's Portuguese text, and the next list reads again on a
+    // new session.
+    void erpListOnASilencedSessionIsBounded()
+    {
+        PrivatePostgres server;
+        if (!server.start())
+            QFAIL(qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        dm.UniConnection_Remoto.setConnectionText(server.connectionText());
+        dm.UniConnection_Remoto.setStatementTimeout(2);
+        QVERIFY(dm.UniConnection_Remoto.open());
+        ScreenDataState state(dm, {}, true, {});
+        state.rebind();
+        const auto list = [](const QSqlDatabase &db) { return runStatement(db, Stmt::OperatorsByName); };
+        const auto pidOf = [&] {
+            QSqlQuery q(dm.UniConnection_Remoto.database());
+            return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+        };
+        const int backend = pidOf();
+        QVERIFY(backend > 0);
+        {
+            // The server ends a slow statement itself, within the same limit.
+            QSqlQuery limit(dm.UniConnection_Remoto.database());
+            QVERIFY(limit.exec(QStringLiteral("show statement_timeout")) && limit.next());
+            QCOMPARE(limit.value(0).toString(), QStringLiteral("2s"));
+        }
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+        try {
+            state.readErp(list);
+            QFAIL("a list read on a silent session succeeded");
+        } catch (const DataError &e) {
+            QVERIFY(e.timedOut());
+            QCOMPARE(e.operatorText(), QStringLiteral("Não foi possível ler a lista de operadores do Banco de Dados Remoto.\r\nFavor verificar a conexão."));
+            QVERIFY2(e.message().contains(QStringLiteral("PostgreSQL database \"postgres\"")), qPrintable(e.message()));
+        }
+        // The list statement fails for want of the view, not for want of an answer.
+        try {
+            state.readErp(list);
+            QFAIL("no operator view in this database");
+        } catch (const DataError &e) {
+            QVERIFY2(!e.timedOut() && e.message().contains(QLatin1String("vw_usuario_integracaobalanca")), qPrintable(e.message()));
+        }
+        QVERIFY(pidOf() != backend);
         dm.UniConnection_Remoto.close();
     }
 

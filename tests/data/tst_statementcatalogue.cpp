@@ -93,6 +93,9 @@ class TstStatementCatalogue : public QObject
         static const QHash<QString, QString> own{
             {"MaintenanceCallInsert", "the missing row of the maintenance call is inserted; no text is quoted for it"},
             {"PerdasLabelOfCode", "reads the label of the highest key alone instead of every row of the loss table"},
+            {"PesagemLabelOfCode", "reads the label of the highest key alone, for the station's own numbering"},
+            {"PesagemHighestLabelOfStation", "the station's highest label in the ERP, so a new local table never repeats it"},
+            {"PerdasHighestLabelOfStation", "the station's highest loss label in the ERP, for the same reason"},
         };
         return own;
     }

@@ -1,5 +1,6 @@
 // The station's tables through their access classes, the same suite on SQLite and PostgreSQL.
 #include "data/dataerror.h"
+#include "data/labelsequence.h"
 #include "data/maintenancecall.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
@@ -8,6 +9,7 @@
 #include "enginefixture.h"
 #include "rowfactory.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -134,6 +136,55 @@ private slots:
         QCOMPARE(table.nextLabel(id), next);
     }
 
+    // What a new local table of a station takes from the ERP's copy of the same table: the
+    // station's highest label (the longest first, as a sequence beyond seven digits is written in
+    // full), never another station's.
+    void firstLabelOfANewLocalTableContinuesTheErps_data() { addEngineRows(); }
+    void firstLabelOfANewLocalTableContinuesTheErps()
+    {
+        QFETCH(QString, engine);
+        EngineFixture erp;
+        BALVORA_OPEN_ENGINE(erp, engine);
+        EngineFixture local;
+        BALVORA_OPEN_ENGINE(local, QStringLiteral("sqlite"));
+        const auto station = [](const QString &id) { return QVariantHash{{QStringLiteral("ID_MAQUINA"), id}}; };
+        PesagemTable erpWeighings(erp.db());
+        PerdasTable erpLosses(erp.db());
+        for (const char *l : {"ZQ9999998", "ZQ10000040", "ZQ0000041"}) {
+            QVariantHash row = pesagem(QString::fromLatin1(l));
+            row.insert(station(QStringLiteral("ZQ")));
+            erpWeighings.insert(row);
+        }
+        for (const char *l : {"ZQ0000040", "ZQ0000041"}) {
+            QVariantHash loss = perda(QString::fromLatin1(l));
+            loss.insert(station(QStringLiteral("ZQ")));
+            erpLosses.insert(loss);
+        }
+        QVariantHash other = pesagem(QStringLiteral("TS99999999"));
+        other.insert(station(QStringLiteral("TS")));
+        erpWeighings.insert(other);
+        QCOMPARE(erpWeighings.highestOfStation(QStringLiteral("ZQ")), std::optional<qint64>(10000040));
+        QCOMPARE(erpLosses.highestOfStation(QStringLiteral("ZQ")), std::optional<qint64>(41));
+        QCOMPARE(erpWeighings.highestOfStation(QStringLiteral("AB")), std::optional<qint64>());
+
+        PesagemTable weighings(local.db());
+        const labels::Local fresh = weighings.localSequence(QStringLiteral("ZQ"));
+        QVERIFY(!fresh.stationHasRows);
+        QCOMPARE(labels::next(fresh, [&] { return erpWeighings.highestOfStation(QStringLiteral("ZQ")); }), qint64(10000041));
+        QCOMPARE(labels::next(PerdasTable(local.db()).localSequence(QStringLiteral("ZQ")),
+                              [&] { return erpLosses.highestOfStation(QStringLiteral("ZQ")); }),
+                 qint64(42));
+
+        // Once the station's first row is stored, the local table goes on from it alone.
+        QVariantHash first = pesagem(QStringLiteral("ZQ10000041"));
+        first.insert(station(QStringLiteral("ZQ")));
+        weighings.insert(first);
+        const labels::Local after = weighings.localSequence(QStringLiteral("ZQ"));
+        QVERIFY(after.stationHasRows);
+        QCOMPARE(labels::next(after, []() -> std::optional<qint64> { throw DataError(QStringLiteral("the ERP is not asked")); }),
+                 qint64(10000042));
+    }
+
     void lossNumberingRefusesALabelWithoutDigits_data() { addEngineRows(); }
     void lossNumberingRefusesALabelWithoutDigits()
     {
@@ -235,6 +286,46 @@ private slots:
         QCOMPARE(count(fx.db(), QStringLiteral("pesagem_orv")), 0);
     }
 
+    // An unfilled number column of an ERP row (the order's, the product's, a tare item's) reads as
+    // 0, as the ERP's field access does, and is logged once per list however often it is read.
+    void nullNumbersReadAsZeroLoggedOncePerList_data() { addEngineRows(); }
+    void nullNumbersReadAsZeroLoggedOncePerList()
+    {
+        QFETCH(QString, engine);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &m) {
+            if (QLatin1String(c.category) == QLatin1String("balvora.db.rows"))
+                logged.append(m);
+        });
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        const auto readList = [&] {
+            RowReader::beginList();
+            QSqlQuery q = runSql(fx.db(), QStringLiteral("select NULL as B1_LARGURA, NULL as R_E_C_N_O_, 2.5 as B1_CONV union all "
+                                                         "select NULL, NULL, 3.5"),
+                                 QStringLiteral("two products"));
+            int rows = 0;
+            while (q.next()) {
+                const RowReader r(q.record(), QStringLiteral("VW_SB1010_PRODUTOS_ORV"));
+                for (int i = 0; i < 3; ++i) {   // the screen reads the current row again and again
+                    QCOMPARE(r.number(QStringLiteral("B1_LARGURA")), 0.0);
+                    QCOMPARE(r.integer(QStringLiteral("R_E_C_N_O_")), qint64(0));
+                    QCOMPARE(r.numberAt(0, QStringLiteral("B1_LARGURA")), 0.0);
+                }
+                QVERIFY(r.number(QStringLiteral("B1_CONV")) > 2);
+                ++rows;
+            }
+            QCOMPARE(rows, 2);
+        };
+        readList();
+        QCOMPARE(logged.size(), 2);   // one entry per NULL column
+        QVERIFY2(logged.at(0).contains(QLatin1String("VW_SB1010_PRODUTOS_ORV.B1_LARGURA is NULL")), qPrintable(logged.at(0)));
+        readList();
+        QCOMPARE(logged.size(), 4);   // the list opened again
+    }
+
     void readingANumberNeverGivesASilentZero_data()
     {
         QTest::addColumn<QString>("engine");
@@ -242,7 +333,6 @@ private slots:
         QTest::addColumn<QString>("message");
         for (const char *e : {"sqlite", "postgresql"}) {
             const QString engine = QString::fromLatin1(e);
-            QTest::addRow("%s NULL", e) << engine << QStringLiteral("select NULL as PESOLIQ") << QStringLiteral("pesagem_orv.PESOLIQ is NULL where a number is needed");
             QTest::addRow("%s text", e) << engine << QStringLiteral("select 'doze' as PESOLIQ") << QStringLiteral("pesagem_orv.PESOLIQ holds \"doze\"");
         }
     }

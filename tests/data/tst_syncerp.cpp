@@ -2,12 +2,14 @@
 // command on the demo plant.
 #include "data/erpqueries.h"
 #include "data/erpsync.h"
+#include "data/schemasql.h"
 #include "data/sqlexec.h"
 #include "enginefixture.h"
 #include "erprows.h"
 #include "rowfactory.h"
 
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -142,6 +144,57 @@ private slots:
                      qPrintable(results.at(i).error));
         }
         QCOMPARE(count(local.db(), s("VW_SH1010_RECURSOS_ORV")), 2);
+    }
+
+    // The plant's views hold what the station reads and nothing more (no CTT_FILIAL, no H1_FILIAL,
+    // no deletion mark of the products, no record number of the motives…): every view is copied,
+    // the columns the view lacks stay empty in the copy.
+    void viewsWithOnlyTheColumnsTheStationReads_data()
+    {
+        QTest::addColumn<QString>("dropped");   // a column the station reads, left out of its view
+        QTest::newRow("exactly the columns read") << QString();
+        QTest::newRow("products without B1_UM") << s("B1_UM");
+    }
+    void viewsWithOnlyTheColumnsTheStationReads()
+    {
+        QFETCH(QString, dropped);
+        BALVORA_REQUIRE_POSTGRES();
+        PgScratch remote;
+        QVERIFY2(remote.create(), qPrintable(remote.errorString()));
+        for (const TableLayout *v : tables::erpViews()) {
+            QStringList cols;
+            for (const Column &c : v->columns)
+                if (!c.optional && c.name != dropped)
+                    cols << c.name + u' ' + schemasql::columnType(c, Engine::PostgreSQL);
+            QSqlQuery ddl(remote.database());
+            QVERIFY2(ddl.exec(s("CREATE TABLE %1 (%2)").arg(v->name, cols.join(s(", ")))), qPrintable(ddl.lastError().text()));
+        }
+        QSqlQuery fill(remote.database());
+        QVERIFY(fill.exec(s("INSERT INTO vw_CTT010_CCUSTO_ORV (CTT_CUSTO, CTT_DESC01, CTT_X_VLD, D_E_L_E_T_) VALUES ('3101', 'EXTRUSÃO', 'S', ' ')")));
+        QVERIFY(fill.exec(s("INSERT INTO VW_SH1010_RECURSOS_ORV (H1_CODIGO, H1_DESCRI, H1_CCUSTO, R_E_C_N_O_) VALUES ('EXT001', 'EXTRUSORA 1', '3101', 77)")));
+        EngineFixture local;
+        BALVORA_OPEN_ENGINE(local, s("sqlite"));
+        addErpRow(local.db(), s("VW_SB1010_PRODUTOS_ORV"), {{s("B1_COD"), s("OLD")}});
+
+        ErpSync sync(remote.database(), local.db());
+        const QList<ErpSync::ViewResult> results = sync.refresh();
+        QCOMPARE(results.size(), 15);
+        for (const ErpSync::ViewResult &r : results) {
+            if (!dropped.isEmpty() && r.view == QLatin1String("VW_SB1010_PRODUTOS_ORV")) {
+                // Named in that view's error; its old copy stays, the other views go on.
+                QVERIFY(!r.ok);
+                QVERIFY2(r.error.contains(s("VW_SB1010_PRODUTOS_ORV")) && r.error.contains(s("lacks B1_UM")), qPrintable(r.error));
+                continue;
+            }
+            QVERIFY2(r.ok, qPrintable(r.view + s(": ") + r.error));
+        }
+        QCOMPARE(centres(local.db()), QStringList{s("3101")});
+        QSqlQuery copied = runSql(local.db(), s("select H1_CODIGO, R_E_C_N_O_, H1_FILIAL from VW_SH1010_RECURSOS_ORV"), s("check"));
+        QVERIFY(copied.next());
+        QCOMPARE(copied.value(0).toString().trimmed(), s("EXT001"));
+        QCOMPARE(copied.value(1).toInt(), 77);
+        QVERIFY(copied.value(2).isNull());   // not in the plant's view
+        QCOMPARE(count(local.db(), s("VW_SB1010_PRODUTOS_ORV")), dropped.isEmpty() ? 0 : 1);
     }
 
     // The technician's command on the demo plant, as the README's demo runs it.

@@ -4,6 +4,7 @@
 // far end the test reads.
 #include "data/dataerror.h"
 #include "data/enginefixture.h"
+#include "data/labelsequence.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
@@ -18,11 +19,17 @@
 #include "support/teststation.h"
 #include "support/testservices.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace balvora;
 using balvora::test::PgScratch;
@@ -102,6 +109,9 @@ private slots:
     void invalidSettingRefusesTheWeighing_data();
     void invalidSettingRefusesTheWeighing();
     void localInsertFails();
+    void freshLocalDatabaseContinuesTheErpNumbering();
+    void noLabelNumberWhenNeitherDatabaseTells();
+    void silencedErpSessionIsBounded();
 
 private:
     QByteArray readPrinted(qsizetype size) { return m_printerPty->read(size); }
@@ -109,6 +119,9 @@ private:
     void openRemote(const QString &connectionText);
     // A fresh PostgreSQL database with the station's tables, opened as the ERP.
     bool openScratchErp();
+    // An SQLite ERP with the station's tables: what the label numbering of a new local database
+    // reads when the test does not give the station an ERP of its own.
+    void openSqliteErp();
     // A private PostgreSQL server, which a test may stop and start, with the station's tables.
     bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeRecording(bool remoteSwitch);
@@ -152,6 +165,7 @@ void TestProductionRecording::init()
     openLocal();
     if (QTest::currentTestFailed())
         return;
+    openSqliteErp();
     m_printerPty = std::make_unique<PrinterPty>();
     QVERIFY2(m_printerPty->start(), qPrintable(m_printerPty->error()));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
@@ -181,6 +195,21 @@ void TestProductionRecording::openLocal()
     QSqlDatabase db = m_dm->UniConnection_Local.database();
     QString error;
     QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+}
+
+void TestProductionRecording::openSqliteErp()
+{
+    const QString text = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_dir->filePath("erp.db"));
+    {
+        Connection setup(QStringLiteral("setup"), m_dir->path());
+        setup.setConnectionText(text);
+        QVERIFY2(setup.open(), qPrintable(setup.lastError()));
+        QSqlDatabase db = setup.database();
+        QString error;
+        QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    }
+    m_dm->UniConnection_Remoto.setConnectionText(text);
+    m_dm->UniConnection_Teste_Banco.setConnectionText(text);
 }
 
 void TestProductionRecording::openRemote(const QString &connectionText)
@@ -593,9 +622,10 @@ void TestProductionRecording::negativeNetStoresNothing()
 
 void TestProductionRecording::remoteSwitchOff()
 {
-    // A remote database that would answer: the switch alone keeps the weighing local.
-    openRemote(balvora::test::SharedPostgres::available() ? balvora::test::SharedPostgres::connectionText()
-                                                         : QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=x;User ID=postgres;Password=").arg(balvora::test::closedPort()));
+    // A remote database that would answer: the switch alone keeps the weighing local (the ERP is
+    // only read for the first label number of this new local database).
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(false);
     const ConfirmOutcome out = m_recording->confirm(inputs());
     QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"});
@@ -604,6 +634,7 @@ void TestProductionRecording::remoteSwitchOff()
     const QList<RowReader> rows = localRows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().integer("STATUS_BD"), qint64(0));
+    QCOMPARE(PesagemTable(m_pg->database()).byLabel("TS0000001").size(), 0);
     const QByteArray bytes = out.recording->labelText.toUtf8();
     QCOMPARE(readPrinted(bytes.size()), bytes);
 }
@@ -644,19 +675,28 @@ void TestProductionRecording::remoteDownThenBack()
     openRemote(server.connectionText());
     QVERIFY(m_dm->UniConnection_Remoto.isConnected());
     makeRecording(true);
+    // The station's local table already holds a weighing of the station, sent long ago (a new
+    // one would not number without the ERP; see noLabelNumberWhenNeitherDatabaseTells).
+    {
+        TareResult c;
+        c.pesoBruto = c.pesoLiq = c.qtdProd = 1;
+        QVariantHash earlier = ProductionRecording::localRow(inputs(), c, "TS0000001", WeighingTime);
+        earlier.insert("STATUS_BD", 1);
+        PesagemTable(m_dm->UniConnection_Local.database()).insert(earlier);
+    }
 
     // Down before the weighing: stored locally and printed, then the remote error.
     QVERIFY2(server.stop(), qPrintable(server.errorString()));
     const ConfirmOutcome first = m_recording->confirm(inputs());
     QCOMPARE(m_dialogs->texts(),
-             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001",
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000002",
                           "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
     QCOMPARE(m_indicator, QList<bool>{false});
     QVERIFY(first.recording->localStored && first.recording->printed);
     QVERIFY(!first.recording->remoteStored);
     QList<RowReader> rows = localRows();
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.at(0).integer("STATUS_BD"), qint64(0));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(0));
     QByteArray bytes = first.recording->labelText.toUtf8();
     QCOMPARE(readPrinted(bytes.size()), bytes);
 
@@ -664,23 +704,23 @@ void TestProductionRecording::remoteDownThenBack()
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     m_dialogs->clear();
     const ConfirmOutcome second = m_recording->confirm(inputs());
-    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000002"});
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000003"});
     QCOMPARE(m_indicator, (QList<bool>{false, true}));
     QVERIFY(second.recording->remoteStored && second.recording->localMarked);
     rows = localRows();
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(0).integer("STATUS_BD"), qint64(0));   // still waiting for the resend
-    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(1));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(0));   // still waiting for the resend
+    QCOMPARE(rows.at(2).integer("STATUS_BD"), qint64(1));
     bytes = second.recording->labelText.toUtf8();
     QCOMPARE(readPrinted(bytes.size()), bytes);
 
     {
         PesagemTable remote(m_dm->UniConnection_Remoto.database());
-        QCOMPARE(remote.byLabel("TS0000001").size(), 0);
-        const QList<RowReader> copy = remote.byLabel("TS0000002");
+        QCOMPARE(remote.byLabel("TS0000002").size(), 0);
+        const QList<RowReader> copy = remote.byLabel("TS0000003");
         QCOMPARE(copy.size(), 1);
         QVERIFY(compareRow(copy.first(),
-                           expectedRow(inputs(), second.recording->computed, "TS0000002", 1, WeighingTime.addSecs(2))));
+                           expectedRow(inputs(), second.recording->computed, "TS0000003", 1, WeighingTime.addSecs(2))));
     }
     m_dm->UniConnection_Remoto.close();
     m_dm->UniConnection_Teste_Banco.close();
@@ -721,15 +761,22 @@ void TestProductionRecording::remoteInsertFails()
     QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
     openRemote(m_pg->connectionText());
     makeRecording(true);
+    // Without pesagem_orv the ERP cannot give the first label of a new local table either: the
+    // local table already holds the station's weighings.
+    {
+        TareResult c;
+        c.pesoBruto = c.pesoLiq = c.qtdProd = 1;
+        PesagemTable(m_dm->UniConnection_Local.database()).insert(ProductionRecording::localRow(inputs(), c, "TS0000001", WeighingTime));
+    }
     const ConfirmOutcome out = m_recording->confirm(inputs());
     QCOMPARE(m_dialogs->texts(),
-             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001",
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000002",
                           "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
     QVERIFY(out.recording->remoteOnline);
     QVERIFY(!out.recording->remoteStored);
     const QList<RowReader> rows = localRows();
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().integer("STATUS_BD"), qint64(0));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(0));
     // The remote connection was reopened for the next weighing.
     QVERIFY(m_dm->UniConnection_Remoto.isConnected());
     QVERIFY(out.clearFields);
@@ -879,6 +926,110 @@ void TestProductionRecording::localInsertFails()
     QCOMPARE(remote.byLabel("TS0000001").size(), 1);
     const QByteArray bytes = next.recording->labelText.toUtf8();
     QCOMPARE(readPrinted(bytes.size()), bytes);
+}
+
+// A terminal whose local file is new (replaced disk, wrong path) must not number its weighings
+// again from 1 when the ERP already holds the station's labels: the resend would find such a
+// label remotely and mark a different weighing as sent.
+void TestProductionRecording::freshLocalDatabaseContinuesTheErpNumbering()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    QVERIFY(m_config->writeString("MAQUINA", "ID_MAQUINA", "ZQ"));
+    {
+        // The station's weighings already in the ERP, beside another station's higher ones.
+        PesagemTable erp(m_pg->database());
+        WeighingInputs earlier = inputs();
+        TareResult c;
+        c.pesoBruto = c.pesoLiq = c.qtdProd = 1;
+        for (const char *label : {"ZQ0000040", "ZQ0000041"}) {
+            earlier.idMaquina = "ZQ";
+            erp.insert(ProductionRecording::localRow(earlier, c, label, WeighingTime));
+        }
+        earlier.idMaquina = "TS";
+        erp.insert(ProductionRecording::localRow(earlier, c, "TS0000900", WeighingTime));
+    }
+    makeRecording(true);
+    WeighingInputs in = inputs();
+    in.idMaquina = "ZQ";
+    const ConfirmOutcome first = m_recording->confirm(in);
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000042"});
+    QVERIFY(first.recording->remoteStored);
+
+    // From now on the local table holds the station's row and goes on from it.
+    m_dialogs->clear();
+    const ConfirmOutcome second = m_recording->confirm(in);
+    QCOMPARE(second.recording->etiqueta, QStringLiteral("ZQ0000043"));
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).text("ETIQUETA_ORV"), QStringLiteral("ZQ0000042"));
+    QCOMPARE(rows.at(1).text("ETIQUETA_ORV"), QStringLiteral("ZQ0000043"));
+    PesagemTable erp(m_pg->database());
+    QCOMPARE(erp.byLabel("ZQ0000041").size(), 1);   // the ERP's own row untouched
+    QCOMPARE(erp.byLabel("ZQ0000042").size(), 1);
+}
+
+void TestProductionRecording::noLabelNumberWhenNeitherDatabaseTells()
+{
+    // A new local database, and an ERP that cannot be reached.
+    m_dm->UniConnection_Remoto.setConnectionText(
+        QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=balvora;Password=x")
+            .arg(balvora::test::closedPort()));
+    for (bool remoteSwitch : {true, false}) {
+        m_dialogs->clear();
+        makeRecording(remoteSwitch);
+        const ConfirmOutcome out = m_recording->confirm(inputs());
+        QCOMPARE(m_dialogs->texts(), QStringList{labels::unavailableMessage()});
+        QVERIFY(m_dialogs->texts().first().startsWith(QStringLiteral("Não foi possível numerar a etiqueta")));
+        QVERIFY(out.recording);
+        QVERIFY(out.recording->etiqueta.isEmpty());
+        QVERIFY(!out.recording->localStored && !out.recording->remoteTried);
+        QVERIFY(out.recording->labelText.isEmpty());
+        QCOMPARE(localRows().size(), 0);
+        QCOMPARE(m_waits, 0);
+    }
+}
+
+// The ERP server process of the station's remote session stops answering (SIGSTOP): the
+// confirmation ends within the statement limit with the remote error, and the row stays pending.
+void TestProductionRecording::silencedErpSessionIsBounded()
+{
+    PrivatePostgres server;
+    START_PRIVATE_ERP(server);
+    m_dm->UniConnection_Remoto.setStatementTimeout(2);
+    openRemote(server.connectionText());
+    QVERIFY(m_dm->UniConnection_Remoto.isConnected());
+    makeRecording(true);
+    // A first weighing numbers the local table, so the ERP is not read for the label.
+    QVERIFY(m_recording->confirm(inputs()).recording->remoteStored);
+
+    QSqlQuery pid(m_dm->UniConnection_Remoto.database());
+    QVERIFY(pid.exec("select pg_backend_pid()") && pid.next());
+    const pid_t backend = pid.value(0).toInt();
+    pid.finish();
+    QVERIFY(backend > 0);
+    QCOMPARE(::kill(backend, SIGSTOP), 0);
+    const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+
+    m_dialogs->clear();
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(),
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000002",
+                          "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
+    QVERIFY(out.recording->localStored && out.recording->remoteOnline);
+    QVERIFY(!out.recording->remoteStored);
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).text("ETIQUETA_ORV"), QStringLiteral("TS0000002"));
+    QCOMPARE(rows.at(1).integer("STATUS_BD"), qint64(0));
+    // The station let go of the silent session and holds a working one for the next weighing.
+    QVERIFY(m_dm->UniConnection_Remoto.isConnected());
+    QSqlQuery alive(m_dm->UniConnection_Remoto.database());
+    QVERIFY(alive.exec("select pg_backend_pid()") && alive.next());
+    QVERIFY(alive.value(0).toInt() != backend);
+    alive.finish();
+    m_dm->UniConnection_Remoto.close();
+    m_dm->UniConnection_Teste_Banco.close();
 }
 
 QTEST_GUILESS_MAIN(TestProductionRecording)

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int SyncStatementTimeoutSeconds = 300;
+
 int syncErp(balvora::admin::Context &c)
 {
     using namespace balvora;
@@ -33,6 +35,8 @@ int syncErp(balvora::admin::Context &c)
 
     Connection remote(QStringLiteral("UniConnection_Remoto"), c.stationFolder);
     remote.setConnectionText(remoteText);
+    // A whole view is read in one statement: a large one may take longer than a screen's list.
+    remote.setStatementTimeout(SyncStatementTimeoutSeconds);
     if (!remote.open()) {
         c.err << "sync-erp: não foi possível abrir o banco de dados remoto (ERP): " << remote.lastError() << '\n';
         return 1;

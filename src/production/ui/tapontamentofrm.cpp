@@ -86,10 +86,17 @@ template <typename T> T *child(QWidget *screen, const char *name)
 }
 
 // The platform's default report of a failed statement: the program's plain box with the error.
+// `error` is already the operator's text (OperatorList); a DataError carries the technical
+// account for the log and the operator's text apart.
 void reportStatementFailure(Dialogs &dialogs, const QString &error)
 {
-    qCWarning(lcApontamento) << error;
     dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error, SystemIcon::Error);
+}
+
+void reportStatementFailure(Dialogs &dialogs, const DataError &error)
+{
+    qCWarning(lcApontamento).noquote() << error.message();
+    reportStatementFailure(dialogs, error.operatorText());
 }
 
 bool isEnterKey(const QKeyEvent *key)
@@ -507,7 +514,7 @@ bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const Sc
         QSqlQuery query = m_data->readErp(read);
         model->load(query);
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e.message());
+        reportStatementFailure(m_context.dialogs, e);
         return false;
     }
     if (model->count() > 0)
@@ -832,7 +839,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
                                                         : KeypadEditing::Kind::Count);
             m_unidades->setText(formatGeneral(row.unitsPerWeighing()));
         } catch (const DataError &e) {
-            reportStatementFailure(m_context.dialogs, e.message());
+            reportStatementFailure(m_context.dialogs, e);
         }
     }
 
@@ -851,7 +858,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
     } catch (const DataError &e) {
         showCallPicture(false);
         m_suporte->setEnabled(false);
-        reportStatementFailure(m_context.dialogs, e.message());
+        reportStatementFailure(m_context.dialogs, e);
     }
 }
 
@@ -870,7 +877,7 @@ void TApontamentoFrm::solicitarSuporte()
         MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
         showCallPicture(call.toggle());
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e.message());
+        reportStatementFailure(m_context.dialogs, e);
     }
 }
 
@@ -948,7 +955,7 @@ std::optional<OrderValues> TApontamentoFrm::currentOrderValues()
         o.b1Largura = r.number(QStringLiteral("B1_LARGURA"));
         return o;
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e.message());
+        reportStatementFailure(m_context.dialogs, e);
         return std::nullopt;
     }
 }
@@ -1017,7 +1024,7 @@ void TApontamentoFrm::sBitBtn10Click()
     try {
         in = weighingInputs(*order);
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e.message());
+        reportStatementFailure(m_context.dialogs, e);
         return;
     }
     applyOutcome(m_recording->confirm(in));

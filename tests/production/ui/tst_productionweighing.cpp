@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "data/connection.h"
+#include "data/pesagemtable.h"
 #include "production/productionrecording.h"
 #include "production/ui/tapontamentofrm.h"
 #include "support/productionstation.h"
@@ -154,14 +155,24 @@ private Q_SLOTS:
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(walkToConfirmation(screen));
         QCOMPARE(s.dialogs.texts(), QStringList{});
+        // The station has weighed before (another order, sent long ago): a new local database
+        // would not number its first weighing without the ERP.
+        {
+            WeighingInputs earlier;
+            earlier.idMaquina = QStringLiteral("ZQ");
+            earlier.order.op = QStringLiteral("00099901001");
+            QVariantHash row = ProductionRecording::localRow(earlier, TareResult{}, QStringLiteral("ZQ0000001"), QDateTime::currentDateTime());
+            row.insert(QStringLiteral("STATUS_BD"), 1);
+            PesagemTable(s.dm.UniConnection_Local.database()).insert(row);
+        }
 
         QVERIFY2(erpServer.stop(), qPrintable(erpServer.errorString()));
         QVERIFY(click(screen, "sBitBtn10"));
-        QCOMPARE(s.dialogs.texts(), (QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000001")),
+        QCOMPARE(s.dialogs.texts(), (QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000002")),
                                                  ProductionRecording::RemoteErrorMessage}));
         QList<QSqlRecord> local = Station::rows(s.dm.UniConnection_Local.database());
-        QCOMPARE(local.size(), 1);
-        QCOMPARE(text(local[0], "STATUS_BD"), QStringLiteral("0"));
+        QCOMPARE(local.size(), 2);
+        QCOMPARE(text(local[1], "STATUS_BD"), QStringLiteral("0"));
         const QByteArray first = printedBytes(screen);
         QCOMPARE(s.printer.read(first.size()), first);
 
@@ -187,13 +198,13 @@ private Q_SLOTS:
         // resend.
         QVERIFY(weighAgain(screen));
         QVERIFY(click(screen, "sBitBtn10"));
-        QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000002"))});
+        QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000003"))});
         local = Station::rows(s.dm.UniConnection_Local.database());
-        QCOMPARE(local.size(), 2);
-        QCOMPARE(text(local[0], "ETIQUETA_ORV"), QStringLiteral("ZQ0000001"));
-        QCOMPARE(text(local[0], "STATUS_BD"), QStringLiteral("0"));
+        QCOMPARE(local.size(), 3);
         QCOMPARE(text(local[1], "ETIQUETA_ORV"), QStringLiteral("ZQ0000002"));
-        QCOMPARE(text(local[1], "STATUS_BD"), QStringLiteral("1"));
+        QCOMPARE(text(local[1], "STATUS_BD"), QStringLiteral("0"));
+        QCOMPARE(text(local[2], "ETIQUETA_ORV"), QStringLiteral("ZQ0000003"));
+        QCOMPARE(text(local[2], "STATUS_BD"), QStringLiteral("1"));
         const QByteArray second = printedBytes(screen);
         QCOMPARE(s.printer.read(second.size()), second);
 
@@ -202,9 +213,9 @@ private Q_SLOTS:
         QVERIFY2(erp.open(), qPrintable(erp.lastError()));
         const QList<QSqlRecord> remoteRows = Station::rows(erp.database());
         QCOMPARE(remoteRows.size(), 1);
-        QCOMPARE(text(remoteRows[0], "ETIQUETA_ORV"), QStringLiteral("ZQ0000002"));
+        QCOMPARE(text(remoteRows[0], "ETIQUETA_ORV"), QStringLiteral("ZQ0000003"));
         QCOMPARE(text(remoteRows[0], "STATUS_BD"), QStringLiteral("1"));
-        QCOMPARE(remoteRows[0].value(QStringLiteral("PESOLIQ")).toDouble(), local[1].value(QStringLiteral("PESOLIQ")).toDouble());
+        QCOMPARE(remoteRows[0].value(QStringLiteral("PESOLIQ")).toDouble(), local[2].value(QStringLiteral("PESOLIQ")).toDouble());
         erp.close();
     }
 
