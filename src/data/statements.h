@@ -34,10 +34,12 @@ enum class Stmt {
     PesagemPending,
     PesagemByLabel,
     PesagemResent,
+    PesagemPendingOfStation,   // the resend's list
     PerdasMaxCode,
     PerdasLabelOfCode,
     PerdasStatusByLabel,
     PerdasByLabel,
+    PerdasPendingOfStation,
     LossMotives,
     LossDestinations,
     LossComponents,
