@@ -81,8 +81,10 @@ QString subjectOf(Stmt id)
     case Stmt::PerdasStatusByLabel: return QStringLiteral("a situação da pesagem");
     case Stmt::PesagemByCode:
     case Stmt::PesagemByLabel:
-    case Stmt::PesagemPending: return QStringLiteral("as pesagens de produção");
-    case Stmt::PerdasByLabel: return QStringLiteral("as pesagens de perdas");
+    case Stmt::PesagemPending:
+    case Stmt::PesagemPendingOfStation: return QStringLiteral("as pesagens de produção");
+    case Stmt::PerdasByLabel:
+    case Stmt::PerdasPendingOfStation: return QStringLiteral("as pesagens de perdas");
     case Stmt::LossMotives: return QStringLiteral("a lista de motivos de perda");
     case Stmt::LossDestinations: return QStringLiteral("a lista de destinos");
     case Stmt::LossComponents: return QStringLiteral("a lista de componentes");

@@ -49,6 +49,20 @@ Entry highestLabel(Stmt id, const char *name, const char *table)
             {QStringLiteral("select ") + where, QStringLiteral("order by length(rtrim(ETIQUETA_ORV)) desc, ETIQUETA_ORV desc limit 1")}};
 }
 
+QStringList pendingOfStation(const char *table)
+{
+    return {QStringLiteral("select * from %1 where STATUS_BD = 0").arg(QLatin1String(table)),
+            QStringLiteral(" and (CCUSTO = :CCUSTO1 or CCUSTO = :CCUSTO2 or CCUSTO = :CCUSTO3) "),
+            QStringLiteral(" and FILIAL =:FILIAL and ID_MAQUINA = :ID_MAQUINA ")};
+}
+
+QStringList pendingOfStationText(const char *table)
+{
+    QStringList l = pendingOfStation(table);
+    l[0].replace(QStringLiteral("STATUS_BD = 0"), QStringLiteral("STATUS_BD = '0'"));
+    return l;
+}
+
 QList<Entry> makeEntries()
 {
     const QStringList motives{
@@ -125,6 +139,7 @@ QList<Entry> makeEntries()
          {QStringLiteral("select * from pesagem_orv where ETIQUETA_ORV = :ETIQUETA_ORV")}, {}, {}},
         {Stmt::PesagemResent, "PesagemResent",
          {QStringLiteral("UPDATE PESAGEM_ORV SET STATUS_BD = 3, ULTATUAL = :ULTATUAL where ETIQUETA_ORV =:ETIQUETA_ORV")}, {}, {}},
+        {Stmt::PesagemPendingOfStation, "PesagemPendingOfStation", pendingOfStation("pesagem_orv"), {}, {}},
         {Stmt::PerdasMaxCode, "PerdasMaxCode", {QStringLiteral("select max(COD_PESAGEM_PERDAS) from pesagem_perdas_orv")}, {}, {}},
         // The label of the row with the highest key, found through the key's index instead of
         // reading the whole table.
@@ -135,6 +150,9 @@ QList<Entry> makeEntries()
          {QStringLiteral("UPDATE PESAGEM_PERDAS_ORV SET STATUS_BD = :STATUS WHERE ETIQUETA_ORV = :ETIQUETA")}, {}, {}},
         {Stmt::PerdasByLabel, "PerdasByLabel",
          {QStringLiteral("select * from pesagem_perdas_orv where etiqueta_orv = :etiqueta_orv")}, {}, {}},
+        // STATUS_BD of the loss table is a text, which PostgreSQL does not compare with a number.
+        {Stmt::PerdasPendingOfStation, "PerdasPendingOfStation", pendingOfStation("pesagem_perdas_orv"), {},
+         pendingOfStationText("pesagem_perdas_orv")},
         {Stmt::LossMotives, "LossMotives", motives, withoutNolock(motives), withoutNolock(motives)},
         {Stmt::LossDestinations, "LossDestinations",
          {QStringLiteral("SELECT ZAK_FILIAL AS FILIAL, RTRIM(ZAK_COD) AS CODIGO, RTRIM(B1_DESC) AS DESCR, RTRIM(B1_REFEREN) AS REFERENCIA,B1_UM AS UM FROM VW_ZAK010_DESTINO_ORV ZAK"),

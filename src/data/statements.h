@@ -36,11 +36,13 @@ enum class Stmt {
     PesagemPending,
     PesagemByLabel,
     PesagemResent,
+    PesagemPendingOfStation,   // the resend's list
     PerdasMaxCode,
     PerdasLabelOfCode,
     PerdasHighestLabelOfStation,
     PerdasStatusByLabel,
     PerdasByLabel,
+    PerdasPendingOfStation,
     LossMotives,
     LossDestinations,
     LossComponents,

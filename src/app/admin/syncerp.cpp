@@ -1,12 +1,8 @@
 // balvora-admin sync-erp: refreshes the station's local copies of the ERP views from the ERP
 // database, as configured in BalvoraConfig.ini beside the program.
 #include "app/admin/admincommand.h"
-#include "app/admin/stderrdialogs.h"
-#include "data/connection.h"
+#include "app/admin/stationdatabases.h"
 #include "data/erpsync.h"
-#include "data/localschema.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
 
 namespace {
 
@@ -27,41 +23,14 @@ int syncErp(balvora::admin::Context &c)
     if (views.isEmpty())
         views = tables::erpViews();
 
-    admin::StderrDialogs dialogs(c.err);
-    AuditLog log(c.stationFolder, dialogs);
-    StationConfig config(c.stationFolder, dialogs, log);
-    const QString remoteText = config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), QString());
-    const QString localText = config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString());
-
-    Connection remote(QStringLiteral("UniConnection_Remoto"), c.stationFolder);
-    remote.setConnectionText(remoteText);
+    admin::StationDatabases station(c);
     // A whole view is read in one statement: a large one may take longer than a screen's list.
-    remote.setStatementTimeout(SyncStatementTimeoutSeconds);
-    if (!remote.open()) {
-        c.err << "sync-erp: não foi possível abrir o banco de dados remoto (ERP): " << remote.lastError() << '\n';
+    station.remote().setStatementTimeout(SyncStatementTimeoutSeconds);
+    if (!station.open(QStringLiteral("sync-erp")))
         return 1;
-    }
-    Connection local(QStringLiteral("UniConnection_Local"), c.stationFolder);
-    local.setConnectionText(localText);
-    if (!local.open()) {
-        c.err << "sync-erp: não foi possível abrir o banco de dados local: " << local.lastError() << '\n';
-        return 1;
-    }
-    QSqlDatabase localDb = local.database();
-    if (local.engine() == Engine::SQLite) {
-        QString error;
-        if (!LocalSchema::ensure(localDb, &error)) {
-            c.err << "sync-erp: banco de dados local sem as tabelas da estação: " << error << '\n';
-            return 1;
-        }
-    }
-
-    // Both texts opened, so both parse; describe() never shows the password.
-    QString ignored;
-    c.out << "sync-erp: copiando de " << ConnectionText::parse(remoteText, &ignored)->describe() << '\n'
-          << "          para " << ConnectionText::parse(localText, &ignored)->describe() << '\n';
+    c.out << "sync-erp: copiando as visões do ERP para o banco local (" << station.describe() << ")\n";
     c.out.flush();
-    ErpSync sync(remote.database(), localDb);
+    ErpSync sync(station.remote().database(), station.local().database());
     sync.setViewDone([&](const ErpSync::ViewResult &r) {
         if (r.ok)
             c.out << "  " << r.view.leftJustified(28) << ' ' << r.rows << " linhas\n";

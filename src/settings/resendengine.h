@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlRecord>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace balvora {
+
+class RemoteCopyLock;
+struct TableLayout;
+
+// Which of the station's tables a resend run copies.
+enum class ResendTable { Producao, Perdas };
+
+// The filter a run lists by: the station's branch, its identifier and its three cost centres
+// (an empty second or third centre matches nothing, as the lists bind it as "0").
+struct ResendFilter
+{
+    QString filial;
+    QString idMaquina;
+    QString centro1;
+    QString centro2;
+    QString centro3;
+};
+
+// One pending local row as the list shows it, with its local key.
+struct PendingRow
+{
+    qint64 key = 0;
+    QString produto;
+    QString descprod;
+    QString ccusto;
+    QString etiqueta;
+    QString statusBd;
+    QString componente;   // loss rows only
+};
+
+// What one run did. Rows "only marked" were found in the ERP already (a copy committed by an
+// earlier run or by the recording, whose local mark was lost): they are marked without a second
+// copy. Rows "left" are still pending; `firstError` says why the run stopped (technical text,
+// for the log and plant IT, never a password).
+struct ResendReport
+{
+    qint64 listed = 0;
+    qint64 sent = 0;
+    qint64 onlyMarked = 0;
+    qint64 left = 0;
+    QString firstError;
+
+    bool complete() const { return left == 0 && firstError.isEmpty(); }
+};
+
+// Copies the pending rows of one station table to the ERP and marks them sent (STATUS_BD 3, one
+// ULTATUAL per run in both databases). Rows go in batches, and each batch keeps the order of
+// effects of a row-by-row copy as the ERP sees it:
+//   1. the batch's rows are read again and only those still pending are taken (the recording
+//      may have copied one meanwhile);
+//   2. one statement asks which of their identities the ERP holds already;
+//   3. the missing rows are inserted with multi-row statements in one remote transaction, which
+//      is committed;
+//   4. the batch is marked locally in one transaction.
+// A crash or an outage between 3 and 4 leaves rows that the next run finds in the ERP and only
+// marks, so no row is copied twice and none is marked before its copy is committed.
+//
+// Identity of a remote row: production rows by their label (ETIQUETA_ORV), which is unique per
+// station; loss rows by label and component (COD_COMPONENTE), since one loss weighing is several
+// rows sharing one label. A remote row with the identity but another date or start time is a
+// different weighing that reused the label number: the local row is then left pending and the run
+// reports it rather than marking a weighing the ERP never received.
+class ResendEngine
+{
+public:
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    ResendEngine(QSqlDatabase local, QSqlDatabase remote, ResendTable table);
+
+    // Taken around each batch when given; see RemoteCopyLock.
+    void setLock(RemoteCopyLock *lock, int timeoutMs = 60000);
+    // Rows per batch; 0 picks the engine's default for the remote database.
+    void setBatchRows(int rows) { m_batchRows = rows; }
+
+    static const TableLayout &layout(ResendTable table);
+    // The columns copied into the ERP, in the order the copy lists name them.
+    static QStringList copyColumns(ResendTable table);
+
+    // The pending rows of the station, in list order. Throws DataError.
+    QList<PendingRow> list(const ResendFilter &filter) const;
+
+    // Copies and marks the rows with these local keys, in that order. `runTime` is the ULTATUAL of
+    // every row of the run. With dryRun nothing is written: the report says what a run would do.
+    ResendReport send(const QList<qint64> &keys, const QDateTime &runTime, const Progress &progress = {},
+                      bool dryRun = false);
+
+    // list() and send() in one.
+    ResendReport run(const ResendFilter &filter, const QDateTime &runTime, const Progress &progress = {},
+                     bool dryRun = false);
+
+private:
+    struct Batch;
+    void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
+    int batchRows() const;
+    using LocalRow = QList<QVariant>;   // one local row's values, by the position of its query's columns
+    void insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
+                      const QString &what);
+
+    QSqlDatabase m_local;
+    QSqlDatabase m_remote;
+    ResendTable m_table;
+    RemoteCopyLock *m_lock = nullptr;
+    int m_lockTimeoutMs = 60000;
+    int m_batchRows = 0;
+};
+
+} // namespace balvora
