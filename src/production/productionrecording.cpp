@@ -4,6 +4,7 @@
 #include "data/dataerror.h"
 #include "data/labelsequence.h"
 #include "data/pesagemtable.h"
+#include "data/remotecopylock.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
@@ -261,6 +262,13 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
         return result;
     }
 
+    // Held from the local insert to the remote mark, so a resend running beside the station
+    // (balvora-admin from a timer) never copies this row while the station copies it too. A resend
+    // holds it for one batch; if it keeps it longer the weighing is still stored and printed, and
+    // its copy is left to the resend.
+    RemoteCopyLock copyLock(m_config.folder());
+    const bool mayCopy = copyLock.acquire(RemoteCopyWaitMs);
+
     result.row = localRow(in, result.computed, result.etiqueta, result.momento);
     try {
         PesagemTable(m_dm.UniConnection_Local.database()).insert(result.row);
@@ -278,8 +286,16 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
         return result;
     }
 
-    if (m_state.remoteSwitch())
-        sendRemote(result);
+    if (m_state.remoteSwitch()) {
+        if (mayCopy) {
+            sendRemote(result);
+        } else {
+            result.remoteTried = true;
+            qCWarning(lcRecording) << "remote copy of" << result.etiqueta << "left to the resend:" << copyLock.path()
+                                   << "was held by a resend run for more than" << RemoteCopyWaitMs << "ms";
+            m_dialogs.notice(RemoteErrorMessage);
+        }
+    }
     return result;
 }
 

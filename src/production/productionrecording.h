@@ -161,6 +161,9 @@ public:
         "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto.");
     static inline const QString LocalStoredStatus = QStringLiteral("Pesagem local inserida com sucesso!");
     static inline const QString WaitingStatus = QStringLiteral("Aguardando pesagem...");
+    // How long a weighing waits for a resend's batch to finish before leaving its remote copy to
+    // the resend.
+    static constexpr int RemoteCopyWaitMs = 3000;
 
     static QString unitsLimitMessage(double limit);
     static QString minimumWeightMessage(double minimum);

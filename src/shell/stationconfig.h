@@ -41,6 +41,8 @@ public:
     static ConfigRule rule(const QString &section, const QString &key);
 
     QString filePath() const;
+    // The station's folder: the configuration, the logs and the station's lock files live there.
+    const QString &folder() const { return m_folder; }
 
     // Writes every missing key with its default and returns the file's path, also when the file
     // cannot be completed (then the platform's message box and two log entries tell so).

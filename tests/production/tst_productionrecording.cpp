@@ -7,6 +7,7 @@
 #include "data/labelsequence.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
+#include "data/remotecopylock.h"
 #include "data/schemasql.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
@@ -104,6 +105,7 @@ private slots:
     void remoteRestartedUnnoticed();
     void remoteInsertFails();
     void remoteStoredLocalMarkFails();
+    void aResendHoldingTheCopyLockLeavesTheCopyToIt();
     void printerFailure_data();
     void printerFailure();
     void invalidSettingRefusesTheWeighing_data();
@@ -780,6 +782,34 @@ void TestProductionRecording::remoteInsertFails()
     // The remote connection was reopened for the next weighing.
     QVERIFY(m_dm->UniConnection_Remoto.isConnected());
     QVERIFY(out.clearFields);
+}
+
+// A resend run beside the station holds the remote-copy lock for longer than a weighing waits:
+// the weighing is stored and printed, its copy left pending for the resend, never made twice.
+void TestProductionRecording::aResendHoldingTheCopyLockLeavesTheCopyToIt()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    makeRecording(true);
+    RemoteCopyLock resend(m_dir->path());
+    QVERIFY(resend.acquire(0));
+
+    const ConfirmOutcome held = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(),
+             (QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001",
+                          "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto."}));
+    QVERIFY(held.recording->printed);
+    QVERIFY(!held.recording->remoteStored);
+    QCOMPARE(localRows().at(0).integer("STATUS_BD"), qint64(0));
+    QVERIFY(PesagemTable(m_pg->database()).byLabel("TS0000001").isEmpty());
+
+    // With the lock free again the next weighing is copied at once, and the lock is let go after.
+    resend.release();
+    m_dialogs->clear();
+    const ConfirmOutcome free = m_recording->confirm(inputs());
+    QVERIFY(free.recording->remoteStored);
+    QCOMPARE(PesagemTable(m_pg->database()).byLabel("TS0000002").size(), 1);
+    QVERIFY(resend.acquire(0));
 }
 
 void TestProductionRecording::remoteStoredLocalMarkFails()

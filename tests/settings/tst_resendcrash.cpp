@@ -1,7 +1,7 @@
 // balvora-admin resend killed (SIGKILL) at random moments, again and again, then run to the end:
 // every pending row reaches the ERP exactly once and none is left pending. The program runs from a
 // station folder of its own with its configuration beside it, as on a terminal.
-//   BALVORA_RESEND_KILLS (default 12) and BALVORA_RESEND_ROWS (default 3000) make it longer.
+//   BALVORA_RESEND_KILLS (default 12) and BALVORA_RESEND_ROWS (default 10000) make it longer.
 #include "data/connection.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         BALVORA_REQUIRE_POSTGRES();
         const int kills = envInt("BALVORA_RESEND_KILLS", 12);
-        const int total = envInt("BALVORA_RESEND_ROWS", 3000);
+        const int total = envInt("BALVORA_RESEND_ROWS", 10000);
         PgScratch pg;
         QVERIFY2(pg.create() && pg.runScript(dbScript("postgresql", schemasql::Group::Station)), qPrintable(pg.errorString()));
 
