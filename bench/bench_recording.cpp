@@ -22,6 +22,7 @@
 #include "shell/stationconfig.h"
 
 #include "benchoptions.h"
+#include "benchpostgres.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -281,43 +282,15 @@ int main(int argc, char *argv[])
     const BenchOptions options = BenchOptions::parse(app.arguments(), 1000000, 200);
     const qint64 big = options.rows;
     const int repeat = options.repeat;
-    const QString host = qEnvironmentVariable("BALVORA_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
-    const QString port = qEnvironmentVariable("BALVORA_TEST_PG_PORT");
-    if (port.isEmpty()) {
-        out << "no PostgreSQL server for the remote table: run `tools/test-services start DIR` and export DIR/env "
-               "(BALVORA_TEST_PG_PORT unset); nothing measured\n";
+    BenchPostgres erp(QStringLiteral("bench_recording"));
+    if (!erp.create(out))
         return 1;
-    }
-    const QString user = qEnvironmentVariable("BALVORA_TEST_PG_USER", QStringLiteral("postgres"));
-    const QString database = QStringLiteral("bench_recording_%1").arg(QCoreApplication::applicationPid());
-    const auto text = [&](const QString &db) {
-        return QStringLiteral("Provider Name=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=")
-            .arg(host, port, db, user);
-    };
-
-    QTemporaryDir dir;
-    Connection admin(QStringLiteral("admin"), dir.path());
-    admin.setConnectionText(text(QStringLiteral("postgres")));
-    if (!admin.open())
-        qFatal("%s", qPrintable(admin.lastError()));
-    QSqlQuery(admin.database()).exec(QStringLiteral("CREATE DATABASE %1").arg(database));
-    {
-        Connection setup(QStringLiteral("setup"), dir.path());
-        setup.setConnectionText(text(database));
-        if (!setup.open())
-            qFatal("%s", qPrintable(setup.lastError()));
-        for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
-            QSqlQuery q(setup.database());
-            if (!q.exec(s))
-                qFatal("%s: %s", qPrintable(s), qPrintable(q.lastError().text()));
-        }
-    }
 
     out << "one \"Confirmar Pesagem\" (SQLite local WAL/synchronous=FULL + PostgreSQL remote), " << repeat
         << " weighings each, no pause, no dialogs, labels to a serial port nobody waits on\n";
     QTemporaryDir smallDir, bigDir;
-    const Result small = measure(smallDir.path(), text(database), 10, repeat, out);
-    const Result large = measure(bigDir.path(), text(database), big, repeat, out);
+    const Result small = measure(smallDir.path(), erp.text(), 10, repeat, out);
+    const Result large = measure(bigDir.path(), erp.text(), big, repeat, out);
 
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                .arg(QStringLiteral("local rows"), -12)
@@ -339,8 +312,5 @@ int main(int argc, char *argv[])
     out << QStringLiteral("recording at %1 rows / at 10 rows: %2\n").arg(big).arg(large.recordingUs / small.recordingUs, 0, 'f', 2);
     out.flush();
 
-    QSqlQuery drop(admin.database());
-    if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)))
-        out << "the scratch database " << database << " could not be dropped: " << drop.lastError().text() << "\n";
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "settings/resendengine.h"
 
 #include "benchoptions.h"
+#include "benchpostgres.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,33 +86,16 @@ int main(int argc, char *argv[])
     const BenchOptions options = BenchOptions::parse(app.arguments(), 100000, 0);
     const qint64 rows = options.rows;
     const qint64 rowByRowRows = options.repeat > 0 ? options.repeat : std::max<qint64>(rows / 20, 100);
-    const QString host = qEnvironmentVariable("BALVORA_TEST_PG_HOST", QStringLiteral("127.0.0.1"));
-    const QString port = qEnvironmentVariable("BALVORA_TEST_PG_PORT");
-    if (port.isEmpty()) {
-        out << "no PostgreSQL server for the ERP table: run `tools/test-services start DIR` and export DIR/env "
-               "(BALVORA_TEST_PG_PORT unset); nothing measured\n";
+    BenchPostgres scratch(QStringLiteral("bench_resend"));
+    if (!scratch.create(out))
         return 1;
-    }
-    const QString user = qEnvironmentVariable("BALVORA_TEST_PG_USER", QStringLiteral("postgres"));
-    const QString database = QStringLiteral("bench_resend_%1").arg(QCoreApplication::applicationPid());
-    const auto text = [&](const QString &db) {
-        return QStringLiteral("Provider Name=PostgreSQL;Data Source=%1;Port=%2;Initial Catalog=%3;User ID=%4;Password=")
-            .arg(host, port, db, user);
-    };
-
+    const QString database = scratch.name();
     QTemporaryDir dir;
-    Connection admin(QStringLiteral("admin"), dir.path());
-    admin.setConnectionText(text(QStringLiteral("postgres")));
-    if (!admin.open())
-        qFatal("%s", qPrintable(admin.lastError()));
-    exec(admin.database(), QStringLiteral("CREATE DATABASE %1").arg(database));
     {
         Connection erp(QStringLiteral("erp"), dir.path());
-        erp.setConnectionText(text(database));
+        erp.setConnectionText(scratch.text());
         if (!erp.open())
             qFatal("%s", qPrintable(erp.lastError()));
-        for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL))
-            exec(erp.database(), s);
 
         Connection local(QStringLiteral("local"), dir.path());
         local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
@@ -186,8 +170,5 @@ int main(int argc, char *argv[])
                    .arg(engineRate / rowByRowRate, 0, 'f', 1);
         out.flush();
     }
-    QSqlQuery drop(admin.database());
-    if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)))
-        out << "the scratch database " << database << " could not be dropped: " << drop.lastError().text() << "\n";
     return 0;
 }

@@ -1,7 +1,7 @@
-// balvora-admin resend killed (SIGKILL) at random moments, again and again, then run to the end:
-// every pending row reaches the ERP exactly once and none is left pending. The program runs from a
+// balvora-admin resend killed (SIGKILL) at a random moment of its run, then run to the end, many
+// times over: every pending row reaches the ERP exactly once and none is left pending. The program runs from a
 // station folder of its own with its configuration beside it, as on a terminal.
-//   BALVORA_RESEND_KILLS (default 12) and BALVORA_RESEND_ROWS (default 10000) make it longer.
+//   BALVORA_RESEND_KILLS (default 5) and BALVORA_RESEND_ROWS (default 10000) make it longer.
 #include "data/connection.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
@@ -12,6 +12,7 @@
 #include "data/enginefixture.h"
 #include "data/rowfactory.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -48,7 +49,7 @@ private Q_SLOTS:
     void everyRowExactlyOnceAfterRandomKills()
     {
         BALVORA_REQUIRE_POSTGRES();
-        const int kills = envInt("BALVORA_RESEND_KILLS", 12);
+        const int kills = envInt("BALVORA_RESEND_KILLS", 5);
         const int total = envInt("BALVORA_RESEND_ROWS", 10000);
         PgScratch pg;
         QVERIFY2(pg.create() && pg.runScript(dbScript("postgresql", schemasql::Group::Station)), qPrintable(pg.errorString()));
@@ -82,42 +83,53 @@ private Q_SLOTS:
         }
         QVERIFY(db.commit());
 
+        QSqlDatabase erp = pg.database();
+        const auto runToTheEnd = [&] {
+            QProcess run;
+            run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            run.setStandardOutputFile(QProcess::nullDevice());
+            run.start(admin, {QStringLiteral("resend")});
+            return run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+        };
+        const auto everyRowOnce = [&] {
+            return scalar(erp, QStringLiteral("select count(*) from pesagem_orv")) == total
+                   && scalar(erp, QStringLiteral("select count(distinct ETIQUETA_ORV) from pesagem_orv")) == total
+                   && scalar(erp, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD <> 3")) == 0
+                   && scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 0")) == 0
+                   && scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 3")) == total;
+        };
+        const auto startAgain = [&] {
+            return QSqlQuery(erp).exec(QStringLiteral("truncate pesagem_orv"))
+                   && QSqlQuery(db).exec(QStringLiteral("update pesagem_orv set STATUS_BD = 0"));
+        };
+
+        // An uncut run first, to know how long a run takes, so the kills land anywhere in one.
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(runToTheEnd());
+        const int runMs = int(std::max<qint64>(timer.elapsed(), 50));
+        QVERIFY(everyRowOnce());
+
         const quint32 seed = QRandomGenerator::global()->generate();
-        qInfo("seed %u, %d kills, %d rows", seed, kills, total);
+        qInfo("seed %u, %d kills, %d rows, an uncut run takes %d ms", seed, kills, total, runMs);
         QRandomGenerator random(seed);
-        int finishedEarly = 0;
+        int cut = 0;
         for (int k = 0; k < kills; ++k) {
+            QVERIFY(startAgain());
             QProcess run;
             run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             run.setStandardOutputFile(QProcess::nullDevice());
             run.start(admin, {QStringLiteral("resend")});
             QVERIFY(run.waitForStarted());
-            // Most kills land while batches are being copied and marked; some before the first.
-            if (run.waitForFinished(int(random.bounded(20, 700)))) {
-                ++finishedEarly;
-                continue;
+            if (!run.waitForFinished(int(random.bounded(runMs)))) {
+                run.kill();
+                QVERIFY(run.waitForFinished(10000));
+                ++cut;
             }
-            run.kill();
-            QVERIFY(run.waitForFinished(10000));
-            if (scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 0")) == 0)
-                break;   // all sent before the kills ran out
+            QVERIFY2(runToTheEnd(), qPrintable(QStringLiteral("the run after kill %1 did not finish cleanly").arg(k)));
+            QVERIFY2(everyRowOnce(), qPrintable(QStringLiteral("after kill %1 (seed %2)").arg(k).arg(seed)));
         }
-        qInfo("%d runs ended before their kill", finishedEarly);
-
-        QProcess last;
-        last.setProcessChannelMode(QProcess::ForwardedChannels);
-        last.start(admin, {QStringLiteral("resend")});
-        QVERIFY(last.waitForFinished(120000));
-        QCOMPARE(last.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(last.exitCode(), 0);
-
-        QSqlDatabase erp = pg.database();
-        QCOMPARE(scalar(erp, QStringLiteral("select count(*) from pesagem_orv")), qint64(total));
-        QCOMPARE(scalar(erp, QStringLiteral("select count(distinct ETIQUETA_ORV) from pesagem_orv")), qint64(total));
-        QCOMPARE(scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 0")), qint64(0));
-        QCOMPARE(scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 3")), qint64(total));
-        // Every remote row came from a resend run, none from a half-written one.
-        QCOMPARE(scalar(erp, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD <> 3")), qint64(0));
+        qInfo("%d of %d runs were killed before their end", cut, kills);
     }
 };
 
