@@ -61,10 +61,14 @@ void PostgresCopy::appendField(QByteArray &out, const QVariant &value)
         // Quoted always, so an empty text is not read as NULL; a quote inside is doubled.
         const QByteArray text = value.toString().toUtf8();
         out += '"';
-        for (char c : text) {
-            if (c == '"')
-                out += '"';
-            out += c;
+        if (!text.contains('"')) {
+            out += text;
+        } else {
+            for (char c : text) {
+                if (c == '"')
+                    out += '"';
+                out += c;
+            }
         }
         out += '"';
     }

@@ -8,6 +8,7 @@
 #include "data/tablelayout.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QSqlQuery>
@@ -137,16 +138,39 @@ QStringList ResendEngine::copyColumns(ResendTable table)
     return columns;
 }
 
-QList<PendingRow> ResendEngine::list(const ResendFilter &filter) const
+SqlParams ResendEngine::listParams(const ResendFilter &filter)
 {
     const auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
-    const Stmt stmt = m_table == ResendTable::Producao ? Stmt::PesagemPendingOfStation : Stmt::PerdasPendingOfStation;
-    QSqlQuery q = runStatement(m_local, stmt,
-                               {{QStringLiteral("CCUSTO1"), filter.centro1},
-                                {QStringLiteral("CCUSTO2"), orZero(filter.centro2)},
-                                {QStringLiteral("CCUSTO3"), orZero(filter.centro3)},
-                                {QStringLiteral("FILIAL"), filter.filial},
-                                {QStringLiteral("ID_MAQUINA"), filter.idMaquina}});
+    return {{QStringLiteral("CCUSTO1"), filter.centro1},
+            {QStringLiteral("CCUSTO2"), orZero(filter.centro2)},
+            {QStringLiteral("CCUSTO3"), orZero(filter.centro3)},
+            {QStringLiteral("FILIAL"), filter.filial},
+            {QStringLiteral("ID_MAQUINA"), filter.idMaquina}};
+}
+
+Stmt ResendEngine::listStatement() const
+{
+    return m_table == ResendTable::Producao ? Stmt::PesagemPendingOfStation : Stmt::PerdasPendingOfStation;
+}
+
+QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
+{
+    // The list's own statement with only the key selected: a run reads each whole row once, in
+    // its batch.
+    const QString keyColumn = layout(m_table).identity()->name;
+    QString sql = statements::text(listStatement(), engineOf(m_local));
+    sql.replace(QRegularExpression(QStringLiteral("^select \\*"), QRegularExpression::CaseInsensitiveOption),
+                QStringLiteral("select ") + keyColumn);
+    QSqlQuery q = runSql(m_local, sql, statements::name(listStatement()), listParams(filter));
+    QList<qint64> keys;
+    while (q.next())
+        keys.append(q.value(0).toLongLong());
+    return keys;
+}
+
+QList<PendingRow> ResendEngine::list(const ResendFilter &filter) const
+{
+    QSqlQuery q = runStatement(m_local, listStatement(), listParams(filter));
     const QString keyColumn = layout(m_table).identity()->name;
     QList<PendingRow> rows;
     bool first = true;
@@ -181,7 +205,7 @@ int ResendEngine::batchRows() const
 {
     if (m_batchRows > 0)
         return m_batchRows;
-    return engineOf(m_remote) == Engine::SqlServer ? 500 : 1000;
+    return engineOf(m_remote) == Engine::PostgreSQL ? 5000 : 500;
 }
 
 void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
@@ -210,11 +234,15 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
 
     if (engine == Engine::PostgreSQL) {
         // COPY, on the same connection and inside the batch's transaction.
+        // The local values go as they are: CSV carries numbers and texts alike as text, and the
+        // column's own type reads them.
         PostgresCopy copy(m_remote, table.name, columns);
         QList<QVariant> values(defs.size());
         for (const LocalRow *r : rows) {
-            for (qsizetype k = 0; k < defs.size(); ++k)
-                values[k] = value(*r, k);
+            for (qsizetype k = 0; k < defs.size(); ++k) {
+                const QString &name = defs[k]->name;
+                values[k] = name == RunTimeColumn || name == StatusColumn ? value(*r, k) : (*r)[position[k]];
+            }
             copy.addRow(values);
         }
         copy.finish(what);
@@ -249,18 +277,14 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
 
 ResendReport ResendEngine::run(const ResendFilter &filter, const QDateTime &runTime, const Progress &progress, bool dryRun)
 {
-    QList<PendingRow> rows;
+    QList<qint64> keys;
     try {
-        rows = list(filter);
+        keys = pendingKeys(filter);
     } catch (const DataError &e) {
         ResendReport report;
         report.firstError = e.message();
         return report;
     }
-    QList<qint64> keys;
-    keys.reserve(rows.size());
-    for (const PendingRow &r : std::as_const(rows))
-        keys.append(r.key);
     return send(keys, runTime, progress, dryRun);
 }
 
@@ -272,8 +296,11 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
     qsizetype done = 0;
     if (progress)
         progress(0, report.listed);
-    while (done < keys.size()) {
-        Batch batch{keys.mid(done, step)};
+    // In the order the weighings were recorded, so each batch is a short range of keys.
+    QList<qint64> ordered = keys;
+    std::sort(ordered.begin(), ordered.end());
+    while (done < ordered.size()) {
+        Batch batch{ordered.mid(done, step)};
         if (m_lock && !m_lock->acquire(m_lockTimeoutMs)) {
             report.firstError = QStringLiteral("the station kept %1 for more than %2 s while copying a weighing")
                                     .arg(m_lock->path())
@@ -312,11 +339,14 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     const bool byComponent = m_table == ResendTable::Perdas;
 
     // 1. The rows as they stand now, only those still pending.
-    QSqlQuery read = prepared(m_local,
-                              QStringLiteral("select * from %1 where %2 in %3").arg(table.name, keyColumn, placeholders(int(batch.keys.size()))),
+    // By the range of the batch's keys (the keys run in order; rows of the range outside the batch
+    // are left for their own batch), which costs less than binding thousands of keys.
+    const auto [lowest, highest] = std::minmax_element(batch.keys.cbegin(), batch.keys.cend());
+    const QSet<qint64> inBatch(batch.keys.cbegin(), batch.keys.cend());
+    QSqlQuery read = prepared(m_local, QStringLiteral("select * from %1 where %2 between ? and ?").arg(table.name, keyColumn),
                               QStringLiteral("reading the pending rows of %1").arg(table.name));
-    for (qint64 k : std::as_const(batch.keys))
-        read.addBindValue(k);
+    read.addBindValue(*lowest);
+    read.addBindValue(*highest);
     execOrThrow(m_local, read, QStringLiteral("reading the pending rows of %1").arg(table.name));
     // Values by position: the header is read once, not a record per row.
     QSqlRecord header;
@@ -332,7 +362,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             dateAt = header.indexOf(QStringLiteral("DTAPONT"));
             hourAt = header.indexOf(QStringLiteral("HORAINI"));
         }
-        if (trimmed(read.value(statusAt)) != QLatin1String("0"))
+        if (trimmed(read.value(statusAt)) != QLatin1String("0") || !inBatch.contains(read.value(keyAt).toLongLong()))
             continue;
         LocalRow row(header.count());
         for (int i = 0; i < header.count(); ++i)
@@ -423,15 +453,25 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     const QString markWhat = QStringLiteral("marking resent rows of %1").arg(table.name);
     if (!m_local.transaction())
         throw DataError(QStringLiteral("%1: %2 failed: no transaction could be started").arg(describeDatabase(m_local), markWhat));
-    QSqlQuery mark = prepared(m_local,
-                              QStringLiteral("update %1 set STATUS_BD = ?, ULTATUAL = ? where %2 = ?").arg(table.name, keyColumn),
-                              markWhat);
+    // Keys in chunks within every engine's parameter limit.
+    constexpr int KeysPerStatement = 500;
     const QVariant sent = table.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
-    for (qint64 k : std::as_const(toMark)) {
-        mark.addBindValue(sent);
-        mark.addBindValue(runTime);
-        mark.addBindValue(k);
-        execOrThrow(m_local, mark, markWhat);
+    std::optional<QSqlQuery> full;
+    for (qsizetype at = 0; at < toMark.size(); at += KeysPerStatement) {
+        const int n = int(std::min<qsizetype>(KeysPerStatement, toMark.size() - at));
+        std::optional<QSqlQuery> partial;
+        QSqlQuery *mark = nullptr;
+        if (n == KeysPerStatement && full) {
+            mark = &*full;
+        } else {
+            const QString sql = QStringLiteral("update %1 set STATUS_BD = ?, ULTATUAL = ? where %2 in %3").arg(table.name, keyColumn, placeholders(n));
+            mark = &(n == KeysPerStatement ? full : partial).emplace(prepared(m_local, sql, markWhat));
+        }
+        mark->addBindValue(sent);
+        mark->addBindValue(runTime);
+        for (int i = 0; i < n; ++i)
+            mark->addBindValue(toMark[at + i]);
+        execOrThrow(m_local, *mark, markWhat);
     }
     if (!m_local.commit())
         throw DataError(QStringLiteral("%1: committing the marks of %2 rows of %3 failed")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sqlexec.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlRecord>
@@ -91,7 +93,7 @@ public:
     // The pending rows of the station, in list order. Throws DataError.
     QList<PendingRow> list(const ResendFilter &filter) const;
 
-    // Copies and marks the rows with these local keys, in that order. `runTime` is the ULTATUAL of
+    // Copies and marks the rows with these local keys, in the order they were recorded (by key). `runTime` is the ULTATUAL of
     // every row of the run. With dryRun nothing is written: the report says what a run would do.
     ResendReport send(const QList<qint64> &keys, const QDateTime &runTime, const Progress &progress = {},
                       bool dryRun = false);
@@ -102,6 +104,9 @@ public:
 
 private:
     struct Batch;
+    static SqlParams listParams(const ResendFilter &filter);
+    Stmt listStatement() const;
+    QList<qint64> pendingKeys(const ResendFilter &filter) const;
     void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
     int batchRows() const;
     using LocalRow = QList<QVariant>;   // one local row's values, by the position of its query's columns
