@@ -302,25 +302,35 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
     while (done < ordered.size()) {
         Batch batch{ordered.mid(done, step)};
         if (m_lock && !m_lock->acquire(m_lockTimeoutMs)) {
-            report.firstError = QStringLiteral("the station kept %1 for more than %2 s while copying a weighing")
-                                    .arg(m_lock->path())
-                                    .arg(m_lockTimeoutMs / 1000);
+            if (report.firstError.isEmpty())
+                report.firstError = QStringLiteral("the station kept %1 for more than %2 s while copying a weighing")
+                                        .arg(m_lock->path())
+                                        .arg(m_lockTimeoutMs / 1000);
             break;
         }
+        // A batch counts only when it completed: one that failed after its remote commit left its
+        // rows pending, for the next run to find in the ERP and mark.
+        ResendReport batchReport;
         try {
-            sendBatch(batch, runTime, dryRun, report);
+            sendBatch(batch, runTime, dryRun, batchReport);
         } catch (const DataError &e) {
             if (m_remote.isOpen())
                 m_remote.rollback();
             if (m_local.isOpen())
                 m_local.rollback();
-            report.firstError = e.message();
+            if (report.firstError.isEmpty())
+                report.firstError = e.message();
             if (m_lock)
                 m_lock->release();
             break;
         }
         if (m_lock)
             m_lock->release();
+        report.sent += batchReport.sent;
+        report.onlyMarked += batchReport.onlyMarked;
+        report.left += batchReport.left;
+        if (report.firstError.isEmpty())
+            report.firstError = batchReport.firstError;
         done += batch.keys.size();
         if (progress)
             progress(done, report.listed);
