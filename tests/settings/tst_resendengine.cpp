@@ -92,7 +92,22 @@ class TestResendEngine : public QObject
     std::unique_ptr<PgScratch> m_pg;
 
     QSqlDatabase local() const { return m_local->database(); }
-    QSqlDatabase remote() const { return m_pg->database(); }
+    std::unique_ptr<Connection> m_sqliteErp;   // an ERP stand-in that takes bound multi-row inserts, as SQL Server does
+
+    QSqlDatabase remote() const { return m_sqliteErp ? m_sqliteErp->database() : m_pg->database(); }
+
+    bool openErp(const QString &engine)
+    {
+        if (engine == QLatin1String("sqlite")) {
+            m_sqliteErp = std::make_unique<Connection>(QStringLiteral("erp"), m_dir->path());
+            m_sqliteErp->setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=erp.db"));
+            QSqlDatabase db;
+            QString error;
+            return m_sqliteErp->open() && (db = m_sqliteErp->database(), LocalSchema::ensure(db, &error));
+        }
+        m_pg = std::make_unique<PgScratch>();
+        return m_pg->create() && m_pg->runScript(dbScript("postgresql", schemasql::Group::Station));
+    }
 
     bool openLocal()
     {
@@ -137,28 +152,35 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_sqliteErp.reset();
         m_local.reset();
         m_pg.reset();
     }
 
     void copiesEveryColumnOnceAndMarksBothCopies_data()
     {
+        QTest::addColumn<QString>("erp");
         QTest::addColumn<int>("table");
         QTest::addColumn<int>("batchRows");
-        QTest::newRow("production, one batch") << int(ResendTable::Producao) << 0;
-        QTest::newRow("production, batches of 2") << int(ResendTable::Producao) << 2;
-        QTest::newRow("loss of three components") << int(ResendTable::Perdas) << 0;
-        QTest::newRow("loss, batches of 2") << int(ResendTable::Perdas) << 2;
+        for (const char *erp : {"postgresql", "sqlite"}) {
+            // PostgreSQL takes the rows by COPY, the others by bound multi-row inserts.
+            const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", erp, name) << QString::fromLatin1(erp); };
+            row("production, one batch") << int(ResendTable::Producao) << 0;
+            row("production, batches of 2") << int(ResendTable::Producao) << 2;
+            row("loss of three components") << int(ResendTable::Perdas) << 0;
+            row("loss, batches of 2") << int(ResendTable::Perdas) << 2;
+        }
     }
 
     void copiesEveryColumnOnceAndMarksBothCopies()
     {
-        BALVORA_REQUIRE_POSTGRES();
+        QFETCH(QString, erp);
         QFETCH(int, table);
         QFETCH(int, batchRows);
+        if (erp == QLatin1String("postgresql"))
+            BALVORA_REQUIRE_POSTGRES();
         const auto t = ResendTable(table);
-        m_pg = std::make_unique<PgScratch>();
-        QVERIFY2(m_pg->create() && m_pg->runScript(dbScript("postgresql", schemasql::Group::Station)), qPrintable(m_pg->errorString()));
+        QVERIFY2(openErp(erp), qPrintable(m_pg ? m_pg->errorString() : m_sqliteErp->lastError()));
 
         QList<Pending> mine;
         if (t == ResendTable::Producao) {
