@@ -2,6 +2,8 @@
 
 #include "data/dataerror.h"
 #include "data/dbdescription.h"
+#include "data/postgreshandle.h"
+#include "data/statementbound.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -10,26 +12,6 @@
 #include <libpq-fe.h>
 
 namespace balvora {
-
-namespace {
-
-PGconn *handleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    // Qt names the type by libpq's struct: "pg_conn*" (PGconn is its typedef).
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(h.constData());
-}
-
-} // namespace
-
-bool PostgresCopy::available(const QSqlDatabase &db)
-{
-    return handleOf(db) != nullptr;
-}
 
 PostgresCopy::PostgresCopy(QSqlDatabase db, QString table, QStringList columns)
     : m_db(std::move(db))
@@ -83,14 +65,19 @@ void PostgresCopy::addRow(const QList<QVariant> &values)
         appendField(m_data, values[i]);
     }
     m_data += '\n';
-    ++m_rows;
 }
 
 void PostgresCopy::finish(const QString &what)
 {
-    PGconn *conn = handleOf(m_db);
+    PGconn *conn = postgresConnection(m_db);
+    // Bounded like every statement of the connection: a stalled server process gets its socket cut.
+    const StatementBound bound(m_db);
     const auto fail = [&](const QString &reason) {
-        return DataError(QStringLiteral("%1: %2 failed: %3").arg(describeDatabase(m_db), what, reason.trimmed()));
+        const bool expired = bound.cutOff();
+        QString message = QStringLiteral("%1: %2 failed: %3").arg(describeDatabase(m_db), what, reason.trimmed());
+        if (expired)
+            message += QStringLiteral(" (no answer within %1 s)").arg(StatementBound::limit(m_db));
+        return DataError(message, {}, expired);
     };
     if (!conn)
         throw fail(QStringLiteral("the connection is not an open PostgreSQL connection"));

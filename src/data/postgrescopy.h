@@ -13,27 +13,21 @@ namespace balvora {
 class PostgresCopy
 {
 public:
-    // The connection's libpq handle; false when the database is not an open PostgreSQL one.
-    static bool available(const QSqlDatabase &db);
-
     PostgresCopy(QSqlDatabase db, QString table, QStringList columns);
 
     // One row, its values in the columns' order. NULL stays NULL; an empty text stays empty.
     void addRow(const QList<QVariant> &values);
-    qsizetype rows() const { return m_rows; }
 
     // Sends the rows; throws DataError naming the database and `what`.
     void finish(const QString &what);
 
-    // One value as a CSV field, for the tests.
+private:
     static void appendField(QByteArray &out, const QVariant &value);
 
-private:
     QSqlDatabase m_db;
     QString m_table;
     QStringList m_columns;
     QByteArray m_data;
-    qsizetype m_rows = 0;
 };
 
 } // namespace balvora

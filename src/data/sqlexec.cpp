@@ -38,8 +38,11 @@ QString queryError(const QSqlDatabase &db, const QString &what, const QSqlQuery 
     return QStringLiteral("%1: %2 failed: %3").arg(describeDatabase(db), what, reason);
 }
 
-void execPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
-                  const SqlParams &params)
+namespace {
+
+template<typename Bind>
+void execBounded(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
+                 const Bind &bind)
 {
     if (!db.isOpen())
         notOpen(db, purpose);
@@ -49,10 +52,29 @@ void execPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, 
             throw failure(db, purpose, query, bound.expired(query));
         bound.applyTo(query);
     }
-    for (const auto &[name, value] : params)
-        query.bindValue(u':' + name, value);
+    bind();
     if (!query.exec())
         throw failure(db, purpose, query, bound.expired(query));
+}
+
+} // namespace
+
+void execPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
+                  const SqlParams &params)
+{
+    execBounded(db, query, sql, prepared, purpose, [&] {
+        for (const auto &[name, value] : params)
+            query.bindValue(u':' + name, value);
+    });
+}
+
+void execPositional(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
+                    const QVariantList &values)
+{
+    execBounded(db, query, sql, prepared, purpose, [&] {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+    });
 }
 
 QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const SqlPurpose &purpose, const SqlParams &params)

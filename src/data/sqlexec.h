@@ -40,6 +40,10 @@ QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const SqlPurpose &p
 void execPrepared(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
                   const SqlParams &params);
 
+// The same with positional ("?") values, for generated statements with many values.
+void execPositional(const QSqlDatabase &db, QSqlQuery &query, const QString &sql, bool prepared, const SqlPurpose &purpose,
+                    const QVariantList &values);
+
 // The query's failure as a message for the log: the database, what was run, the driver's words.
 QString queryError(const QSqlDatabase &db, const QString &what, const QSqlQuery &query);
 

@@ -1,6 +1,7 @@
 #include "data/statementbound.h"
 
 #include "data/dbdescription.h"
+#include "data/postgreshandle.h"
 
 #include <QLoggingCategory>
 #include <QSqlDriver>
@@ -121,13 +122,7 @@ private:
 int postgresSocket(const QSqlDatabase &db)
 {
 #ifdef BALVORA_HAVE_LIBPQ
-    if (!db.isOpen() || !db.driver())
-        return -1;
-    const QVariant handle = db.driver()->handle();
-    // Qt names the type after libpq's struct or its typedef, depending on the version.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return -1;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *conn = postgresConnection(db);
     return conn ? PQsocket(conn) : -1;
 #else
     Q_UNUSED(db);
@@ -176,9 +171,14 @@ void StatementBound::applyTo(QSqlQuery &query) const
 #endif
 }
 
+bool StatementBound::cutOff() const
+{
+    return m_watch && m_watch->fired;
+}
+
 bool StatementBound::expired(const QSqlQuery &query) const
 {
-    if (m_watch && m_watch->fired)
+    if (cutOff())
         return true;
     const QSqlError e = query.lastError();
     if (!e.isValid())

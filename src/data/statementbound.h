@@ -33,6 +33,9 @@ public:
     // Whether the limit ran out during the statement (the socket was shut down, or the driver
     // reported its timeout).
     bool expired(const QSqlQuery &query) const;
+    // Whether the watchdog shut the session's socket down (PostgreSQL), for work done outside a
+    // QSqlQuery on the same connection.
+    bool cutOff() const;
 
     // The limit of a connection's statements, kept with its driver; 0: unbounded (SQLite, which
     // has its own busy timeout).

@@ -15,7 +15,6 @@
 #include <QSqlRecord>
 
 #include <algorithm>
-#include <optional>
 
 Q_LOGGING_CATEGORY(lcResend, "balvora.resend", QtInfoMsg)
 
@@ -48,22 +47,34 @@ QString placeholders(int count)
     return s;
 }
 
-QSqlQuery prepared(const QSqlDatabase &db, const QString &sql, const QString &what)
+QSqlQuery newQuery(const QSqlDatabase &db)
 {
-    if (!db.isOpen())
-        throw DataError(QStringLiteral("%1: %2 failed: the connection is not open").arg(describeDatabase(db), what));
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // Forward-only PostgreSQL results arrive row by row after exec(), outside the statement bound.
+    q.setForwardOnly(engineOf(db) != Engine::PostgreSQL);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.prepare(sql))
-        throw DataError(queryError(db, what, q));
     return q;
 }
 
-void execOrThrow(const QSqlDatabase &db, QSqlQuery &q, const QString &what)
+// One generated statement per chunk of `count` items, `perChunk` at a time, within the engines'
+// parameter limits; the statement of a whole chunk is prepared once. `sqlFor(n)` gives the text
+// for n items, `valuesFor(at, n)` their values.
+template<typename SqlFor, typename ValuesFor>
+void runInChunks(const QSqlDatabase &db, qsizetype count, int perChunk, const QString &what, const SqlFor &sqlFor,
+                 const ValuesFor &valuesFor)
 {
-    if (!q.exec())
-        throw DataError(queryError(db, what, q));
+    QSqlQuery whole = newQuery(db);
+    bool wholePrepared = false;
+    for (qsizetype at = 0; at < count; at += perChunk) {
+        const int n = int(std::min<qsizetype>(perChunk, count - at));
+        if (n == perChunk) {
+            execPositional(db, whole, wholePrepared ? QString() : sqlFor(n), wholePrepared, what, valuesFor(at, n));
+            wholePrepared = true;
+        } else {
+            QSqlQuery rest = newQuery(db);
+            execPositional(db, rest, sqlFor(n), false, what, valuesFor(at, n));
+        }
+    }
 }
 
 // The value as the remote column takes it: the local value of the same kind, a NULL kept NULL.
@@ -256,23 +267,17 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
                                  : std::max(1, SqliteParameterLimit / int(columns.size()));
     const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table.name, columns.join(u','));
     const QString rowMarks = placeholders(int(columns.size()));
-    std::optional<QSqlQuery> full;   // prepared once for every whole chunk
-    for (qsizetype at = 0; at < rows.size(); at += perStatement) {
-        const int n = int(std::min<qsizetype>(perStatement, rows.size() - at));
-        std::optional<QSqlQuery> partial;
-        QSqlQuery *q = nullptr;
-        if (n == perStatement && full) {
-            q = &*full;
-        } else {
-            QSqlQuery &made = (n == perStatement ? full : partial).emplace(prepared(m_remote, head + QStringList(n, rowMarks).join(u','), what));
-            q = &made;
-        }
-        for (int i = 0; i < n; ++i) {
-            for (qsizetype k = 0; k < defs.size(); ++k)
-                q->addBindValue(value(*rows[at + i], k));
-        }
-        execOrThrow(m_remote, *q, what);
-    }
+    runInChunks(
+        m_remote, rows.size(), perStatement, what, [&](int n) { return head + QStringList(n, rowMarks).join(u','); },
+        [&](qsizetype at, int n) {
+            QVariantList values;
+            values.reserve(n * defs.size());
+            for (int i = 0; i < n; ++i) {
+                for (qsizetype k = 0; k < defs.size(); ++k)
+                    values.append(value(*rows[at + i], k));
+            }
+            return values;
+        });
 }
 
 ResendReport ResendEngine::run(const ResendFilter &filter, const QDateTime &runTime, const Progress &progress, bool dryRun)
@@ -353,11 +358,9 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     // are left for their own batch), which costs less than binding thousands of keys.
     const auto [lowest, highest] = std::minmax_element(batch.keys.cbegin(), batch.keys.cend());
     const QSet<qint64> inBatch(batch.keys.cbegin(), batch.keys.cend());
-    QSqlQuery read = prepared(m_local, QStringLiteral("select * from %1 where %2 between ? and ?").arg(table.name, keyColumn),
-                              QStringLiteral("reading the pending rows of %1").arg(table.name));
-    read.addBindValue(*lowest);
-    read.addBindValue(*highest);
-    execOrThrow(m_local, read, QStringLiteral("reading the pending rows of %1").arg(table.name));
+    QSqlQuery read = newQuery(m_local);
+    execPositional(m_local, read, QStringLiteral("select * from %1 where %2 between ? and ?").arg(table.name, keyColumn), false,
+                   QStringLiteral("reading the pending rows of %1").arg(table.name), {*lowest, *highest});
     // Values by position: the header is read once, not a record per row.
     QSqlRecord header;
     int keyAt = -1, statusAt = -1, labelAt = -1, componentAt = -1, dateAt = -1, hourAt = -1;
@@ -399,14 +402,12 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     labels.removeDuplicates();
     QHash<QString, QString> remoteMoment;   // identity -> DTAPONT + HORAINI
     const QString lookupWhat = QStringLiteral("looking up the labels of %1 in the ERP").arg(table.name);
-    QSqlQuery lookup = prepared(m_remote,
-                                QStringLiteral("select %1, DTAPONT, HORAINI%2 from %3 where %1 in %4")
-                                    .arg(LabelColumn, byComponent ? QStringLiteral(", ") + ComponentColumn : QString(),
-                                         table.name, placeholders(int(labels.size()))),
-                                lookupWhat);
-    for (const QString &l : std::as_const(labels))
-        lookup.addBindValue(l);
-    execOrThrow(m_remote, lookup, lookupWhat);
+    QSqlQuery lookup = newQuery(m_remote);
+    execPositional(m_remote, lookup,
+                   QStringLiteral("select %1, DTAPONT, HORAINI%2 from %3 where %1 in %4")
+                       .arg(LabelColumn, byComponent ? QStringLiteral(", ") + ComponentColumn : QString(), table.name,
+                            placeholders(int(labels.size()))),
+                   false, lookupWhat, QVariantList(labels.cbegin(), labels.cend()));
     while (lookup.next()) {
         const QString id = identity(trimmed(lookup.value(0)), byComponent ? trimmed(lookup.value(3)) : QString());
         remoteMoment.insert(id, trimmed(lookup.value(1)) + u' ' + trimmed(lookup.value(2)));
@@ -466,23 +467,15 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
     const QVariant sent = table.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
-    std::optional<QSqlQuery> full;
-    for (qsizetype at = 0; at < toMark.size(); at += KeysPerStatement) {
-        const int n = int(std::min<qsizetype>(KeysPerStatement, toMark.size() - at));
-        std::optional<QSqlQuery> partial;
-        QSqlQuery *mark = nullptr;
-        if (n == KeysPerStatement && full) {
-            mark = &*full;
-        } else {
-            const QString sql = QStringLiteral("update %1 set STATUS_BD = ?, ULTATUAL = ? where %2 in %3").arg(table.name, keyColumn, placeholders(n));
-            mark = &(n == KeysPerStatement ? full : partial).emplace(prepared(m_local, sql, markWhat));
-        }
-        mark->addBindValue(sent);
-        mark->addBindValue(runTime);
-        for (int i = 0; i < n; ++i)
-            mark->addBindValue(toMark[at + i]);
-        execOrThrow(m_local, *mark, markWhat);
-    }
+    runInChunks(
+        m_local, toMark.size(), KeysPerStatement, markWhat,
+        [&](int n) { return QStringLiteral("update %1 set STATUS_BD = ?, ULTATUAL = ? where %2 in %3").arg(table.name, keyColumn, placeholders(n)); },
+        [&](qsizetype at, int n) {
+            QVariantList values{sent, runTime};
+            for (int i = 0; i < n; ++i)
+                values.append(toMark[at + i]);
+            return values;
+        });
     if (!m_local.commit())
         throw DataError(QStringLiteral("%1: committing the marks of %2 rows of %3 failed")
                             .arg(describeDatabase(m_local))
