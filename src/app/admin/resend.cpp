@@ -6,6 +6,7 @@
 #include "data/remotecopylock.h"
 #include "data/tablelayout.h"
 #include "settings/resendengine.h"
+#include "shell/settingscheck.h"
 
 #include <QDateTime>
 
@@ -69,16 +70,21 @@ int resend(admin::Context &c)
         chosen = knownTables();
 
     admin::StationDatabases station(c);
-    // Batches of a thousand rows, not a screen's single row: more time per statement.
+    // Batches of thousands of rows, not a screen's single row: more time per statement.
     station.remote().setStatementTimeout(ResendStatementTimeoutSeconds);
-    StationConfig &config = station.config();
+    // The station's identity chooses the rows: a value that breaks its rule sends nothing.
+    SettingsCheck settings(station.config());
     const QString section = QStringLiteral("MAQUINA");
     ResendFilter filter;
-    filter.filial = config.readString(section, QStringLiteral("FILIAL"), QString());
-    filter.idMaquina = config.readString(section, QStringLiteral("ID_MAQUINA"), QString());
-    filter.centro1 = config.readString(section, QStringLiteral("CENTRO_CUSTO1"), QString());
-    filter.centro2 = config.readString(section, QStringLiteral("CENTRO_CUSTO2"), QString());
-    filter.centro3 = config.readString(section, QStringLiteral("CENTRO_CUSTO3"), QString());
+    filter.filial = settings.text(section, QStringLiteral("FILIAL"), QString());
+    filter.idMaquina = settings.text(section, QStringLiteral("ID_MAQUINA"), QString());
+    filter.centro1 = settings.text(section, QStringLiteral("CENTRO_CUSTO1"), QString());
+    filter.centro2 = settings.text(section, QStringLiteral("CENTRO_CUSTO2"), QString());
+    filter.centro3 = settings.text(section, QStringLiteral("CENTRO_CUSTO3"), QString());
+    if (settings.refusal()) {
+        c.err << "resend: " << settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
+        return 1;
+    }
     if (!station.open(QStringLiteral("resend")))
         return 1;
     c.out << "resend: " << (dryRun ? "simulação, nada é gravado; " : "") << station.describe() << '\n';
