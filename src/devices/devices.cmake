@@ -12,3 +12,10 @@ endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FPRINT REQUIRED IMPORTED_TARGET libfprint-2)
 target_link_libraries(balvora_core PUBLIC PkgConfig::FPRINT)
+
+# Label pictures: QPainter and QImage, with libzint for the bar codes (no pkg-config file).
+target_link_libraries(balvora_core PUBLIC Qt6::Gui)
+find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)
+find_library(ZINT_LIBRARY zint REQUIRED)
+target_include_directories(balvora_core PRIVATE ${ZINT_INCLUDE_DIR})
+target_link_libraries(balvora_core PUBLIC ${ZINT_LIBRARY})

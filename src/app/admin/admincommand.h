@@ -23,6 +23,7 @@ struct Command
     QString name;
     QString usage;    // one line: arguments and what the command does
     std::function<int(Context &)> run;
+    bool drawsPictures = false;   // needs fonts and images: runs under a GUI application, off screen
 };
 
 // Each command file registers itself with a file-scope `static const Registration`.

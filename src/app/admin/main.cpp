@@ -3,6 +3,9 @@
 #include "app/admin/admincommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -31,7 +34,20 @@ const QList<Command> &commands()
 int main(int argc, char *argv[])
 {
     using namespace balvora::admin;
-    QCoreApplication app(argc, argv);
+    // Commands that draw need Qt's fonts, which come with a GUI application; off screen, so they
+    // run where no display is.
+    bool drawsPictures = false;
+    for (const Command &c : commands())
+        drawsPictures = drawsPictures || (argc > 1 && c.drawsPictures && c.name == QLatin1String(argv[1]));
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsPictures) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
