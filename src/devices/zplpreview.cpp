@@ -287,7 +287,7 @@ private:
         m_module = DefaultModule;
         m_defaultBarHeight = DefaultBarHeight;
         m_copies = 1;
-        m_utf8 = false;
+        // The character set stays as a label set it, for the labels after it too, as on the printer.
         m_turns.clear();
     }
 

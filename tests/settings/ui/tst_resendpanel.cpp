@@ -164,11 +164,17 @@ private Q_SLOTS:
         QVERIFY2(createErp(pg), qPrintable(pg.errorString()));
         PanelStation s;
         QVERIFY(s.open(pg.connectionText(), t));
-        const QList<Pending> mine = t == ResendTable::Producao
-                                        ? QList<Pending>{{"ZQ0000001", ""}, {"ZQ0000002", ""}, {"ZQ0000003", ""}}
-                                        : QList<Pending>{{"ZQ0000007", "MP0001"}, {"ZQ0000007", "MP0002"}, {"ZQ0000007", "MP0003"}};
+        QList<Pending> mine;
+        for (int i = 1; i <= 3; ++i) {
+            // Production: three weighings; loss: one weighing shared among three components.
+            if (t == ResendTable::Producao)
+                mine.append({QStringLiteral("ZQ000000%1").arg(i), QString()});
+            else
+                mine.append({QStringLiteral("ZQ0000007"), QStringLiteral("MP000%1").arg(i)});
+        }
         s.addLocal(t, mine);
-        s.addLocal(t, {{"ZR0000001", "MP0001", "ZR"}, {"ZQ0000004", "MP0001", "ZQ", 1}});
+        s.addLocal(t, {{QStringLiteral("ZR0000001"), QStringLiteral("MP0001"), QStringLiteral("ZR")},
+                       {QStringLiteral("ZQ0000004"), QStringLiteral("MP0001"), QStringLiteral("ZQ"), 1}});
 
         if (listFirst) {
             QVERIFY(click(&s.host, names.list));
@@ -236,6 +242,24 @@ private Q_SLOTS:
         QVERIFY(click(&s.host, namesOf(t).send));
         QCOMPARE(s.dialogs.texts(), QStringList{resendtexts::Success});
         QCOMPARE(scalar(s.remote(), QStringLiteral("select count(*) from %1").arg(tableName(t))), 0);
+    }
+
+    // The station's own table cannot be read: the operator is told which data, nothing is sent.
+    void aListThatCannotBeReadSendsNothing()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        PgScratch pg;
+        QVERIFY2(createErp(pg), qPrintable(pg.errorString()));
+        PanelStation s;
+        QVERIFY(s.open(pg.connectionText(), ResendTable::Producao));
+        QVERIFY(QSqlQuery(s.local()).exec(QStringLiteral("drop table pesagem_orv")));
+        QVERIFY(click(&s.host, "sButton6"));
+        QCOMPARE(s.dialogs.texts().size(), 1);
+        const QString text = s.dialogs.texts().first();
+        QVERIFY2(text.startsWith(QStringLiteral("Não foi possível ler as pesagens de produção")), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1String("pesagem_orv")));
+        QCOMPARE(s.grid(ResendTable::Producao)->model()->rowCount(), 0);
+        QVERIFY(child<QPushButton>(&s.host, "sButton6")->isEnabled());
     }
 
     // The ERP stops after the first batch: the failure message, the rows of that batch copied and
