@@ -75,6 +75,10 @@ start_kiosk() {
   station=$(station_pid) || fail "the station's process was not found"
   local uid; uid=$(awk '/^Uid:/ { print $2 }' "/proc/$station/status")
   [ "$uid" = "$(id -u balvora)" ] || fail "the station runs as uid $uid, not as balvora"
+  local g running_groups; running_groups=" $(awk '/^Groups:/ { $1 = ""; print }' "/proc/$station/status") "
+  for g in dialout lp; do
+    echo "$running_groups" | grep -q " $(getent group "$g" | cut -d: -f3) " || fail "the station runs without the group $g"
+  done
 }
 kill_station() {
   local p
@@ -108,3 +112,19 @@ kill -KILL "$station"
 wait_kiosk
 [ "$status" -ne 0 ] || { cat "$scratch/killed.log"; fail "balvora-kiosk ended with 0 after the station was killed"; }
 echo "killed station: balvora-kiosk ended with $status, a failure the service restarts"
+
+# What the resend timer runs, as balvora in the station's folder (its lock file is made there), on
+# an SQLite stand-in for the ERP: nothing is pending, so it ends with 0.
+sed -i -e 's/^Conexao_Remota=0/Conexao_Remota=1/' \
+  -e 's/^ConnectString_Remoto=.*/ConnectString_Remoto=Provider Name=SQLite;Data Source=erp.db\r/' "$folder/BalvoraConfig.ini"
+(cd "$folder" && runuser -u balvora -- env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 "$folder/balvora-admin" resend) \
+  || fail "balvora-admin resend as balvora ended with $?"
+
+# The folder is the station's to write in, but its programs are root's and stay so.
+for f in balvora balvora-admin libIndicador.so balvora-kiosk; do
+  if runuser -u balvora -- mv "$folder/$f" "$folder/$f.moved" 2>/dev/null || \
+     runuser -u balvora -- rm -f "$folder/$f" 2>/dev/null || [ ! -e "$folder/$f" ]; then
+    fail "the station's user could move or remove $f"
+  fi
+done
+echo "balvora-admin resend runs as balvora; the station's user cannot replace its programs"
