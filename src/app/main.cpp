@@ -6,16 +6,21 @@
 #include "shell/stationconfig.h"
 #include "shell/stationcontext.h"
 #include "shell/stationstartup.h"
+#include "shell/stoprequest.h"
 #include "shell/ui/tfrmmensagens.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "shell/ui/tsplashfrm.h"
 #include "stationwindows.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include <memory>
 
 using namespace balvora;
+
+// The kiosk service and its test wait for the first line; the journal keeps both.
+Q_LOGGING_CATEGORY(lcStation, "balvora.station", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
@@ -55,6 +60,12 @@ int main(int argc, char *argv[])
     // window only returns to the menu.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&menu, &TPrincipalFrm::closed, &app, &QApplication::quit);
+    // A stop from the service manager closes the menu as "Fechar" does.
+    StopRequest stop;
+    QObject::connect(&stop, &StopRequest::requested, &menu, &QWidget::close);
     menu.showFullScreenMenu();
-    return app.exec();
+    qCInfo(lcStation).noquote() << "main menu shown on" << QGuiApplication::platformName() << "in" << folder;
+    const int status = app.exec();
+    qCInfo(lcStation) << "main menu closed: the station ends with status" << status;
+    return status;
 }

@@ -86,6 +86,22 @@ private Q_SLOTS:
         QVERIFY(second.tryAcquire());
         qunsetenv("TMPDIR");
     }
+
+    // The service manager stops the station with SIGTERM: it closes as "Fechar" does and ends with
+    // status 0, which the kiosk service does not restart; a kill is an end it does restart.
+    void stopSignalEndsTheStationAsFechar()
+    {
+        Running r;
+        start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\nConexao_Remota=0\r\n");
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += r.process.readAll()).contains("main menu shown"), 10000);
+        r.process.terminate();
+        QVERIFY(r.process.waitForFinished(10000));
+        output += r.process.readAll();
+        QCOMPARE(r.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(r.process.exitCode(), 0);
+        QVERIFY2(output.contains("the station ends with status 0"), output.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)
