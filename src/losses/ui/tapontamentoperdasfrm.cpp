@@ -200,10 +200,7 @@ QWidget *TApontamentoPerdasFrm::buildWeighingPage()
 
     createWeighingFields(work);
     m_peso->installEventFilter(this);
-    m_apontado = new QCheckBox(QStringLiteral("Apontado"), work);
-    m_apontado->setObjectName(QStringLiteral("sCheckBox1"));
-    m_apontado->setFont(m_turma->font());
-    m_apontado->setMinimumHeight(m.unit());
+    m_apontado = TouchControls::checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
     m_weighingProximo = TouchControls::button(QStringLiteral("sBitBtn22"), QStringLiteral("Próximo"), work);
     m_confirmarApontado = TouchControls::button(QStringLiteral("sBitBtn24"), QStringLiteral("Confirmar Pesagem"), work);
     m_confirmarApontado->setMinimumHeight(m.unit() * 3 / 2);
@@ -252,10 +249,13 @@ QWidget *TApontamentoPerdasFrm::buildComponentsPage()
     m_gridComponents = TouchControls::list(QStringLiteral("sListView1"), m_componentModel, 2);
     for (int column = VisibleComponentColumns; column < titles.size(); ++column)
         m_gridComponents->setColumnHidden(column, true);
+    m_gridComponents->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    TouchControls::largeRowChecks(m_gridComponents);
     connect(m_gridComponents, &QTableView::clicked, this, &TApontamentoPerdasFrm::componentTouched);
 
     auto *page = new ListPage(QStringLiteral("Selecione os Componentes:"), m_gridComponents, QStringLiteral("sDBNavigator18"));
     m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, page);
+    m_statusLine->setProgressShown(false);
     m_readingStatus = m_statusLine;
     auto *status = new QHBoxLayout;
     status->addWidget(m_statusLine, 1);
