@@ -375,6 +375,72 @@ private slots:
         screen->close();
     }
 
+    // The ERP stops while the operator ticks the components: every row stays local and pending,
+    // each told; the success is told after them. Back again, the next loss reaches the ERP and
+    // only its own rows are marked.
+    void erpStopsOnTheComponentsPageThenComesBack()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        BALVORA_REQUIRE_SERVICE(test::PrivatePostgres::missing());
+        test::PrivatePostgres erpServer;
+        QVERIFY2(erpServer.start(), qPrintable(erpServer.errorString()));
+        Station s;
+        QVERIFY2(s.prepare(erpServer.connectionText()), qPrintable(s.error));
+        // The station has booked a loss before: its next label needs no ERP.
+        QSqlQuery earlier(s.dm.UniConnection_Local.database());
+        QVERIFY(earlier.exec("insert into pesagem_perdas_orv (ETIQUETA_ORV, ID_MAQUINA, STATUS_BD) values ('ZQ0000001', 'ZQ', '1')"));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        const auto toComponents = [&] {
+            QVERIFY(click(screen, "sBitBtn22"));
+            QCOMPARE(page(screen), 8);
+        };
+        const auto tickAllAndConfirm = [&] {
+            auto *list = child<QTableView>(screen, "sListView1");
+            for (int row = 0; row < 3; ++row)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+            QVERIFY(click(screen, "sBitBtn10"));
+        };
+        QVERIFY(walkToWeighing(screen));
+        toComponents();
+        s.dialogs.clear();
+        QVERIFY2(erpServer.stop(), qPrintable(erpServer.errorString()));
+        tickAllAndConfirm();
+        QCOMPARE(s.dialogs.texts(), (QStringList{ProductionRecording::RemoteErrorMessage, ProductionRecording::RemoteErrorMessage,
+                                                 ProductionRecording::RemoteErrorMessage,
+                                                 "Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000002"}));
+        QList<QSqlRecord> local = lossRows(s.dm.UniConnection_Local.database());
+        QCOMPARE(local.size(), 4);
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(test::text(local[i], "STATUS_BD"), QStringLiteral("0"));
+        const QByteArray first = test::printedBytes(screen);
+        QCOMPARE(s.printer.read(first.size()), first);
+
+        QVERIFY2(erpServer.start(), qPrintable(erpServer.errorString()));
+        s.dialogs.clear();
+        QCOMPARE(page(screen), 2);
+        QVERIFY(click(screen, "sBitBtn5"));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(click(screen, "sBitBtn12"));   // the box chosen before
+        QVERIFY(walkFromMotives(screen));
+        QVERIFY(click(screen, "sBitBtn9"));
+        toComponents();
+        tickAllAndConfirm();
+        QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000003"});
+        local = lossRows(s.dm.UniConnection_Local.database());
+        QCOMPARE(local.size(), 7);
+        for (int i = 1; i < 7; ++i)
+            QCOMPARE(test::text(local[i], "STATUS_BD"), i < 4 ? QStringLiteral("0") : QStringLiteral("1"));
+        Connection erp(QStringLiteral("check"), s.dir.path());
+        erp.setConnectionText(erpServer.connectionText());
+        QVERIFY2(erp.open(), qPrintable(erp.lastError()));
+        const QList<QSqlRecord> remote = lossRows(erp.database());
+        QCOMPARE(remote.size(), 3);
+        for (const QSqlRecord &r : remote)
+            QCOMPARE(test::text(r, "ETIQUETA_ORV"), QStringLiteral("ZQ0000003"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     // "Apontado": the whole loss on the order's own product, one row in both databases.
     void bookedOnTheOrdersProduct()
     {
