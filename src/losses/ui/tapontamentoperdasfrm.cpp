@@ -25,7 +25,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,7 +248,6 @@ QWidget *TApontamentoPerdasFrm::buildComponentsPage()
     m_gridComponents = TouchControls::list(QStringLiteral("sListView1"), m_componentModel, 2);
     for (int column = VisibleComponentColumns; column < titles.size(); ++column)
         m_gridComponents->setColumnHidden(column, true);
-    m_gridComponents->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     TouchControls::largeRowChecks(m_gridComponents);
     connect(m_gridComponents, &QTableView::clicked, this, &TApontamentoPerdasFrm::componentTouched);
 
@@ -527,6 +525,7 @@ void TApontamentoPerdasFrm::showComponents()
         }
         m_componentModel->appendRow(items);
     }
+    m_gridComponents->resizeColumnToContents(1);
 }
 
 void TApontamentoPerdasFrm::componentTouched(const QModelIndex &index)
