@@ -451,6 +451,8 @@ private slots:
         QVERIFY(walkToWeighing(screen));
         s.dialogs.clear();
         QTest::mouseClick(child<QCheckBox>(screen, "sCheckBox1"), Qt::LeftButton);
+        QVERIFY(child<QCheckBox>(screen, "sCheckBox1")->isChecked());
+        QVERIFY(child<QPushButton>(screen, "sBitBtn24")->isVisible());
         QVERIFY(click(screen, "sBitBtn24"));
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});
         QVERIFY(!child<QCheckBox>(screen, "sCheckBox1")->isChecked());

@@ -49,6 +49,9 @@ QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
     box->setObjectName(name);
     box->setFont(m.font(TouchMetrics::Face::Text));
     box->setMinimumHeight(m.unit());
+    // Only the box and its caption take a touch: a wider control would leave an empty strip
+    // beside the caption that looks touchable and is not.
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
     return box;
 }
