@@ -2,6 +2,7 @@
 
 #include "devices/fprintengine.h"
 #include "devices/indicatorlibrary.h"
+#include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/ui/tprincipalfrm.h"
 
@@ -19,6 +20,12 @@ void registerStationWindows(TPrincipalFrm &menu)
     // closes with the screen.
     menu.setServiceWindow(TPrincipalFrm::Producao, [indicator](StationContext &context) -> QWidget * {
         auto *window = new TApontamentoFrm(context, ProductionScreenDevices{FprintEngine::factory(), *indicator});
+        window->showFullScreenWindow();
+        return window;
+    });
+
+    menu.setServiceWindow(TPrincipalFrm::Perdas, [indicator](StationContext &context) -> QWidget * {
+        auto *window = new TApontamentoPerdasFrm(context, WeighingScreenDevices{FprintEngine::factory(), *indicator});
         window->showFullScreenWindow();
         return window;
     });

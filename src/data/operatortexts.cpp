@@ -75,10 +75,12 @@ QString subjectOf(Stmt id)
     case Stmt::PesagemHighestLabelOfStation:
     case Stmt::PerdasMaxCode:
     case Stmt::PerdasLabelOfCode:
-    case Stmt::PerdasHighestLabelOfStation: return QStringLiteral("o número da última etiqueta");
+    case Stmt::PerdasHighestLabelOfStation:
+    case Stmt::PerdasNewestCodeOfLabel: return QStringLiteral("o número da última etiqueta");
     case Stmt::PesagemStatusByLabel:
     case Stmt::PesagemResent:
-    case Stmt::PerdasStatusByLabel: return QStringLiteral("a situação da pesagem");
+    case Stmt::PerdasStatusByLabel:
+    case Stmt::PerdasStatusByCode: return QStringLiteral("a situação da pesagem");
     case Stmt::PesagemByCode:
     case Stmt::PesagemByLabel:
     case Stmt::PesagemPending:
@@ -105,7 +107,8 @@ bool writes(Stmt id)
     case Stmt::MaintenanceCallInsert:
     case Stmt::PesagemStatusByLabel:
     case Stmt::PesagemResent:
-    case Stmt::PerdasStatusByLabel: return true;
+    case Stmt::PerdasStatusByLabel:
+    case Stmt::PerdasStatusByCode: return true;
     default: return false;
     }
 }

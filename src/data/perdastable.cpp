@@ -76,6 +76,21 @@ int PerdasTable::setStatusByLabel(const QString &label, const QString &status)
     return q.numRowsAffected();
 }
 
+qint64 PerdasTable::newestCodeOfLabel(const QString &label)
+{
+    QSqlQuery q = runStatement(m_db, Stmt::PerdasNewestCodeOfLabel, {{QStringLiteral("ETIQUETA"), label}});
+    if (!q.next() || q.value(0).isNull())
+        throw DataError(QStringLiteral("pesagem_perdas_orv: no row of label %1 after its insert").arg(label));
+    return RowReader::toInteger(q.value(0), layout().name, QStringLiteral("COD_PESAGEM_PERDAS"));
+}
+
+int PerdasTable::setStatusByCode(qint64 code, const QString &status)
+{
+    QSqlQuery q = runStatement(m_db, Stmt::PerdasStatusByCode,
+                               {{QStringLiteral("STATUS"), status}, {QStringLiteral("COD_PESAGEM_PERDAS"), code}});
+    return q.numRowsAffected();
+}
+
 QList<RowReader> PerdasTable::byLabel(const QString &label)
 {
     QSqlQuery q = runStatement(m_db, Stmt::PerdasByLabel, {{QStringLiteral("etiqueta_orv"), label}});

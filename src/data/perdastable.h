@@ -36,6 +36,12 @@ public:
     // Appends one row of a loss weighing: every column except COD_PESAGEM_PERDAS.
     void insert(const QVariantHash &row);
 
+    // The key of the newest row of a label: the row this station has just inserted.
+    qint64 newestCodeOfLabel(const QString &label);
+
+    // Marks one row by its key; the rows changed.
+    int setStatusByCode(qint64 code, const QString &status);
+
     // "UPDATE PESAGEM_PERDAS_ORV SET STATUS_BD = :STATUS WHERE ETIQUETA_ORV = :ETIQUETA"; the rows changed.
     int setStatusByLabel(const QString &label, const QString &status);
 

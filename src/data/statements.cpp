@@ -153,6 +153,13 @@ QList<Entry> makeEntries()
         // STATUS_BD of the loss table is a text, which PostgreSQL does not compare with a number.
         {Stmt::PerdasPendingOfStation, "PerdasPendingOfStation", pendingOfStation("pesagem_perdas_orv"), {},
          pendingOfStationText("pesagem_perdas_orv")},
+        // The key of the row just inserted: the station alone writes its local table, and every
+        // insert gets a key above all earlier ones.
+        {Stmt::PerdasNewestCodeOfLabel, "PerdasNewestCodeOfLabel",
+         {QStringLiteral("select max(COD_PESAGEM_PERDAS) from pesagem_perdas_orv where ETIQUETA_ORV = :ETIQUETA")}, {}, {}},
+        // One row marked by its key: a row of the label whose own remote copy failed stays pending.
+        {Stmt::PerdasStatusByCode, "PerdasStatusByCode",
+         {QStringLiteral("UPDATE PESAGEM_PERDAS_ORV SET STATUS_BD = :STATUS WHERE COD_PESAGEM_PERDAS = :COD_PESAGEM_PERDAS")}, {}, {}},
         {Stmt::LossMotives, "LossMotives", motives, withoutNolock(motives), withoutNolock(motives)},
         {Stmt::LossDestinations, "LossDestinations",
          {QStringLiteral("SELECT ZAK_FILIAL AS FILIAL, RTRIM(ZAK_COD) AS CODIGO, RTRIM(B1_DESC) AS DESCR, RTRIM(B1_REFEREN) AS REFERENCIA,B1_UM AS UM FROM VW_ZAK010_DESTINO_ORV ZAK"),

@@ -43,6 +43,8 @@ enum class Stmt {
     PerdasStatusByLabel,
     PerdasByLabel,
     PerdasPendingOfStation,
+    PerdasNewestCodeOfLabel,   // the local key of the row just written
+    PerdasStatusByCode,        // marks one local row as copied
     LossMotives,
     LossDestinations,
     LossComponents,

@@ -5,6 +5,7 @@
 #include "data/labelsequence.h"
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
+#include "data/remoterowcopy.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
@@ -136,19 +137,19 @@ ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
     return out;
 }
 
-bool ProductionRecording::Consulta_Pesagem(const OrderValues &order)
+bool ProductionRecording::Consulta_Pesagem(TDM1 &dm, Dialogs &dialogs, const OrderValues &order)
 {
     double total = 0;
     try {
-        total = PesagemTable(m_dm.UniConnection_Local.database()).weighedTotal(order.op);
+        total = PesagemTable(dm.UniConnection_Local.database()).weighedTotal(order.op);
     } catch (const DataError &e) {
         // Without the total the order cannot be known to have room: nothing is recorded.
         qCWarning(lcRecording) << e.message();
-        m_dialogs.notice(LocalErrorMessage);
+        dialogs.notice(LocalErrorMessage);
         return false;
     }
     if (orderReached(total, order.c2Quant)) {
-        m_dialogs.notice(OrderCompleteMessage);
+        dialogs.notice(OrderCompleteMessage);
         return false;
     }
     return true;
@@ -337,56 +338,21 @@ void ProductionRecording::printLabel(const WeighingInputs &in, int copies, Recor
 void ProductionRecording::sendRemote(RecordingResult &result)
 {
     result.remoteTried = true;
-    const bool wasOnline = m_state.online();
-    result.remoteOnline = m_state.OnlineRemoto();
-    if (!result.remoteOnline) {
+    QVariantHash row = result.row;
+    row.insert(QStringLiteral("STATUS_BD"), 1);
+    const RemoteCopyResult copy = RemoteRowCopy::send(
+        m_dm, m_state, result.etiqueta,
+        [&](const QSqlDatabase &remote) {
+            row.insert(QStringLiteral("ULTATUAL"), m_clock());
+            PesagemTable(remote).insert(row);
+        },
+        [&](const QSqlDatabase &remote) { return !PesagemTable(remote).byLabel(result.etiqueta).isEmpty(); },
+        [&] { return PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0; });
+    result.remoteOnline = copy.online;
+    result.remoteStored = copy.stored;
+    result.localMarked = copy.marked;
+    if (!copy.online || copy.failed)
         m_dialogs.notice(RemoteErrorMessage);
-        return;
-    }
-    Connection &remote = m_dm.UniConnection_Remoto;
-    auto reopen = [&remote] {
-        remote.close();
-        if (!remote.open())
-            throw DataError(remote.lastError());
-    };
-    try {
-        // The probe has just found the database answering. After an outage (the last look found
-        // it off line, or the screen opened off line) the remote connection is dead or was never
-        // opened: a fresh one, so that this weighing already reaches the remote table.
-        const bool fresh = !wasOnline || !remote.isConnected();
-        if (fresh)
-            reopen();
-        QVariantHash row = result.row;
-        row.insert(QStringLiteral("STATUS_BD"), 1);
-        row.insert(QStringLiteral("ULTATUAL"), m_clock());
-        try {
-            PesagemTable(remote.database()).insert(row);
-        } catch (const DataError &e) {
-            // A statement that ran out of time may still land when the stalled server process
-            // goes on: tried again, it could be stored twice. The row stays pending; the resend
-            // finds the label if it did land.
-            if (fresh || e.timedOut())
-                throw;
-            // A connection that looked open may have been lost without a word (the ERP server
-            // restarted while the probe's own connection is new): reopened once and tried again.
-            // The label tells whether the first try landed after all, so the copy is never doubled.
-            qCWarning(lcRecording) << "remote copy of" << result.etiqueta << "retried on a new connection:" << e.message();
-            reopen();
-            PesagemTable table(remote.database());
-            if (table.byLabel(result.etiqueta).isEmpty())
-                table.insert(row);
-        }
-        result.remoteStored = true;
-        result.localMarked =
-            PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0;
-    } catch (const DataError &e) {
-        qCWarning(lcRecording) << "remote part of" << result.etiqueta << "failed:" << e.message();
-        m_dialogs.notice(RemoteErrorMessage);
-        // A fresh connection for the next weighing.
-        remote.close();
-        if (!remote.open())
-            qCWarning(lcRecording) << remote.lastError();
-    }
 }
 
 std::optional<WeighingProgress> ProductionRecording::Atualizacao_pos_Pesagem(const OrderValues &order,

@@ -180,7 +180,9 @@ public:
     ConfirmOutcome confirm(const WeighingInputs &in);
 
     // True while the weighed total of the order is below its quantity; tells the operator when not.
-    bool Consulta_Pesagem(const OrderValues &order);
+    bool Consulta_Pesagem(const OrderValues &order) { return Consulta_Pesagem(m_dm, m_dialogs, order); }
+    // The same check for any screen that books against an order (the loss screen too).
+    static bool Consulta_Pesagem(TDM1 &dm, Dialogs &dialogs, const OrderValues &order);
 
     // Computes, numbers, stores, prints and sends one weighing with the settings confirm() read.
     RecordingResult InserePesagem(const WeighingInputs &in, const RecordingSettings &settings);

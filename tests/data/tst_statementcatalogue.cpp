@@ -102,6 +102,8 @@ class TstStatementCatalogue : public QObject
             {"PesagemLabelOfCode", "reads the label of the highest key alone, for the station's own numbering"},
             {"PesagemHighestLabelOfStation", "the station's highest label in the ERP, so a new local table never repeats it"},
             {"PerdasHighestLabelOfStation", "the station's highest loss label in the ERP, for the same reason"},
+            {"PerdasNewestCodeOfLabel", "the local key of the loss row just written, so its remote copy marks that row alone"},
+            {"PerdasStatusByCode", "marks the one loss row whose remote copy was written, not every row of its label"},
         };
         return own;
     }

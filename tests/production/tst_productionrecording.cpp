@@ -643,24 +643,10 @@ void TestProductionRecording::remoteSwitchOff()
 
 bool TestProductionRecording::startPrivateErp(PrivatePostgres &server, QString *error)
 {
-    if (!server.start()) {
-        *error = server.errorString();
-        return false;
-    }
-    Connection setup(QStringLiteral("setup"), m_dir->path());
-    setup.setConnectionText(server.connectionText());
-    if (!setup.open()) {
-        *error = setup.lastError();
-        return false;
-    }
-    for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
-        QSqlQuery q(setup.database());
-        if (!q.exec(s)) {
-            *error = s + q.lastError().text();
-            return false;
-        }
-    }
-    return true;
+    if (server.startWithStationTables())
+        return true;
+    *error = server.errorString();
+    return false;
 }
 
 #define START_PRIVATE_ERP(server)                                                                                      \

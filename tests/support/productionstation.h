@@ -1,6 +1,6 @@
 #pragma once
 
-// The production screen on a station of real parts, for the tests that drive it: the local
+// The production and loss screens on a station of real parts, for the tests that drive it: the local
 // database in an SQLite file with the demo plant's operators, and the ERP filled with the demo
 // plant, either in an SQLite file of the station (prepareDemo: the screen's pages, no devices) or
 // on PostgreSQL with the scale simulator behind a socat PTY pair and the serial label printer as
@@ -26,6 +26,7 @@
 #include "data/tdm1.h"
 #include "demoplant.h"
 #include "devices/indicatorlibrary.h"
+#include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationcontext.h"
 #include "support/pgscratch.h"
@@ -45,6 +46,7 @@ struct Station : test::TestStation
     test::ScalePty scale;
     PrinterPty printer;
     QPointer<TApontamentoFrm> screen;
+    QPointer<TApontamentoPerdasFrm> lossScreen;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> modelTesters;
     QString error;   // why prepareDemo() or prepare() failed
 
@@ -53,6 +55,7 @@ struct Station : test::TestStation
     {
         modelTesters.clear();
         delete screen.data();
+        delete lossScreen.data();
     }
 
     // The demo plant with the ERP in its own SQLite file of the station (the remote database);
@@ -123,6 +126,20 @@ struct Station : test::TestStation
         if (!QTest::qWaitForWindowActive(screen))
             qWarning("the screen did not become active");
         return screen.data();
+    }
+
+    // The loss screen, opened as open() opens the production screen.
+    TApontamentoPerdasFrm *openLosses(FingerprintEngineFactory fingerprints = {})
+    {
+        WeighingScreenDevices devices{std::move(fingerprints), indicator};
+        devices.pause = [](int) {};
+        lossScreen = new TApontamentoPerdasFrm(context, std::move(devices));
+        modelTesters = testGridModels(lossScreen);
+        lossScreen->showFullScreenWindow();
+        lossScreen->activateWindow();
+        if (!QTest::qWaitForWindowActive(lossScreen))
+            qWarning("the screen did not become active");
+        return lossScreen.data();
     }
 
 private:

@@ -1,8 +1,13 @@
 #include "support/testservices.h"
 
+#include "data/connection.h"
+#include "data/schemasql.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTcpServer>
 
 #include <arpa/inet.h>
@@ -168,6 +173,30 @@ SilentServer::~SilentServer()
 int closedPort()
 {
     return freePort();
+}
+
+} // namespace balvora::test
+
+namespace balvora::test {
+
+bool PrivatePostgres::startWithStationTables()
+{
+    if (!start())
+        return false;
+    Connection setup(QStringLiteral("private-erp-setup"), m_dir.path());
+    setup.setConnectionText(connectionText());
+    if (!setup.open()) {
+        m_error = setup.lastError();
+        return false;
+    }
+    for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
+        QSqlQuery q(setup.database());
+        if (!q.exec(s)) {
+            m_error = s + QLatin1Char(' ') + q.lastError().text();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace balvora::test

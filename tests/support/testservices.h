@@ -52,6 +52,9 @@ public:
 
     // initdb on first use; false with errorString() when the server binaries are missing.
     bool start();
+    // Starts the server and makes the station's own tables (pesagem_orv, pesagem_perdas_orv ...)
+    // in it, as an ERP the station copies its weighings into.
+    bool startWithStationTables();
     bool stop();
     int port() const { return m_port; }
     QString connectionText() const;

@@ -11,6 +11,7 @@
 #include "data/tdm1.h"
 #include "demoplant.h"
 #include "devices/indicatorlibrary.h"
+#include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "data/dataerror.h"
 #include "shell/auditlog.h"
@@ -23,10 +24,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -58,51 +61,64 @@ void press(QWidget &screen, const char *button)
     QCoreApplication::processEvents();
 }
 
-// Each page of "Apontamento de Produção", walked as an operator walks it on the demo plant: an
-// extrusion station (Extrusão tare) with the ERP and the local database in SQLite files.
+// A throwaway station filled with the demo plant: an extrusion station (Extrusão tare) with the
+// ERP and the local database in SQLite files.
+struct DemoStation
+{
+    QTemporaryDir folder;
+    SilentDialogs dialogs;
+    AuditLog log{folder.path(), dialogs};
+    StationConfig config{folder.path(), dialogs, log};
+    TDM1 dm{folder.path()};
+    StationContext context{folder.path(), dialogs, log, config, dm};
+    IndicatorLibrary indicator{folder.filePath(QStringLiteral("no-indicator-library"))};
+
+    bool prepare()
+    {
+        config.CreateIniFile();
+        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
+        config.writeInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 1);
+        const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(folder.filePath(QStringLiteral("erp.db")));
+        dm.UniConnection_Remoto.setConnectionText(erpText);
+        dm.UniConnection_Teste_Banco.setConnectionText(erpText);
+        dm.UniConnection_Local.setConnectionText(
+            QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(folder.filePath(QStringLiteral("station.db"))));
+        if (!dm.UniConnection_Remoto.open() || !dm.UniConnection_Local.open()) {
+            QTextStream(stderr) << "demo databases do not open\n";
+            return false;
+        }
+        try {
+            QSqlDatabase erp = dm.UniConnection_Remoto.database();
+            QSqlDatabase local = dm.UniConnection_Local.database();
+            QString error;
+            if (!LocalSchema::ensure(local, &error)) {
+                QTextStream(stderr) << error << '\n';
+                return false;
+            }
+            demo::createErpSchema(erp);
+            demo::fillErp(erp, QDate::currentDate());
+            demo::fillOperators(local, QDateTime::currentDateTime());
+            if (!ErpSync::allOk(ErpSync(erp, local).refresh())) {
+                QTextStream(stderr) << "local copies of the ERP views not filled\n";
+                return false;
+            }
+        } catch (const DataError &e) {
+            QTextStream(stderr) << e.message() << '\n';
+            return false;
+        }
+        return true;
+    }
+};
+
+// Each page of "Apontamento de Produção", walked as an operator walks it on the demo plant.
 bool productionPages(const QDir &out)
 {
-    QTemporaryDir station;
-    SilentDialogs dialogs;
-    AuditLog log(station.path(), dialogs);
-    StationConfig config(station.path(), dialogs, log);
-    config.CreateIniFile();
-    config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
-    config.writeInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 1);
-    TDM1 dm(station.path());
-    const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("erp.db")));
-    dm.UniConnection_Remoto.setConnectionText(erpText);
-    dm.UniConnection_Teste_Banco.setConnectionText(erpText);
-    dm.UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("station.db"))));
-    if (!dm.UniConnection_Remoto.open() || !dm.UniConnection_Local.open()) {
-        QTextStream(stderr) << "demo databases do not open\n";
+    DemoStation station;
+    if (!station.prepare())
         return false;
-    }
-    try {
-        QSqlDatabase erp = dm.UniConnection_Remoto.database();
-        QSqlDatabase local = dm.UniConnection_Local.database();
-        QString error;
-        if (!LocalSchema::ensure(local, &error)) {
-            QTextStream(stderr) << error << '\n';
-            return false;
-        }
-        demo::createErpSchema(erp);
-        demo::fillErp(erp, QDate::currentDate());
-        demo::fillOperators(local, QDateTime::currentDateTime());
-        if (!ErpSync::allOk(ErpSync(erp, local).refresh())) {
-            QTextStream(stderr) << "local copies of the ERP views not filled\n";
-            return false;
-        }
-    } catch (const DataError &e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return false;
-    }
-    StationContext context{station.path(), dialogs, log, config, dm};
-    IndicatorLibrary indicator(station.filePath(QStringLiteral("no-indicator-library")));
     bool ok = true;
     {
-        TApontamentoFrm screen(context, ProductionScreenDevices{{}, indicator});
+        TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator});
         screen.setAttribute(Qt::WA_DeleteOnClose, false);
         screen.resize(screen.screen()->geometry().size());
         ok &= save(screen, out, QStringLiteral("production-1-operator"));
@@ -126,6 +142,49 @@ bool productionPages(const QDir &out)
             trb->setText(QStringLiteral("12345"));
         }
         ok &= save(screen, out, QStringLiteral("production-7-weighing-keypad"));
+        screen.hide();
+    }
+    return ok;
+}
+
+// Each page of "Apontamento de Perdas" on the same station: the box tare, the first motive, a
+// scrap destination, a typed weight and the three components of the order, two of them ticked.
+bool lossPages(const QDir &out)
+{
+    DemoStation station;
+    if (!station.prepare())
+        return false;
+    bool ok = true;
+    {
+        TApontamentoPerdasFrm screen(station.context, WeighingScreenDevices{{}, station.indicator});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("losses-1-operator"));
+        press(screen, "sBitBtn1");
+        ok &= save(screen, out, QStringLiteral("losses-2-cost-centre"));
+        press(screen, "sBitBtn3");
+        ok &= save(screen, out, QStringLiteral("losses-3-product"));
+        press(screen, "sBitBtn5");
+        ok &= save(screen, out, QStringLiteral("losses-4-resource"));
+        press(screen, "sBitBtn7");
+        press(screen, "sRadioGroup1_Caixa");
+        ok &= save(screen, out, QStringLiteral("losses-5-tare"));
+        press(screen, "sBitBtn12");
+        ok &= save(screen, out, QStringLiteral("losses-6-motive"));
+        press(screen, "sBitBtn18");
+        ok &= save(screen, out, QStringLiteral("losses-7-destination"));
+        press(screen, "sBitBtn20");
+        if (auto *weight = screen.findChild<QLineEdit *>(QStringLiteral("sCurrencyEdit6")))
+            weight->setText(QStringLiteral("32,5"));
+        if (auto *crew = screen.findChild<QComboBox *>(QStringLiteral("sComboBox1")))
+            crew->setCurrentText(QStringLiteral("B"));
+        ok &= save(screen, out, QStringLiteral("losses-8-weighing"));
+        press(screen, "sBitBtn22");
+        if (auto *list = screen.findChild<QTableView *>(QStringLiteral("sListView1"))) {
+            for (int row : {0, 2})
+                emit list->clicked(list->model()->index(row, 1));
+        }
+        ok &= save(screen, out, QStringLiteral("losses-9-components"));
         screen.hide();
     }
     return ok;
@@ -203,5 +262,6 @@ int main(int argc, char *argv[])
     }
 
     ok &= productionPages(out);
+    ok &= lossPages(out);
     return ok ? 0 : 1;
 }

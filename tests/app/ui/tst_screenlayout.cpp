@@ -67,7 +67,7 @@ private Q_SLOTS:
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("mainMenu"), QStringLiteral("productionPages"),
-                                                            QStringLiteral("messageDialog")});
+                                                            QStringLiteral("lossPages"), QStringLiteral("messageDialog")});
         QVERIFY(run.waitForFinished(240000));
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
     }
@@ -136,6 +136,37 @@ private Q_SLOTS:
         child<QLineEdit>(screen, "sEdit1")->setFocus();
         QTRY_VERIFY(child<QWidget>(screen, "sTouchKeyboard2")->isVisible());
         verifyLayout(screen, QStringLiteral("weighing page with its keypad"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    void lossPages()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        QCOMPARE(screen->size(), screen->screen()->geometry().size());
+        QVERIFY(click(screen, "sBitBtn1"));
+        QVERIFY(click(screen, "sBitBtn3"));
+        QVERIFY(click(screen, "sBitBtn5"));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        verifyLayout(screen, QStringLiteral("loss tare page"));
+        QVERIFY(click(screen, "sBitBtn12"));
+        QCOMPARE(page(screen), 5);
+        verifyLayout(screen, QStringLiteral("motive page"));
+        QVERIFY(click(screen, "sBitBtn18"));
+        verifyLayout(screen, QStringLiteral("destination page"));
+        QVERIFY(click(screen, "sBitBtn20"));
+        QCOMPARE(page(screen), 7);
+        verifyLayout(screen, QStringLiteral("loss weighing page"));
+        QVERIFY(click(screen, "sBitBtn22"));
+        QCOMPARE(page(screen), 8);
+        verifyLayout(screen, QStringLiteral("components page"));
+        QVERIFY(child<QPushButton>(screen, "sBitBtn10")->height() >= TouchMetrics::MinimumTarget);
         s.dialogs.answer({true});
         screen->close();
     }

@@ -359,6 +359,48 @@ private Q_SLOTS:
         screen->close();
     }
 
+    // Before a choice the tare would be nothing and the recorded weights 0: the tare "Próximo"
+    // waits for the choice, also when the page is shown again, and lets on once it is made.
+    void tareProximoWaitsForTheChoice_data()
+    {
+        QTest::addColumn<QString>("tara");
+        QTest::addColumn<QString>("cc");
+        QTest::addColumn<QString>("choice");
+        QTest::newRow("Extrusão") << "1" << "3101" << "sRadioGroup1_Pallet";
+        QTest::newRow("Corte") << "3" << "3601" << "sRadioGroup2_Paleteira";
+    }
+    void tareProximoWaitsForTheChoice()
+    {
+        QFETCH(QString, tara);
+        QFETCH(QString, cc);
+        QFETCH(QString, choice);
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", tara);
+        s.set("MAQUINA", "CENTRO_CUSTO1", cc);
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(walkToResourcePage(screen, cc));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QCOMPARE(page(screen), 4);
+        QVERIFY(!click(screen, "sBitBtn12"));
+        QCOMPARE(page(screen), 4);
+        QVERIFY(click(screen, "sBitBtn13"));
+        QCOMPARE(page(screen), 3);
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+        QVERIFY(click(screen, choice.toLatin1().constData()));
+        QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+        // The choice stays marked for the next visit, and so does the way on.
+        QVERIFY(click(screen, "sBitBtn13"));
+        while (page(screen) == 4)
+            QVERIFY(click(screen, "sBitBtn13"));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+        QVERIFY(s.dialogs.shown().isEmpty());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     void extrusaoPalletPath()
     {
         Station s;

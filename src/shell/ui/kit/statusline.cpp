@@ -62,4 +62,10 @@ void StatusLine::clearTotal()
     m_total->clear();
 }
 
+void StatusLine::setProgressShown(bool shown)
+{
+    m_gauge->setVisible(shown);
+    m_total->setVisible(shown);
+}
+
 } // namespace balvora

@@ -22,6 +22,8 @@ public:
     // The gauge at `position` of `maximum` (kept inside its range) and the total line's text.
     void setProgress(int position, int maximum, const QString &total);
     void clearTotal();
+    // A page whose work has no total shows the status line alone.
+    void setProgressShown(bool shown);
 
 private:
     QLabel *m_status;

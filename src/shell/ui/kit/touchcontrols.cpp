@@ -4,6 +4,7 @@
 #include "shell/ui/kit/touchmetrics.h"
 #include "shell/ui/kit/touchpalette.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -39,6 +40,26 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
     b->setMinimumSize(qMax(m.unit() * 2, textWidth + 2 * m.gap()), m.unit());
     b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return b;
+}
+
+QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
+{
+    const TouchMetrics m = metricsFor(parent);
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->setFont(m.font(TouchMetrics::Face::Text));
+    box->setMinimumHeight(m.unit());
+    // Only the box and its caption take a touch: a wider control would leave an empty strip
+    // beside the caption that looks touchable and is not.
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
+    return box;
+}
+
+void largeRowChecks(QTableView *list)
+{
+    const TouchMetrics m = metricsFor(list);
+    list->setStyleSheet(list->styleSheet() + QStringLiteral(" QTableView::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
 }
 
 QLabel *caption(const QString &text, QWidget *parent, const QString &name, QWidget *buddy)

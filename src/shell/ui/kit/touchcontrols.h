@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QAbstractItemModel;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -34,6 +35,11 @@ QLineEdit *field(const QString &name, KeypadEditing::Kind kind, QWidget *parent,
 // Changes what a field takes: the keypad's rules and the field's own check of typed text.
 void setFieldKind(QLineEdit *field, KeypadEditing::Kind kind);
 
+// A check box whose box is half a touch unit and whose caption is in the kit's text face; the
+// whole control is one touch unit high.
+QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
+// Makes the check boxes of a list's rows as large as a check box of the kit.
+void largeRowChecks(QTableView *list);
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);
 

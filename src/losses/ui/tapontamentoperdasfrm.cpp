@@ -1,0 +1,678 @@
+#include "losses/ui/tapontamentoperdasfrm.h"
+
+#include "data/dataerror.h"
+#include "data/erpqueries.h"
+#include "data/rowreader.h"
+#include "data/sqlexec.h"
+#include "devices/scalereader.h"
+#include "production/tarecomputation.h"
+#include "production/tarepageflow.h"
+#include "production/ui/queryrowsmodel.h"
+#include "shell/brazilianformat.h"
+#include "shell/dialogs.h"
+#include "shell/settingscheck.h"
+#include "shell/stationconfig.h"
+#include "shell/ui/kit/listpage.h"
+#include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/sidepanel.h"
+#include "shell/ui/kit/statusline.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchkeypad.h"
+#include "shell/ui/kit/touchmetrics.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace balvora {
+
+Q_LOGGING_CATEGORY(lcPerdasScreen, "balvora.losses.screen")
+
+namespace {
+
+TApontamentoPerdasFrm *g_instance = nullptr;
+namespace C = ComponentColumn;
+
+template <typename T> T *child(QWidget *screen, const char *name)
+{
+    return screen->findChild<T *>(QLatin1String(name));
+}
+
+// The component list's columns after "Selecionar", by the position of the value each shows: the
+// four the operator reads, then the values kept in hidden columns.
+struct ComponentListColumn
+{
+    int position;
+    const char *title;
+};
+const ComponentListColumn ComponentListColumns[] = {
+    {C::Codigo, "Código"}, {C::Descricao, "Descrição"}, {C::Referencia, "Referência"}, {C::Um, "UM"},
+    {C::Quant, "QUANT"}, {C::QuantOri, "QUANTORI"}, {C::Altura, "ALTURA"}, {C::Largura, "LARGURA"},
+    {C::Corte, "CORTE"}, {C::Local, "LOCAL"}, {C::DataComponente, "DATA_COMPONENTE"},
+    {C::ProdutoComponente, "PRODUTO_COMPONENTE"}, {C::Grm2, "GRM2"}, {C::Grml, "GRML"}, {C::B1Conv, "B1_CONV"},
+    {C::QtdeOri, "QTDEORI"}, {C::AltValv, "ALTVALV"}, {C::LarValv, "LARVALV"}, {C::PesoLin, "PESOLIN"},
+    {C::LocPad, "LocPad"}, {C::Conversao, "Conversão"}, {C::Proporcao, "Proporção"},
+    {C::PesoProporcional, "Peso Proporcional"}, {C::QuantFinal, "QuantFinal"},
+};
+constexpr int VisibleComponentColumns = 5;   // "Selecionar" and the four above
+
+ComponentValues componentOf(const RowReader &r)
+{
+    ComponentValues c;
+    c.d4Cod = r.text(QStringLiteral("D4_COD"));
+    c.b1Desc = r.text(QStringLiteral("B1_DESC"));
+    c.b1Referen = r.text(QStringLiteral("B1_REFEREN"));
+    c.d4Quant = r.number(QStringLiteral("D4_QUANT"));
+    c.d4Qtdeori = r.number(QStringLiteral("D4_QTDEORI"));
+    c.b1Altura = r.number(QStringLiteral("B1_ALTURA"));
+    c.b1Largura = r.number(QStringLiteral("B1_LARGURA"));
+    c.b1Um = r.text(QStringLiteral("B1_UM"));
+    c.b1Corte = r.number(QStringLiteral("B1_CORTE"));
+    c.d4Local = r.text(QStringLiteral("D4_LOCAL"));
+    c.d4Data = r.text(QStringLiteral("D4_DATA"));
+    c.d4Produto = r.text(QStringLiteral("D4_PRODUTO"));
+    c.b1Grm2 = r.number(QStringLiteral("B1_GRM2"));
+    c.b1Grml = r.number(QStringLiteral("B1_GRML"));
+    c.b1Conv = r.number(QStringLiteral("B1_CONV"));
+    c.b1Altvalv = r.number(QStringLiteral("B1_ALTVALV"));
+    c.b1Larvalv = r.number(QStringLiteral("B1_LARVALV"));
+    c.b1Pesolin = r.number(QStringLiteral("B1_PESOLIN"));
+    c.b1Locpad = r.text(QStringLiteral("B1_LOCPAD"));
+    return c;
+}
+
+} // namespace
+
+TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingScreenDevices devices, QWidget *parent)
+    : WeighingScreen(context, std::move(devices), FingerprintScreen::Loss, QStringLiteral("Apontamento de Perdas"), parent)
+{
+    setObjectName(QStringLiteral("Apontamento_PerdasFrm"));
+    g_instance = this;
+
+    buildFrame();
+    buildListPages();
+    connect(child<QPushButton>(this, "sBitBtn1"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::operatorProximo);
+    connect(child<QPushButton>(this, "sBitBtn3"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::costCentreProximo);
+    connect(child<QPushButton>(this, "sBitBtn5"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::productProximo);
+    connect(child<QPushButton>(this, "sBitBtn6"), &QPushButton::clicked, this, [this] { showPage(PageCentroCusto); });
+    connect(child<QPushButton>(this, "sBitBtn7"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::resourceProximo);
+
+    // 4 Tara: only the box, pallet and pallet-jack lists are used here; the inner sets stand on
+    // the Extrusão box list, the Corte pallet-jack list and the Outro tube list when it opens.
+    m_pages->addPage(buildTarePage({TareInner::ExtrusaoCaixa, TareInner::CortePaleteira, TareInner::OutroTubete}),
+                     QStringLiteral("Tara"));
+    connect(m_tareProximo, &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareProximo);
+    connect(child<QPushButton>(this, "sBitBtn13"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareAnterior);
+
+    // 5 Motivos
+    m_motives = new QueryRowsModel({{QStringLiteral("ZAG_MOTIVO"), QStringLiteral("Motivo")},
+                                    {QStringLiteral("X5_DESCRI"), QStringLiteral("Descrição Motivo")}}, this);
+    m_gridMotives = TouchControls::list(QStringLiteral("sDBGrid16"), m_motives, 1);
+    addListPage(QStringLiteral("Motivos"), QStringLiteral("Selecione o Motivo"), m_gridMotives, QStringLiteral("sDBNavigator16"),
+                "sBitBtn18", "sBitBtn19", QStringLiteral("Anterior"));
+    connect(child<QPushButton>(this, "sBitBtn18"), &QPushButton::clicked, this, [this] {
+        m_filial = m_context.config.readString(QStringLiteral("MAQUINA"), QStringLiteral("FILIAL"), QStringLiteral("01"));
+        if (!openList(m_destinations, m_gridDestinations, [&](const QSqlDatabase &db) {
+                return runStatement(db, Stmt::LossDestinations, {{QStringLiteral("FILIAL"), m_filial}});
+            }))
+            return;
+        showPage(PageDestino);
+    });
+    connect(child<QPushButton>(this, "sBitBtn19"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::motiveAnterior);
+
+    // 6 Destino
+    m_destinations = new QueryRowsModel({{QStringLiteral("FILIAL"), QStringLiteral("Filial")},
+                                         {QStringLiteral("CODIGO"), QStringLiteral("Código")},
+                                         {QStringLiteral("DESCR"), QStringLiteral("Descrição")},
+                                         {QStringLiteral("REFERENCIA"), QStringLiteral("Referência")},
+                                         {QStringLiteral("UM"), QStringLiteral("Unidade Medida")}}, this);
+    m_gridDestinations = TouchControls::list(QStringLiteral("sDBGrid17"), m_destinations, 2);
+    addListPage(QStringLiteral("Destino"), QStringLiteral("Selecione o Destino:"), m_gridDestinations, QStringLiteral("sDBNavigator17"),
+                "sBitBtn20", "sBitBtn21", QStringLiteral("Anterior"));
+    connect(child<QPushButton>(this, "sBitBtn20"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::destinationProximo);
+    connect(child<QPushButton>(this, "sBitBtn21"), &QPushButton::clicked, this, [this] { showPage(PageMotivos); });
+
+    // 7 Pesagem, 8 Componentes
+    m_pages->addPage(buildWeighingPage(), QStringLiteral("Pesagem"));
+    m_pages->addPage(buildComponentsPage(), QStringLiteral("Componentes"));
+
+    FormCreate();
+}
+
+TApontamentoPerdasFrm::~TApontamentoPerdasFrm()
+{
+    forgetInstance();
+}
+
+void TApontamentoPerdasFrm::forgetInstance()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TApontamentoPerdasFrm *TApontamentoPerdasFrm::instance()
+{
+    return g_instance;
+}
+
+QString TApontamentoPerdasFrm::closeQuestion()
+{
+    return QStringLiteral("Deseja fechar a tela do Apontamento de Perdas?");
+}
+
+QString TApontamentoPerdasFrm::offlineSupportMessage()
+{
+    return QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building pages 7 and 8
+
+QWidget *TApontamentoPerdasFrm::buildWeighingPage()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *page = new QWidget;
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m.gap() * 2);
+
+    auto *work = new QWidget(page);
+    work->setObjectName(QStringLiteral("sPanel1"));
+    auto *grid = new QGridLayout(work);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(m.gap() * 2);
+    grid->setVerticalSpacing(m.gap());
+
+    createWeighingFields(work);
+    m_peso->installEventFilter(this);
+    m_apontado = TouchControls::checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
+    m_weighingProximo = TouchControls::button(QStringLiteral("sBitBtn22"), QStringLiteral("Próximo"), work);
+    m_confirmarApontado = TouchControls::button(QStringLiteral("sBitBtn24"), QStringLiteral("Confirmar Pesagem"), work);
+    m_confirmarApontado->setMinimumHeight(m.unit() * 3 / 2);
+    m_confirmarApontado->hide();
+
+    grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), work, {}, m_unidades), 0, 0);
+    grid->addWidget(m_unidades, 1, 0);
+    grid->addWidget(m_alterarUnidades, 1, 1);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), work, {}, m_peso), 2, 0);
+    grid->addWidget(m_peso, 3, 0);
+    grid->addWidget(m_pesar, 3, 1);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma), 4, 1);
+    grid->addWidget(m_apontado, 5, 0);
+    grid->addWidget(m_turma, 5, 1);
+    grid->addWidget(m_weighingProximo, 6, 0, 1, 2);
+    grid->addWidget(m_confirmarApontado, 7, 0, 1, 2);
+    grid->addWidget(m_weighingKeypad, 0, 2, 8, 1);
+    for (int row : {1, 3, 5})
+        grid->setRowStretch(row, 1);
+    grid->setRowStretch(8, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    layout->addWidget(work, 3);
+
+    connect(m_weighingProximo, &QPushButton::clicked, this, &TApontamentoPerdasFrm::weighingProximo);
+    connect(m_confirmarApontado, &QPushButton::clicked, this, &TApontamentoPerdasFrm::sBitBtn24Click);
+    connect(m_apontado, &QCheckBox::toggled, this, &TApontamentoPerdasFrm::apontadoToggled);
+
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn23"), QStringLiteral("Anterior"), page);
+    layout->addWidget(buildSidePanel(page, back, nullptr), 1);
+    connect(back, &QPushButton::clicked, this, [this] {
+        showWeighingKeypad(false);
+        showPage(PageDestino);
+    });
+    return page;
+}
+
+QWidget *TApontamentoPerdasFrm::buildComponentsPage()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    QStringList titles{QStringLiteral("Selecionar")};
+    for (const ComponentListColumn &c : ComponentListColumns)
+        titles << QString::fromUtf8(c.title);
+    m_componentModel = new QStandardItemModel(0, int(titles.size()), this);
+    m_componentModel->setHorizontalHeaderLabels(titles);
+    m_gridComponents = TouchControls::list(QStringLiteral("sListView1"), m_componentModel, 2);
+    for (int column = VisibleComponentColumns; column < titles.size(); ++column)
+        m_gridComponents->setColumnHidden(column, true);
+    TouchControls::largeRowChecks(m_gridComponents);
+    connect(m_gridComponents, &QTableView::clicked, this, &TApontamentoPerdasFrm::componentTouched);
+
+    auto *page = new ListPage(QStringLiteral("Selecione os Componentes:"), m_gridComponents, QStringLiteral("sDBNavigator18"));
+    m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, page);
+    m_statusLine->setProgressShown(false);
+    m_readingStatus = m_statusLine;
+    auto *status = new QHBoxLayout;
+    status->addWidget(m_statusLine, 1);
+    page->addRow(status);
+
+    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), page);
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn25"), QStringLiteral("Anterior"), page);
+    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn26"), QStringLiteral("Fechar"), page);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(m.gap() * 2);
+    buttons->addWidget(m_confirmar, 2);
+    buttons->addStretch(1);
+    buttons->addWidget(back);
+    buttons->addWidget(fechar);
+    page->addRow(buttons);
+    connect(m_confirmar, &QPushButton::clicked, this, &TApontamentoPerdasFrm::sBitBtn10Click);
+    connect(back, &QPushButton::clicked, this, [this] { showPage(PagePesagem); });
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    return page;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening the screen
+
+void TApontamentoPerdasFrm::FormCreate()
+{
+    createCommon({QStringLiteral("UniQryCCusto"), QStringLiteral("UniQryOrdProd"), QStringLiteral("UniQryRecurso"),
+                  QStringLiteral("UniQryTaraCaixa"), QStringLiteral("UniQryTaraPallet"), QStringLiteral("UniQryTaraPaleteira"),
+                  QStringLiteral("UniQryMotivo"), QStringLiteral("UniQryDestino"), QStringLiteral("UniQryComponentes")});
+    m_recording = std::make_unique<LossRecording>(
+        m_context.dm, *m_data, m_context.config, m_context.dialogs, *m_printer, m_context.clock, pauseOrDefault(),
+        [this](const QString &text, Qt::GlobalColor color) { setStatusLine(text, color); });
+    showPage(PageOperador);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages 0 to 3
+
+void TApontamentoPerdasFrm::operatorProximo()
+{
+    if (!leaveOperatorPage())
+        return;
+    // The lists come from the ERP while it answers, else from the local copies.
+    if (m_conexaoRemota && m_data->OnlineRemoto())
+        m_data->ApontamentoUniQryRemoto();
+    else
+        m_data->ApontamentoUniQryLocal();
+    if (!openList(m_costCentres, m_gridCostCentres, [&](const QSqlDatabase &db) {
+            return erp::costCentres(db, Stmt::CostCentresLoss, m_centro[0], m_centro[1], m_centro[2]);
+        }))
+        return;
+    showPage(PageCentroCusto);
+}
+
+void TApontamentoPerdasFrm::costCentreProximo()
+{
+    if (!openOrders(statements::OrderList::Loss, "TOP_SELECT_PERDAS", true))
+        return;
+    showPage(PageProduto);
+}
+
+void TApontamentoPerdasFrm::productProximo()
+{
+    // No completion check here: the confirmation makes it.
+    if (!openResources())
+        return;
+    showPage(PageRecurso);
+}
+
+void TApontamentoPerdasFrm::resourceProximo()
+{
+    const QString outro = QStringLiteral("MAQUINA_TARA_OUTRO");
+    SettingsCheck check(m_context.config);
+    const int tara = check.integer(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 0);
+    OutroItems items;
+    items.caixa = check.truth(outro, QStringLiteral("CAIXA"), true);
+    items.pallet = check.truth(outro, QStringLiteral("PALLET"), true);
+    items.paleteira = check.truth(outro, QStringLiteral("PALETEIRA"), true);
+    const bool disabled = check.truth(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONT_PERDAS"), true);
+    if (check.refusal()) {
+        showRefusal(m_context.dialogs, *check.refusal());
+        return;
+    }
+    m_tara = tara;
+    m_outro = items;
+    m_tareDisabled = disabled;
+    if (disabled || tara == int(TareScheme::SemTara) || tara == int(TareScheme::TecelagemImpressaoLaminacao)) {
+        if (tara == int(TareScheme::TecelagemImpressaoLaminacao))
+            m_tareHeader->hide();
+        m_motivesFromTarePage = false;
+        openMotives();
+        return;
+    }
+    const int sector = tara - 1;
+    m_tareHeader->setVisible(sector != SectorOutro);
+    m_sectors->setCurrentIndex(sector);
+    showTareKeypad(false);
+    showPage(PageTara);
+    if (sector != SectorOutro) {
+        enableTareProximoForChoice(sector);
+        return;
+    }
+    m_tareProximo->setEnabled(true);
+    if (items.caixa)
+        showOutroList(TareInner::OutroCaixa);
+    else if (items.pallet)
+        showOutroList(TareInner::OutroPallet);
+    else if (items.paleteira)
+        showOutroList(TareInner::OutroPaleteira);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page 4: the tare
+
+void TApontamentoPerdasFrm::showOutroList(int inner)
+{
+    m_innerOutro->setCurrentIndex(inner);
+    const int kind = tareKindOfInner(SectorOutro, inner);
+    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
+}
+
+void TApontamentoPerdasFrm::tareProximo()
+{
+    m_motivesFromTarePage = true;
+    openMotives();
+}
+
+// Only an Outro station walks back through the Outro lists: on a station of another sector the
+// Outro pages are hidden, and moving them would make a touch of "Anterior" do nothing visible.
+void TApontamentoPerdasFrm::tareAnterior()
+{
+    if (m_tara == int(TareScheme::Outro)) {
+        const int inner = m_innerOutro->currentIndex();
+        if (inner == TareInner::OutroPaleteira && (m_outro.pallet || m_outro.caixa)) {
+            showOutroList(m_outro.pallet ? TareInner::OutroPallet : TareInner::OutroCaixa);
+            return;
+        }
+        if ((inner == TareInner::OutroPallet || inner == TareInner::OutroTubete) && m_outro.caixa) {
+            showOutroList(TareInner::OutroCaixa);
+            return;
+        }
+    }
+    showPage(PageRecurso);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages 5 and 6
+
+void TApontamentoPerdasFrm::openMotives()
+{
+    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    if (!openList(m_motives, m_gridMotives,
+                  [&](const QSqlDatabase &db) { return runStatement(db, Stmt::LossMotives, {{QStringLiteral("CTT_CUSTO"), ccusto}}); }))
+        return;
+    showPage(PageMotivos);
+}
+
+// Back to the page the motive page was entered from: the tare page only when it was shown, so a
+// station whose tare is switched off never lands on a tare page that was not set up.
+void TApontamentoPerdasFrm::motiveAnterior()
+{
+    showPage(m_motivesFromTarePage ? PageTara : PageRecurso);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page 7: the weighing
+
+void TApontamentoPerdasFrm::destinationProximo()
+{
+    if (m_tipoPesagem == 1) {
+        showWeighingKeypad(true);
+        m_peso->setEnabled(true);
+        m_peso->setFocus();
+    }
+    m_weighingProximo->setEnabled(true);
+    showPage(PagePesagem);
+    setStatusLine(ProductionRecording::WaitingStatus, Qt::blue);
+    fillSidePanel();
+    if (const QSqlRecord *order = currentRecord(m_gridOrders, m_orders)) {
+        try {
+            const erp::OrderRow row(RowReader(*order, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
+            const QString um = row.reader.text(QStringLiteral("C2_UM"));
+            TouchControls::setFieldKind(m_unidades, TareComputation::unitsTakeDecimals(um) ? KeypadEditing::Kind::Decimal
+                                                                                          : KeypadEditing::Kind::Count);
+            m_unidades->setText(um == QLatin1String("KG") ? QStringLiteral("1") : formatGeneral(row.unitsPerWeighing()));
+        } catch (const DataError &e) {
+            reportStatementFailure(e);
+        }
+    }
+    setUpSupport(!m_data->online() || !m_conexaoRemota, offlineSupportMessage());
+}
+
+void TApontamentoPerdasFrm::weighingProximo()
+{
+    m_scale->closePort();
+    showWeighingKeypad(false);
+    const QString op = currentText(m_gridOrders, m_orders, QStringLiteral("OP"));
+    QList<ComponentValues> values;
+    try {
+        QSqlQuery q = m_data->readErp(
+            [&](const QSqlDatabase &db) { return runStatement(db, Stmt::LossComponents, {{QStringLiteral("ORDEM_PROD"), op}}); });
+        while (q.next())
+            values << componentOf(RowReader(q.record(), QStringLiteral("VW_SD4010_COMPONENTES_ORV")));
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+        return;
+    }
+    showPage(PageComponentes);
+    setStatusLine(QString(), Qt::blue);
+    const ComponentListFill fill = LossComputation::Adiciona_Itens(values, quantityOf(m_unidades));
+    m_components = fill.rows;
+    showComponents();
+    for (const QString &message : fill.messages)
+        m_context.dialogs.notice(message);
+}
+
+void TApontamentoPerdasFrm::apontadoToggled(bool ticked)
+{
+    if (!ticked) {
+        showBooked(false);
+        return;
+    }
+    SettingsCheck check(m_context.config);
+    const double minimum = check.number(QStringLiteral("BALANCA"), QStringLiteral("Peso_Minimo"), 10);
+    const double peso = quantityOf(m_peso);
+    if (check.refusal() || !(peso > 0) || peso < minimum) {
+        if (check.refusal())
+            showRefusal(m_context.dialogs, *check.refusal());
+        else
+            m_context.dialogs.notice(LossRecording::minimumWeightMessage(minimum));
+        const QSignalBlocker quiet(m_apontado);
+        m_apontado->setChecked(false);
+        showBooked(false);
+        return;
+    }
+    const std::optional<LossOrderValues> order = currentLossOrder();
+    if (!order) {
+        const QSignalBlocker quiet(m_apontado);
+        m_apontado->setChecked(false);
+        return;
+    }
+    m_components = {LossComputation::Adiciona_Itens_Apontado(order->product, peso)};
+    showComponents();
+    showBooked(true);
+}
+
+void TApontamentoPerdasFrm::showBooked(bool booked)
+{
+    m_weighingProximo->setVisible(!booked);
+    m_confirmarApontado->setVisible(booked);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page 8: the components
+
+void TApontamentoPerdasFrm::showComponents()
+{
+    m_componentModel->removeRows(0, m_componentModel->rowCount());
+    for (const ComponentRow &row : std::as_const(m_components)) {
+        QList<QStandardItem *> items;
+        auto *check = new QStandardItem;
+        check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        check->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
+        items << check;
+        for (const ComponentListColumn &c : ComponentListColumns) {
+            auto *item = new QStandardItem(row.at(c.position));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            items << item;
+        }
+        m_componentModel->appendRow(items);
+    }
+    m_gridComponents->resizeColumnToContents(1);
+}
+
+void TApontamentoPerdasFrm::componentTouched(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() >= m_components.size())
+        return;
+    ComponentRow &row = m_components[index.row()];
+    row.ticked = !row.ticked;
+    m_componentModel->item(index.row(), 0)->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TApontamentoPerdasFrm::setStatusLine(const QString &text, const QColor &color)
+{
+    m_statusLine->setStatus(text, color);
+}
+
+std::optional<LossOrderValues> TApontamentoPerdasFrm::currentLossOrder()
+{
+    const std::optional<OrderValues> base = currentOrderValues();
+    const QSqlRecord *record = currentRecord(m_gridOrders, m_orders);
+    if (!base || !record)
+        return std::nullopt;
+    try {
+        const RowReader r(*record, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV"));
+        LossOrderValues o;
+        static_cast<OrderValues &>(o) = *base;
+        BookedProductValues &p = o.product;
+        p.c2Produto = r.text(QStringLiteral("C2_PRODUTO"));
+        p.b1Desc = base->b1Desc;
+        p.b1Referen = base->b1Referen;
+        p.b1Altura = r.number(QStringLiteral("B1_ALTURA"));
+        p.b1Largura = base->b1Largura;
+        p.b1Um = r.text(QStringLiteral("B1_UM"));
+        p.b1Corte = r.number(QStringLiteral("B1_CORTE"));
+        p.c2Local = base->c2Local;
+        p.b1Cod = base->b1Cod;
+        p.b1Grm2 = base->b1Grm2;
+        p.b1Grml = base->b1Grml;
+        p.b1Conv = base->b1Conv;
+        p.b1Altvalv = r.number(QStringLiteral("B1_ALTVALV"));
+        p.b1Larvalv = r.number(QStringLiteral("B1_LARVALV"));
+        p.b1Pesolin = r.number(QStringLiteral("B1_PESOLIN"));
+        p.b1Locpad = r.text(QStringLiteral("B1_LOCPAD"));
+        return o;
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<LossInputs> TApontamentoPerdasFrm::lossInputs()
+{
+    const std::optional<LossOrderValues> order = currentLossOrder();
+    if (!order)
+        return std::nullopt;
+    try {
+        LossInputs in;
+        in.peso = quantityOf(m_peso);
+        in.unidades = quantityOf(m_unidades);
+        in.unidadesEnabled = m_unidades->isEnabled();
+        in.turma = m_turma->currentText();
+        const OperatorRow *operador = m_operators->current();
+        in.operador = operador ? operador->nome : QString();
+        in.order = *order;
+        if (const std::optional<ResourceValues> resource = currentResource())
+            in.resource = *resource;
+        if (const QSqlRecord *motive = currentRecord(m_gridMotives, m_motives)) {
+            const RowReader r(*motive, QStringLiteral("VW_ZAG010_ORV"));
+            in.motivo = MotiveValues{r.text(QStringLiteral("ZAG_TIPO")), r.text(QStringLiteral("ZAG_MOTIVO")),
+                                     r.text(QStringLiteral("X5_DESCRI"))};
+        }
+        if (const QSqlRecord *destination = currentRecord(m_gridDestinations, m_destinations)) {
+            const RowReader r(*destination, QStringLiteral("VW_ZAK010_DESTINO_ORV"));
+            in.destino = DestinationValues{r.text(QStringLiteral("FILIAL")), r.text(QStringLiteral("CODIGO")),
+                                           r.text(QStringLiteral("DESCR")), r.text(QStringLiteral("REFERENCIA")),
+                                           r.text(QStringLiteral("UM"))};
+        }
+        using K = erp::TareKind;
+        in.caixa = currentTareRow(int(K::Caixa));
+        in.pallet = currentTareRow(int(K::Pallet));
+        in.paleteira = currentTareRow(int(K::Paleteira));
+        in.extrusaoChoice = extrusaoChoiceValue();
+        in.corteChoice = corteChoiceValue();
+        in.idMaquina = m_idMaquina;
+        return in;
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+        return std::nullopt;
+    }
+}
+
+void TApontamentoPerdasFrm::sBitBtn10Click()
+{
+    confirm(false);
+}
+
+void TApontamentoPerdasFrm::sBitBtn24Click()
+{
+    confirm(true);
+}
+
+void TApontamentoPerdasFrm::confirm(bool apontado)
+{
+    // The button comes back whatever the confirmation ran into, a thrown error included.
+    QPushButton *button = apontado ? m_confirmarApontado : m_confirmar;
+    button->setEnabled(false);
+    const auto reenable = qScopeGuard([button] { button->setEnabled(true); });
+    const std::optional<LossInputs> in = lossInputs();
+    if (!in)
+        return;
+    const LossOutcome outcome = apontado ? m_recording->confirmBooked(*in, m_components) : m_recording->confirmComponents(*in, m_components);
+    applyOutcome(outcome, apontado);
+}
+
+void TApontamentoPerdasFrm::applyOutcome(const LossOutcome &outcome, bool apontado)
+{
+    if (!outcome.labelText.isEmpty())
+        m_labelMemo->setPlainText(outcome.labelText);
+    // The list keeps its rows and marks, now with their shares.
+    for (int row = 0; row < m_components.size() && row < m_componentModel->rowCount(); ++row)
+        for (int column = 0; column < int(std::size(ComponentListColumns)); ++column)
+            m_componentModel->item(row, column + 1)->setText(m_components[row].at(ComponentListColumns[column].position));
+    if (!outcome.reset)
+        return;
+    m_peso->clear();
+    if (outcome.disableUnits)
+        m_unidades->setEnabled(false);
+    setStatusLine(ProductionRecording::WaitingStatus, Qt::blue);
+    if (apontado) {
+        const QSignalBlocker quiet(m_apontado);
+        m_apontado->setChecked(false);
+        showBooked(false);
+    }
+    showPage(outcome.backToProductPage ? PageProduto : PageOperador);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+bool TApontamentoPerdasFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the weight field confirms the components.
+    if (watched == m_peso && event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(event))) {
+        sBitBtn10Click();
+        return true;
+    }
+    return WeighingScreen::eventFilter(watched, event);
+}
+
+} // namespace balvora

@@ -1,0 +1,807 @@
+#include "production/ui/weighingscreen.h"
+
+#include "data/dataerror.h"
+#include "data/erpqueries.h"
+#include "data/maintenancecall.h"
+#include "data/rowreader.h"
+#include "data/tdm1.h"
+#include "devices/labelprinter.h"
+#include "devices/scalereader.h"
+#include "devices/scalesettings.h"
+#include "production/tarepageflow.h"
+#include "production/ui/queryrowsmodel.h"
+#include "shell/brazilianformat.h"
+#include "shell/dialogs.h"
+#include "shell/stationconfig.h"
+#include "shell/stationstartup.h"
+#include "shell/ui/kit/busyaction.h"
+#include "shell/ui/kit/choicegroup.h"
+#include "shell/ui/kit/connectionindicator.h"
+#include "shell/ui/kit/listpage.h"
+#include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/sidepanel.h"
+#include "shell/ui/kit/statusline.h"
+#include "shell/ui/kit/topbar.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchkeypad.h"
+#include "shell/ui/kit/touchmetrics.h"
+#include "shell/ui/kit/touchpalette.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace balvora {
+
+Q_LOGGING_CATEGORY(lcWeighingScreen, "balvora.weighing.screen")
+
+namespace {
+
+const QString ProductHeader = QStringLiteral("Selecione Produto do Centro de Custo:");
+const QString ReadingStatus = QStringLiteral("Lendo a balança...");
+const QString OptionsPendingTip = QStringLiteral("A janela de opções ainda não está disponível nesta versão da estação.");
+
+// The tare lists, by erp::TareKind: their grids' first column title.
+const char *const TareTitles[] = {"Descrição Caixa", "Descrição Tubete", "Descrição Pallet", "Descrição Divisória",
+                                  "Descrição Paleteira"};
+
+QPushButton *named(QWidget *screen, const char *name)
+{
+    return screen->findChild<QPushButton *>(QLatin1String(name));
+}
+
+} // namespace
+
+WeighingScreen::WeighingScreen(StationContext &context, WeighingScreenDevices devices, FingerprintScreen screen,
+                               const QString &caption, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_devices(std::move(devices))
+    , m_screenKind(screen)
+    , m_caption(caption)
+{
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_operators = std::make_unique<OperatorList>(m_context.dm.UniConnection_Local.database(),
+                                                 operatorQuery(screen, m_context.dm.UniConnection_Local.engine()));
+    m_confirmation = std::make_unique<OperatorConfirmation>(screen, m_context.dialogs, m_context.config, m_devices.fingerprints,
+                                                            *m_operators);
+    m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::weighingScreen(), this);
+    m_printer = std::make_unique<LabelPrinter>(m_context.config, m_context.dialogs);
+}
+
+WeighingScreen::~WeighingScreen() = default;
+
+void WeighingScreen::showFullScreenWindow()
+{
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+    move(screen.topLeft());
+    resize(screen.size());
+    show();
+}
+
+int WeighingScreen::currentPageIndex() const
+{
+    return m_pages->currentIndex();
+}
+
+void WeighingScreen::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+}
+
+bool WeighingScreen::isEnterKey(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+        || (key->key() == Qt::Key_J && key->modifiers().testFlag(Qt::ControlModifier));   // line feed
+}
+
+// The platform's default report of a failed statement: the program's plain box with the error.
+// A DataError carries the technical account for the log and the operator's text apart.
+void WeighingScreen::reportStatementFailure(const DataError &error)
+{
+    qCWarning(lcWeighingScreen).noquote() << error.message();
+    m_context.dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error.operatorText(), SystemIcon::Error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the pages
+
+void WeighingScreen::buildFrame()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Top bar: the remote database and its state.
+    auto *top = new TopBar(m_caption, this);
+    m_connection = new ConnectionIndicator(QStringLiteral("Banco Nerb"), top);
+    top->addIndicator(m_connection);
+    outer->addWidget(top);
+
+    m_pages = new PageSet(QStringLiteral("sPageControl1"), this);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
+    body->addWidget(m_pages);
+    outer->addLayout(body, 1);
+}
+
+ListPage *WeighingScreen::addListPage(const QString &pageCaption, const QString &header, QTableView *grid,
+                                      const QString &navigatorName, const char *nextName, const char *backName,
+                                      const QString &backCaption)
+{
+    auto *page = new ListPage(header, grid, navigatorName, m_pages);
+    page->setButtons(TouchControls::button(QLatin1String(backName), backCaption, page),
+                     TouchControls::button(QLatin1String(nextName), QStringLiteral("Próximo"), page));
+    m_pages->addPage(page, pageCaption);
+    return page;
+}
+
+void WeighingScreen::buildListPages()
+{
+    // 0 Operador
+    m_operatorModel = new QStandardItemModel(0, 1, this);
+    m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Operador")});
+    m_gridOperators = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0);
+    connect(m_gridOperators->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { m_operators->setCurrentIndex(current.row()); });
+    addListPage(QStringLiteral("Operador"), QStringLiteral("Selecione Operador:"), m_gridOperators, QStringLiteral("sDBNavigator1"),
+                "sBitBtn1", "sBitBtn2", QStringLiteral("   Sair"));
+    connect(named(this, "sBitBtn2"), &QPushButton::clicked, this, &QWidget::close);
+
+    // 1 Centro de Custo
+    m_costCentres = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
+                                        {QStringLiteral("CTT_DESC01"), QStringLiteral("Descrição")}}, this);
+    m_gridCostCentres = TouchControls::list(QStringLiteral("sDBGrid2"), m_costCentres, 1);
+    addListPage(QStringLiteral("Centro de Custo"), QStringLiteral("Selecione o Centro de Custo:"), m_gridCostCentres,
+                QStringLiteral("sDBNavigator2"), "sBitBtn3", "sBitBtn4", QStringLiteral("Anterior"));
+    connect(named(this, "sBitBtn4"), &QPushButton::clicked, this, [this] { showPage(0); });
+
+    // 2 Produto
+    m_orders = new QueryRowsModel({{QStringLiteral("OP"), QStringLiteral("OP")},
+                                   {QStringLiteral("PROD"), QStringLiteral("Produto")},
+                                   {QStringLiteral("B1_REFEREN"), QStringLiteral("Referência")}}, this);
+    m_gridOrders = TouchControls::list(QStringLiteral("sDBGrid3"), m_orders, 1);
+    m_productHeader = addListPage(QStringLiteral("Produto"), ProductHeader, m_gridOrders, QStringLiteral("sDBNavigator3"),
+                                  "sBitBtn5", "sBitBtn6", QStringLiteral("Anterior"))->header();
+    m_productHeader->setObjectName(QStringLiteral("sLabel3"));
+
+    // 3 Recurso
+    m_resources = new QueryRowsModel({{QStringLiteral("H1_DESCRI"), QStringLiteral("Recurso")}}, this);
+    m_gridResources = TouchControls::list(QStringLiteral("sDBGrid4"), m_resources, 0);
+    addListPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_gridResources, QStringLiteral("sDBNavigator4"),
+                "sBitBtn7", "sBitBtn8", QStringLiteral("Anterior"));
+    connect(named(this, "sBitBtn8"), &QPushButton::clicked, this, [this] { showPage(2); });
+}
+
+QWidget *WeighingScreen::buildTarePage(const TareOpening &opening)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *page = new QWidget;
+    m_tarePage = page;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m.gap());
+    m_tareHeader = TouchControls::title(QStringLiteral("Selecione o tipo da Tara:"), page, QStringLiteral("sLabel5"));
+    layout->addWidget(m_tareHeader);
+
+    for (int kind = 0; kind < 5; ++kind)
+        m_tareModels[kind] = new QueryRowsModel({{QStringLiteral("ZAS_DESC"), QString::fromUtf8(TareTitles[kind])},
+                                                 {QStringLiteral("ZAS_PESO"), QStringLiteral("Peso")}}, this);
+
+    int gridNumber = 5;
+    // A list page of one tare kind (sharing the kind's current row) and, for tubes and dividers,
+    // the quantity field: a count typed on the keypad beside it.
+    auto listPage = [this, &gridNumber](const QString &header, erp::TareKind kind, QLineEdit **quantity, const QString &quantityName) {
+        const int k = int(kind);
+        QTableView *grid = TouchControls::list(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k], 0);
+        if (m_tareGridOfKind[k]) {
+            QItemSelectionModel *own = grid->selectionModel();
+            grid->setSelectionModel(m_tareGridOfKind[k]->selectionModel());
+            delete own;
+        } else {
+            m_tareGridOfKind[k] = grid;
+        }
+        auto *inner = new ListPage(header, grid, QStringLiteral("sDBNavigator%1").arg(gridNumber));
+        ++gridNumber;
+        if (quantity) {
+            *quantity = TouchControls::field(quantityName, KeypadEditing::Kind::Count, inner);
+            (*quantity)->installEventFilter(this);
+            auto *row = new QHBoxLayout;
+            row->addWidget(TouchControls::caption(QStringLiteral("Quantidade:"), inner, {}, *quantity));
+            row->addWidget(*quantity);
+            row->addStretch();
+            inner->addRow(row);
+        }
+        return inner;
+    };
+    auto sectorPage = [&](const QString &caption, ChoiceGroup *choice, QStackedWidget **innerSet, const QString &innerName) {
+        auto *sector = new QWidget;
+        sector->setWindowTitle(caption);
+        auto *v = new QVBoxLayout(sector);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(m.gap());
+        if (choice) {
+            choice->setParent(sector);
+            v->addWidget(choice);
+        }
+        *innerSet = new QStackedWidget(sector);
+        (*innerSet)->setObjectName(innerName);
+        v->addWidget(*innerSet, 1);
+        return sector;
+    };
+
+    m_sectors = new QStackedWidget(page);
+    m_sectors->setObjectName(QStringLiteral("sPageControl2"));
+
+    // Extrusão
+    auto *extrusaoChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {QStringLiteral("Caixa"), QStringLiteral("Pallet")});
+    m_extrusaoChoice = extrusaoChoiceGroup->group();
+    m_sectors->addWidget(sectorPage(QStringLiteral("Extrusão"), extrusaoChoiceGroup, &m_innerExtrusao, QStringLiteral("sPageControl3")));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteExtrusao, QStringLiteral("sCurrencyEdit1")));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
+    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Divisória:"), erp::TareKind::Divisoria, &m_qtdDivisoria, QStringLiteral("sCurrencyEdit2")));
+
+    // Tecelagem/Impressão/Laminação
+    auto *tecelagem = listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteTecelagem, QStringLiteral("sCurrencyEdit3"));
+    tecelagem->setWindowTitle(QStringLiteral("Tecelagem/Impressão/Laminação"));
+    m_sectors->addWidget(tecelagem);
+
+    // Corte
+    auto *corteChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup2"), {QStringLiteral("Paleteira"), QStringLiteral("Pallet")});
+    m_corteChoice = corteChoiceGroup->group();
+    m_sectors->addWidget(sectorPage(QStringLiteral("Corte"), corteChoiceGroup, &m_innerCorte, QStringLiteral("sPageControl4")));
+    m_innerCorte->addWidget(listPage(QStringLiteral("Selecione Paleteira:"), erp::TareKind::Paleteira, nullptr, {}));
+    m_innerCorte->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
+
+    // Outro
+    m_sectors->addWidget(sectorPage(QStringLiteral("Outro"), nullptr, &m_innerOutro, QStringLiteral("sPageControl5")));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteOutro, QStringLiteral("sCurrencyEdit4")));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
+    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione Paleteira"), erp::TareKind::Paleteira, nullptr, {}));
+
+    m_innerExtrusao->setCurrentIndex(opening.extrusao);
+    m_innerCorte->setCurrentIndex(opening.corte);
+    m_innerOutro->setCurrentIndex(opening.outro);
+
+    // The keypad of the quantity fields stands at the right of the lists, beside the field it
+    // types into; while it is hidden the lists take its place.
+    auto *lists = new QHBoxLayout;
+    lists->setSpacing(m.gap() * 2);
+    lists->addWidget(m_sectors, 1);
+    m_tareKeypad = new TouchKeypad(page);
+    m_tareKeypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
+    m_tareKeypad->hide();
+    lists->addWidget(m_tareKeypad, 0, Qt::AlignBottom);
+    layout->addLayout(lists, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(m.gap() * 2);
+    buttons->addStretch();
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"), page);
+    m_tareProximo = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"), page);
+    buttons->addWidget(back);
+    buttons->addWidget(m_tareProximo);
+    layout->addLayout(buttons);
+    connect(m_extrusaoChoice, &QButtonGroup::idClicked, this, &WeighingScreen::extrusaoChoice);
+    connect(m_corteChoice, &QButtonGroup::idClicked, this, &WeighingScreen::corteChoice);
+    return page;
+}
+
+void WeighingScreen::createWeighingFields(QWidget *work)
+{
+    using Kind = KeypadEditing::Kind;
+    m_unidades = TouchControls::field(QStringLiteral("sCurrencyEdit5"), Kind::Count, work, true);
+    m_unidades->setEnabled(false);
+    m_peso = TouchControls::field(QStringLiteral("sCurrencyEdit6"), Kind::Decimal, work, true);
+    m_pesar = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Pesar"), work);
+    m_alterarUnidades = TouchControls::button(QStringLiteral("sBitBtn11"), QStringLiteral("Alterar Unidades"), work);
+    m_turma = TouchControls::comboBox(QStringLiteral("sComboBox1"),
+                                      {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                       QStringLiteral("E")},
+                                      work);
+    m_labelMemo = new QPlainTextEdit(work);
+    m_labelMemo->setObjectName(QStringLiteral("sMemo1"));
+    m_labelMemo->setReadOnly(true);
+    m_labelMemo->hide();
+    m_unidades->installEventFilter(this);
+    m_weighingKeypad = new TouchKeypad(work);
+    m_weighingKeypad->setObjectName(QStringLiteral("sTouchKeyboard2"));
+    m_weighingKeypad->hide();
+    connect(m_pesar, &QPushButton::clicked, this, &WeighingScreen::pesar);
+    connect(m_alterarUnidades, &QPushButton::clicked, this, &WeighingScreen::alterarUnidades);
+}
+
+SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPushButton *last)
+{
+    auto *side = new SidePanel(QStringLiteral("sPanel2"), page);
+    m_sideOperador = side->addField(QStringLiteral("Operador:"), QStringLiteral("sLabel22"));
+    m_sideCentroCusto = side->addField(QStringLiteral("Centro de Custo:"), QStringLiteral("sLabel23"));
+    m_sideProduto = side->addField(QStringLiteral("Produto:"), QStringLiteral("sLabel24"));
+    m_sideRecurso = side->addField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
+    m_suporte = TouchControls::button(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"), side);
+    m_opcoes = TouchControls::button(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"), side);
+    // The options window comes with its own screen; until then the button says so.
+    m_opcoes->setEnabled(false);
+    m_opcoes->setToolTip(OptionsPendingTip);
+    back->setParent(side);
+    side->addButtons({m_suporte});
+    side->addButtons({m_opcoes});
+    if (last) {
+        last->setParent(side);
+        side->addButtons({back, last});
+    } else {
+        side->addButtons({back});
+    }
+    connect(m_suporte, &QPushButton::clicked, this, &WeighingScreen::solicitarSuporte);
+    return side;
+}
+
+void WeighingScreen::layoutForTipoPesagem()
+{
+    m_pesar->setEnabled(m_tipoPesagem == 0);
+    m_peso->setEnabled(m_tipoPesagem != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening the screen
+
+void WeighingScreen::createCommon(const QStringList &erpQueries)
+{
+    StationConfig &config = m_context.config;
+    m_tipoPesagem = config.readInteger(QStringLiteral("BALANCA"), QStringLiteral("Tipo_Pesagem"), 0);
+    m_conexaoRemota = readRemoteSwitch(config, m_context.dialogs);
+    layoutForTipoPesagem();
+
+    m_data = std::make_unique<ScreenDataState>(m_context.dm, erpQueries, m_conexaoRemota,
+                                               [this](bool connected) { showConnection(connected); });
+
+    // The page sets' tabs are never shown: QStackedWidget has none. Without an engine the
+    // screen stays on its operator page with an empty list, as the error already told.
+    if (m_confirmation->createForScreen())
+        openOperators(false);
+    m_data->create();
+}
+
+std::function<void(int)> WeighingScreen::pauseOrDefault() const
+{
+    if (m_devices.pause)
+        return m_devices.pause;
+    // The operator sees the status line change before the message box comes up.
+    return [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+void WeighingScreen::showConnection(bool connected)
+{
+    m_connection->setState(connected, ScreenDataState::indicatorText(connected), ScreenDataState::indicatorColor(connected));
+}
+
+bool WeighingScreen::openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read)
+{
+    try {
+        QSqlQuery query = m_data->readErp(read);
+        model->load(query);
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+        return false;
+    }
+    if (model->count() > 0)
+        grid->setCurrentIndex(model->index(0, 0));
+    return true;
+}
+
+bool WeighingScreen::openOperators(bool keepCurrent)
+{
+    // Reopening the list must not hand the weighing to whoever is listed first.
+    const OperatorRow *before = keepCurrent ? m_operators->current() : nullptr;
+    const bool keep = before != nullptr;
+    const int chosen = keep ? before->codUsuario : 0;
+    QString error;
+    const bool opened = m_operators->open(&error);
+    m_operatorModel->removeRows(0, m_operatorModel->rowCount());
+    for (const OperatorRow &row : m_operators->rows())
+        m_operatorModel->appendRow(new QStandardItem(row.nome));
+    if (!opened) {
+        m_context.dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error, SystemIcon::Error);
+        return false;
+    }
+    int row = m_operators->count() > 0 ? 0 : -1;
+    for (int i = 0; keep && i < m_operators->count(); ++i) {
+        if (m_operators->row(i).codUsuario == chosen) {
+            row = i;
+            break;
+        }
+    }
+    if (row >= 0)
+        m_gridOperators->setCurrentIndex(m_operatorModel->index(row, 0));
+    return true;
+}
+
+bool WeighingScreen::leaveOperatorPage()
+{
+    StationConfig &config = m_context.config;
+    const QString maquina = QStringLiteral("MAQUINA");
+    m_centro[0] = config.readString(maquina, QStringLiteral("CENTRO_CUSTO1"), QStringLiteral("3101"));
+    m_centro[1] = config.readString(maquina, QStringLiteral("CENTRO_CUSTO2"), QString());
+    m_centro[2] = config.readString(maquina, QStringLiteral("CENTRO_CUSTO3"), QString());
+    m_idMaquina = config.readString(maquina, QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
+    m_filial = config.readString(maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
+
+    QString centres = m_centro[0];
+    for (int i = 1; i < 3; ++i) {
+        if (!m_centro[i].isEmpty())
+            centres += QStringLiteral(" / ") + m_centro[i];
+    }
+    m_productHeader->setText(ProductHeader + QLatin1Char(' ') + centres);
+
+    // Impressao_Digital is read by the confirmation itself; a refusal has told the operator why.
+    if (!m_confirmation->proximo())
+        return false;
+    if (m_operators->currentIndex() >= 0)
+        m_gridOperators->setCurrentIndex(m_operatorModel->index(m_operators->currentIndex(), 0));
+    return true;
+}
+
+bool WeighingScreen::openOrders(statements::OrderList kind, const char *topSelectKey, bool topSelectFallback)
+{
+    StationConfig &config = m_context.config;
+    const QString maquina = QStringLiteral("MAQUINA");
+    m_idMaquina = config.readString(maquina, QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
+    m_filial = config.readString(maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
+    const bool topSelect = config.readBool(maquina, QLatin1String(topSelectKey), topSelectFallback);
+
+    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    m_productHeader->setText(ProductHeader + QLatin1Char(' ') + ccusto.trimmed());
+    return openList(m_orders, m_gridOrders,
+                    [&](const QSqlDatabase &db) { return erp::orderList(db, kind, topSelect, m_filial, ccusto); });
+}
+
+bool WeighingScreen::openResources()
+{
+    const QString c2cc = currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
+    return openList(m_resources, m_gridResources, [&](const QSqlDatabase &db) { return erp::resources(db, c2cc); });
+}
+
+const QSqlRecord *WeighingScreen::currentRecord(QTableView *grid, QueryRowsModel *model) const
+{
+    const QModelIndex index = grid->currentIndex();
+    if (!index.isValid() || index.row() >= model->count())
+        return nullptr;
+    return &model->record(index.row());
+}
+
+QString WeighingScreen::currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const
+{
+    const QSqlRecord *record = currentRecord(grid, model);
+    return record ? record->value(column).toString() : QString();
+}
+
+double WeighingScreen::quantityOf(QLineEdit *field) const
+{
+    // An empty or unreadable field counts as 0, which every check refuses.
+    return parseBrazilianNumber(field->text()).value_or(0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tare page
+
+QStackedWidget *WeighingScreen::innerSetOf(int sector) const
+{
+    switch (sector) {
+    case SectorExtrusao: return m_innerExtrusao;
+    case SectorCorte: return m_innerCorte;
+    case SectorOutro: return m_innerOutro;
+    default: return nullptr;
+    }
+}
+
+int WeighingScreen::tareKindOfInner(int sector, int inner) const
+{
+    using K = erp::TareKind;
+    switch (sector) {
+    case SectorExtrusao: {
+        const K kinds[] = {K::Caixa, K::Tubete, K::Pallet, K::Divisoria};
+        return int(kinds[qBound(0, inner, 3)]);
+    }
+    case SectorTecelagem:
+        return int(K::Tubete);
+    case SectorCorte:
+        return int(inner == TareInner::CortePaleteira ? K::Paleteira : K::Pallet);
+    default: {
+        const K kinds[] = {K::Caixa, K::Tubete, K::Pallet, K::Paleteira};
+        return int(kinds[qBound(0, inner, 3)]);
+    }
+    }
+}
+
+bool WeighingScreen::openTareList(int kind)
+{
+    // The tare lists follow the chosen cost centre.
+    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    return openList(m_tareModels[kind], m_tareGridOfKind[kind],
+                    [&](const QSqlDatabase &db) { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
+}
+
+ExtrusaoChoice WeighingScreen::extrusaoChoiceValue() const
+{
+    const int id = m_extrusaoChoice->checkedId();
+    return id == 0 ? ExtrusaoChoice::Caixa : id == 1 ? ExtrusaoChoice::Pallet : ExtrusaoChoice::None;
+}
+
+CorteChoice WeighingScreen::corteChoiceValue() const
+{
+    const int id = m_corteChoice->checkedId();
+    return id == 0 ? CorteChoice::Paleteira : id == 1 ? CorteChoice::Pallet : CorteChoice::None;
+}
+
+void WeighingScreen::extrusaoChoice(int id)
+{
+    const int inner = id == 0 ? TareInner::ExtrusaoCaixa : TareInner::ExtrusaoPallet;
+    m_innerExtrusao->setCurrentIndex(inner);
+    const int kind = tareKindOfInner(SectorExtrusao, inner);
+    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
+    m_qtdTubeteExtrusao->clear();
+    m_qtdDivisoria->clear();
+}
+
+void WeighingScreen::corteChoice(int id)
+{
+    const int inner = id == 0 ? TareInner::CortePaleteira : TareInner::CortePallet;
+    m_innerCorte->setCurrentIndex(inner);
+    const int kind = tareKindOfInner(SectorCorte, inner);
+    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
+}
+
+void WeighingScreen::enableTareProximoForChoice(int sector)
+{
+    const bool chosen = sector == SectorExtrusao ? m_extrusaoChoice->checkedId() >= 0 : m_corteChoice->checkedId() >= 0;
+    if (!chosen) {
+        m_tareProximo->setEnabled(false);
+        return;
+    }
+    // A choice made on an earlier visit: its list is shown again, as it stands.
+    QStackedWidget *inner = innerSetOf(sector);
+    const int kind = tareKindOfInner(sector, inner->currentIndex());
+    m_tareProximo->setEnabled(m_tareModels[kind]->count() > 0);
+}
+
+void WeighingScreen::showTareKeypad(bool shown)
+{
+    m_tareKeypad->setVisible(shown);
+}
+
+TareListRow WeighingScreen::currentTareRow(int kind) const
+{
+    TareListRow row;
+    const QSqlRecord *record = currentRecord(m_tareGridOfKind[kind], m_tareModels[kind]);
+    if (!record)
+        return row;
+    const RowReader r(*record, QStringLiteral("ZAS010"));
+    row.codigo = r.text(QStringLiteral("ZAS_CODIGO"));
+    row.descricao = r.text(QStringLiteral("ZAS_DESC"));
+    row.item.peso = r.number(QStringLiteral("ZAS_PESO"));
+    row.item.addPeso = r.number(QStringLiteral("ZAS_ADDPES"));
+    return row;
+}
+
+std::optional<ResourceValues> WeighingScreen::currentResource() const
+{
+    const QSqlRecord *resource = currentRecord(m_gridResources, m_resources);
+    if (!resource)
+        return std::nullopt;
+    const RowReader r(*resource, QStringLiteral("VW_SH1010_RECURSOS_ORV"));
+    return ResourceValues{r.integer(QStringLiteral("R_E_C_N_O_")), r.text(QStringLiteral("H1_CODIGO")), r.text(QStringLiteral("H1_DESCRI"))};
+}
+
+std::optional<OrderValues> WeighingScreen::currentOrderValues()
+{
+    const QSqlRecord *record = currentRecord(m_gridOrders, m_orders);
+    if (!record)
+        return std::nullopt;
+    try {
+        const erp::OrderRow row(RowReader(*record, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
+        const RowReader &r = row.reader;
+        OrderValues o;
+        o.op = row.op();
+        o.orderRecno = row.orderRecno();
+        o.c2Cc = r.text(QStringLiteral("C2_CC"));
+        o.c2Filial = r.text(QStringLiteral("C2_FILIAL"));
+        o.c2Local = r.text(QStringLiteral("C2_LOCAL"));
+        o.c2Um = r.text(QStringLiteral("C2_UM"));
+        o.c2Quant = r.number(QStringLiteral("C2_QUANT"));
+        o.productRecno = row.productRecno();
+        o.b1Cod = r.text(QStringLiteral("B1_COD"));
+        o.b1Desc = r.text(QStringLiteral("B1_DESC"));
+        o.b1Grm2 = r.number(QStringLiteral("B1_GRM2"));
+        o.b1Grml = r.number(QStringLiteral("B1_GRML"));
+        o.b1Cor = r.text(QStringLiteral("B1_COR"));
+        o.b1Conv = r.number(QStringLiteral("B1_CONV"));
+        o.b1Referen = r.text(QStringLiteral("B1_REFEREN"));
+        o.b1Ftcvlg = r.number(QStringLiteral("B1_FTCVLG"));
+        o.b1Largura = r.number(QStringLiteral("B1_LARGURA"));
+        return o;
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The weighing page
+
+void WeighingScreen::fillSidePanel()
+{
+    const QSqlRecord *order = currentRecord(m_gridOrders, m_orders);
+    const OperatorRow *operador = m_operators->current();
+    m_sideOperador->setText(operador ? operador->nome : QString());
+    m_sideCentroCusto->setText(order ? order->value(QStringLiteral("C2_CC")).toString().trimmed() : QString());
+    m_sideProduto->setText(order ? QStringLiteral("%1 - %2").arg(order->value(QStringLiteral("B1_COD")).toString().trimmed(),
+                                                                 order->value(QStringLiteral("B1_DESC")).toString().trimmed())
+                                 : QString());
+    const QSqlRecord *resource = currentRecord(m_gridResources, m_resources);
+    m_sideRecurso->setText(resource ? QStringLiteral("%1 - %2").arg(resource->value(QStringLiteral("H1_CODIGO")).toString().trimmed(),
+                                                                    resource->value(QStringLiteral("H1_DESCRI")).toString().trimmed())
+                                    : QString());
+}
+
+void WeighingScreen::setUpSupport(bool offline, const QString &offlineMessage)
+{
+    // The maintenance call needs the remote database.
+    if (offline) {
+        showCallPicture(false);
+        m_suporte->setEnabled(false);
+        m_context.dialogs.notice(offlineMessage);
+        return;
+    }
+    try {
+        MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
+        showCallPicture(call.isOpen());
+        m_suporte->setEnabled(true);
+    } catch (const DataError &e) {
+        showCallPicture(false);
+        m_suporte->setEnabled(false);
+        reportStatementFailure(e);
+    }
+}
+
+void WeighingScreen::showCallPicture(bool callOpen)
+{
+    const int side = TouchMetrics::forWidget(this).unit() / 2;
+    m_suporte->setIcon(QIcon(callOpen ? TouchPalette::kindPicture(TouchPalette::Kind::Warning, side)
+                                      : TouchPalette::roundPicture(Qt::gray, side)));
+    m_suporte->setIconSize(QSize(side, side));
+    m_suporte->setAccessibleDescription(callOpen ? QStringLiteral("Chamado aberto") : QStringLiteral("Sem chamado"));
+}
+
+void WeighingScreen::solicitarSuporte()
+{
+    try {
+        MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
+        showCallPicture(call.toggle());
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+    }
+}
+
+void WeighingScreen::pesar()
+{
+    // One reading at a time: touches that arrive while the scale is read are dropped.
+    if (BusyAction::running(this))
+        return;
+    // A reading that gives no weight leaves the field empty, never the weight of an earlier
+    // press, which "Confirmar Pesagem" would store and print for this one.
+    m_peso->clear();
+    const BusyAction busy(this, m_pesar, m_readingStatus, ReadingStatus);
+    const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
+    const ScaleReading reading = m_scale->press(settings);
+    if (reading.weight)
+        m_peso->setText(weightText(*reading.weight));
+}
+
+void WeighingScreen::alterarUnidades()
+{
+    if (m_tipoPesagem == 0)
+        showWeighingKeypad(true);
+    m_unidades->setEnabled(true);
+    m_unidades->setFocus();
+}
+
+void WeighingScreen::showWeighingKeypad(bool shown)
+{
+    m_weighingKeypad->setVisible(shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields and closing
+
+bool WeighingScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto *key = type == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+    const bool leaving = type == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+
+    // Tare quantities.
+    const bool tubeSelecting = watched == m_qtdTubeteExtrusao || watched == m_qtdTubeteOutro;
+    const bool tubeOrDivider = watched == m_qtdDivisoria || watched == m_qtdTubeteTecelagem;
+    if (tubeSelecting || tubeOrDivider) {
+        auto *field = static_cast<QLineEdit *>(watched);
+        if (type == QEvent::FocusIn) {
+            if (tubeSelecting) {
+                field->selectAll();
+            } else {
+                field->clear();
+                showTareKeypad(true);
+            }
+        } else if (type == QEvent::MouseButtonPress && tubeSelecting) {
+            field->clear();
+            showTareKeypad(true);
+        } else if (leaving) {
+            showTareKeypad(false);
+            if (watched == m_qtdTubeteOutro && !m_checkingOutroTube && !(quantityOf(m_qtdTubeteOutro) > 0)
+                && m_tara == int(TareScheme::Outro) && m_pages->currentWidget() == m_tarePage) {
+                m_checkingOutroTube = true;
+                m_context.dialogs.notice(TarePageFlow::QuantityMessage);
+                m_sectors->setCurrentIndex(SectorOutro);
+                m_qtdTubeteOutro->setFocus();
+                m_checkingOutroTube = false;
+            }
+        } else if (key && isEnterKey(key)) {
+            showTareKeypad(false);
+            m_tareProximo->setFocus();
+            return true;
+        }
+        return false;
+    }
+
+    if (watched == m_unidades) {
+        if (key && isEnterKey(key)) {
+            m_pesar->setFocus();
+            return true;
+        }
+        if (leaving) {
+            m_unidades->setEnabled(false);
+            if (m_tipoPesagem == 0)
+                showWeighingKeypad(false);
+        }
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WeighingScreen::closeEvent(QCloseEvent *event)
+{
+    if (!m_context.dialogs.ask(closeQuestionText())) {
+        event->ignore();
+        return;
+    }
+    m_scale->closePort();
+    m_printer->closePort();
+    forgetInstance();
+    event->accept();
+}
+
+} // namespace balvora

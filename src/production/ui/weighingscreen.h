@@ -1,0 +1,241 @@
+#pragma once
+
+#include "data/screendatastate.h"
+#include "data/statements.h"
+#include "devices/fingerprintengine.h"
+#include "devices/fingerprintmessages.h"
+#include "devices/operatorconfirmation.h"
+#include "devices/operatorlist.h"
+#include "production/productionrecording.h"
+#include "production/tarecomputation.h"
+#include "shell/stationcontext.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSqlRecord;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+
+namespace balvora {
+
+class ConnectionIndicator;
+class DataError;
+class IndicatorLibrary;
+class LabelPrinter;
+class ListPage;
+class PageSet;
+class QueryRowsModel;
+class ScaleReader;
+class SidePanel;
+class StatusLine;
+class TouchKeypad;
+
+// What a weighing screen needs of the station's devices beyond its context.
+struct WeighingScreenDevices
+{
+    FingerprintEngineFactory fingerprints;
+    IndicatorLibrary &indicator;
+    // The pause before the success message of a weighing; empty: one second during which the
+    // screen keeps painting but takes no input.
+    std::function<void(int milliseconds)> pause = {};
+};
+
+// What the production and the loss screens share, built once here: the top bar with the ERP's
+// connection state; the page set with the operator page (fingerprint confirmation), the cost
+// centre, order and resource lists; the tare page with its four sectors and their inner sets of
+// tare lists, choices, quantity fields and keypad; the weighing fields (units, weight, "Pesar",
+// "Alterar Unidades", crew), their keypad, the side panel with "Solicitar Suporte" and "Opções",
+// and the hidden label memo. Each screen adds its own pages and walks them with its own handlers.
+//
+// Controls carry the names both screens give them: pages `sPageControl1`; operator `sDBGrid1`
+// ("Próximo" sBitBtn1, "   Sair" sBitBtn2); cost centre `sDBGrid2` (sBitBtn3, sBitBtn4); order
+// `sDBGrid3` (sBitBtn5, sBitBtn6); resource `sDBGrid4` (sBitBtn7, sBitBtn8); tare sectors
+// `sPageControl2`: 0 Extrusão (choice sRadioGroup1, inner set sPageControl3: box sDBGrid5, tube
+// sDBGrid6 with sCurrencyEdit1, pallet sDBGrid7, divider sDBGrid8 with sCurrencyEdit2); 1
+// Tecelagem/Impressão/Laminação (tube sDBGrid9 with sCurrencyEdit3); 2 Corte (choice sRadioGroup2,
+// inner set sPageControl4: pallet jack sDBGrid10, pallet sDBGrid11); 3 Outro (inner set
+// sPageControl5: box sDBGrid12, tube sDBGrid13 with sCurrencyEdit4, pallet sDBGrid14, pallet jack
+// sDBGrid15); tare "Próximo" sBitBtn12, "Anterior" sBitBtn13, keypad sTouchKeyboard1. Weighing
+// fields: units sCurrencyEdit5, weight sCurrencyEdit6, "Pesar" sBitBtn9, "Alterar Unidades"
+// sBitBtn11, crew sComboBox1, keypad sTouchKeyboard2, "Solicitar Suporte" sBitBtn14, "Opções"
+// sBitBtn15, side panel sPanel2 (sLabel22 to sLabel25), label memo sMemo1.
+class WeighingScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ~WeighingScreen() override;
+
+    // Places the window at the top left corner over the whole screen and shows it.
+    void showFullScreenWindow();
+    int currentPageIndex() const;
+
+protected:
+    // Tare sectors of the tare page, by TARA - 1.
+    enum Sector { SectorExtrusao, SectorTecelagem, SectorCorte, SectorOutro };
+
+    // Where the inner sets of the tare sectors stand when the screen opens.
+    struct TareOpening
+    {
+        int extrusao = 0;
+        int corte = 0;
+        int outro = 0;
+    };
+
+    WeighingScreen(StationContext &context, WeighingScreenDevices devices, FingerprintScreen screen, const QString &caption,
+                   QWidget *parent);
+
+    // Building: the top bar and page set, then the shared pages 0 to 4 in order; the screen adds
+    // its own pages and connects the buttons by their names.
+    void buildFrame();
+    void buildListPages();
+    QWidget *buildTarePage(const TareOpening &opening);
+    // The shared weighing fields, made in `work`; the screen lays them out with its own.
+    void createWeighingFields(QWidget *work);
+    // The side panel with its fields, "Solicitar Suporte", "Opções" and the page's buttons
+    // (`last` may be none).
+    SidePanel *buildSidePanel(QWidget *page, QPushButton *back, QPushButton *last);
+    ListPage *addListPage(const QString &caption, const QString &header, QTableView *grid, const QString &navigatorName,
+                          const char *nextName, const char *backName, const QString &backCaption);
+    // Tipo_Pesagem 0: the scale fills the weight; otherwise it is typed and "Pesar" is of no use.
+    void layoutForTipoPesagem();
+
+    // FormCreate's shared part: the weighing mode, the remote switch, the screen's ERP query set,
+    // the fingerprint engine and the operator list.
+    void createCommon(const QStringList &erpQueries);
+    std::function<void(int)> pauseOrDefault() const;
+
+    void showPage(int page);
+    void showConnection(bool connected);
+    bool openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read);
+    bool openOperators(bool keepCurrent);
+    // Reads the cost centres, station identifier and branch, sets the product header and
+    // confirms the operator; true when the operator may go on.
+    bool leaveOperatorPage();
+    // The production order list of the chosen cost centre.
+    bool openOrders(statements::OrderList kind, const char *topSelectKey, bool topSelectFallback);
+    bool openResources();
+
+    // The tare page.
+    QStackedWidget *innerSetOf(int sector) const;
+    int tareKindOfInner(int sector, int inner) const;
+    bool openTareList(int kind);
+    void extrusaoChoice(int id);
+    void corteChoice(int id);
+    ExtrusaoChoice extrusaoChoiceValue() const;
+    CorteChoice corteChoiceValue() const;
+    // Opens the shown list of a choice sector and lets "Próximo" on only when a choice is marked
+    // and its list has rows: before a choice the tare would be nothing and the weight 0.
+    void enableTareProximoForChoice(int sector);
+    void showTareKeypad(bool shown);
+
+    // The weighing page.
+    void pesar();
+    void alterarUnidades();
+    void showWeighingKeypad(bool shown);
+    // Fills the side panel from the current operator, order and resource.
+    void fillSidePanel();
+    // "Solicitar Suporte" on entering the weighing page: disabled with `offlineMessage` when the
+    // ERP is not to be asked, else the picture of the station's call.
+    void setUpSupport(bool offline, const QString &offlineMessage);
+    void solicitarSuporte();
+    void showCallPicture(bool callOpen);
+
+    const QSqlRecord *currentRecord(QTableView *grid, QueryRowsModel *model) const;
+    QString currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const;
+    double quantityOf(QLineEdit *field) const;
+    TareListRow currentTareRow(int kind) const;
+    std::optional<ResourceValues> currentResource() const;
+    // The order's values the recordings read; nullopt (told) when the row cannot be read.
+    std::optional<OrderValues> currentOrderValues();
+    void reportStatementFailure(const DataError &error);
+
+    // The units field, the tare quantity fields: shared keys and focus rules.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The question asked before the screen closes.
+    virtual QString closeQuestionText() const = 0;
+    void closeEvent(QCloseEvent *event) override;
+    // Called when the screen goes; clears the screen-wide reference.
+    virtual void forgetInstance() = 0;
+
+    static bool isEnterKey(const QKeyEvent *key);
+
+    StationContext &m_context;
+    WeighingScreenDevices m_devices;
+    FingerprintScreen m_screenKind;
+    QString m_caption;
+
+    // Screen state kept between the pages.
+    int m_tipoPesagem = 0;            // BALANCA / Tipo_Pesagem
+    bool m_conexaoRemota = true;      // BANCO_DADOS / Conexao_Remota, as read at the opening
+    QString m_centro[3];
+    QString m_idMaquina;
+    QString m_filial;
+    int m_tara = 0;                   // MAQUINA / TARA as read on the resource page
+    OutroItems m_outro;               // MAQUINA_TARA_OUTRO as read on the resource page
+
+    std::unique_ptr<ScreenDataState> m_data;
+    std::unique_ptr<OperatorList> m_operators;
+    std::unique_ptr<OperatorConfirmation> m_confirmation;
+    std::unique_ptr<LabelPrinter> m_printer;
+    ScaleReader *m_scale = nullptr;
+
+    QStandardItemModel *m_operatorModel = nullptr;
+    QueryRowsModel *m_costCentres = nullptr;
+    QueryRowsModel *m_orders = nullptr;
+    QueryRowsModel *m_resources = nullptr;
+    QueryRowsModel *m_tareModels[5] = {};   // by erp::TareKind
+    QTableView *m_tareGridOfKind[5] = {};   // a grid of each kind: its selection is the kind's current row
+
+    PageSet *m_pages = nullptr;
+    QWidget *m_tarePage = nullptr;
+    QStackedWidget *m_sectors = nullptr;
+    QStackedWidget *m_innerExtrusao = nullptr;
+    QStackedWidget *m_innerCorte = nullptr;
+    QStackedWidget *m_innerOutro = nullptr;
+    QTableView *m_gridOperators = nullptr;
+    QTableView *m_gridCostCentres = nullptr;
+    QTableView *m_gridOrders = nullptr;
+    QTableView *m_gridResources = nullptr;
+    QLabel *m_productHeader = nullptr;
+    QLabel *m_tareHeader = nullptr;
+    QButtonGroup *m_extrusaoChoice = nullptr;
+    QButtonGroup *m_corteChoice = nullptr;
+    QLineEdit *m_qtdTubeteExtrusao = nullptr;
+    QLineEdit *m_qtdDivisoria = nullptr;
+    QLineEdit *m_qtdTubeteTecelagem = nullptr;
+    QLineEdit *m_qtdTubeteOutro = nullptr;
+    QPushButton *m_tareProximo = nullptr;
+    TouchKeypad *m_tareKeypad = nullptr;
+    bool m_checkingOutroTube = false;
+
+    QLineEdit *m_unidades = nullptr;
+    QLineEdit *m_peso = nullptr;
+    QComboBox *m_turma = nullptr;
+    QPushButton *m_pesar = nullptr;
+    QPushButton *m_alterarUnidades = nullptr;
+    QPushButton *m_suporte = nullptr;
+    QPushButton *m_opcoes = nullptr;
+    QPlainTextEdit *m_labelMemo = nullptr;   // the ZPL text of the last label, never shown
+    QLabel *m_sideOperador = nullptr;
+    QLabel *m_sideCentroCusto = nullptr;
+    QLabel *m_sideProduto = nullptr;
+    QLabel *m_sideRecurso = nullptr;
+    ConnectionIndicator *m_connection = nullptr;
+    TouchKeypad *m_weighingKeypad = nullptr;
+    // Where the scale reading shows "Lendo a balança...".
+    StatusLine *m_readingStatus = nullptr;
+};
+
+} // namespace balvora

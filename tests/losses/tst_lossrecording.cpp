@@ -1,0 +1,724 @@
+// The two "Confirmar Pesagem" of the loss screen through the real parts: the local loss table in
+// an SQLite file prepared as the station prepares it, the ERP table on PostgreSQL (a server of the
+// test's own where it must stop in the middle of a confirmation), and the serial label printer as
+// a socat PTY pair whose far end the test reads.
+#include "data/connection.h"
+#include "data/enginefixture.h"
+#include "data/localschema.h"
+#include "data/perdastable.h"
+#include "data/pesagemtable.h"
+#include "data/rowreader.h"
+#include "data/schemasql.h"
+#include "data/screendatastate.h"
+#include "data/tdm1.h"
+#include "devices/labelprinter.h"
+#include "devices/zpllabel.h"
+#include "losses/losslabel.h"
+#include "losses/lossrecording.h"
+#include "support/pgscratch.h"
+#include "support/ptypair.h"
+#include "support/teststation.h"
+#include "support/testservices.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace balvora;
+using balvora::test::PgScratch;
+using balvora::test::PrinterPty;
+using balvora::test::PrivatePostgres;
+using balvora::test::TestStation;
+namespace C = ComponentColumn;
+
+namespace {
+
+const QDateTime WeighingTime(QDate(2026, 3, 5), QTime(14, 7, 33));
+const QString Stored = QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001");
+const QString RemoteError =
+    QStringLiteral("Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto.");
+const QString LocalError = QStringLiteral("Erro ao tentar salvar no Banco de Dados Local! Favor verificar a conexão.");
+
+LossInputs baseInputs()
+{
+    LossInputs in;
+    in.peso = 25.5;
+    in.unidades = 1;
+    in.unidadesEnabled = true;
+    in.turma = QStringLiteral("C");
+    in.operador = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+    LossOrderValues &o = in.order;
+    o.op = QStringLiteral("00020101001");
+    o.orderRecno = 7001;
+    o.c2Cc = QStringLiteral("3101");
+    o.c2Filial = QStringLiteral("01");
+    o.c2Local = QStringLiteral("02");
+    o.c2Um = QStringLiteral("KG");
+    o.c2Quant = 100;
+    o.productRecno = 8002;
+    o.b1Cod = QStringLiteral("FIO-RAF-BR-01");
+    o.b1Desc = QStringLiteral("FIO DE RÁFIA BRANCO 1200 DTEX");
+    o.b1Cor = QStringLiteral("BRANCO");
+    o.b1Conv = 1;
+    o.b1Referen = QStringLiteral("RF-1200-BR");
+    o.product.c2Produto = o.b1Cod;
+    o.product.b1Cod = o.b1Cod;
+    o.product.b1Desc = o.b1Desc;
+    o.product.b1Referen = o.b1Referen;
+    o.product.b1Um = QStringLiteral("KG");
+    o.product.b1Conv = 1;
+    o.product.c2Local = QStringLiteral("02");
+    o.product.b1Locpad = QStringLiteral("02");
+    in.resource = ResourceValues{9003, QStringLiteral("EXT001"), QStringLiteral("EXTRUSORA LOHIA 01")};
+    in.motivo = MotiveValues{QStringLiteral("P"), QStringLiteral("000001"), QStringLiteral("FIO QUEBRADO NA EXTRUSÃO")};
+    in.destino = DestinationValues{QStringLiteral("01"), QStringLiteral("APARA-PP-MOIDA"), QStringLiteral("APARA DE PP MOÍDA"),
+                                   QStringLiteral("AP-PP"), QStringLiteral("KG")};
+    in.caixa = TareListRow{QStringLiteral("CX0001"), QStringLiteral("CAIXA DE PAPELÃO"), TareItem{0.5, 0.1}};
+    in.pallet = TareListRow{QStringLiteral("PL0001"), QStringLiteral("PALLET PBR"), TareItem{20, 1}};
+    in.paleteira = TareListRow{QStringLiteral("PT0001"), QStringLiteral("PALETEIRA"), TareItem{15, 0.5}};
+    in.idMaquina = QStringLiteral("TS");
+    return in;
+}
+
+// Three raw materials of the order in kilograms, required 30, 10 and 60 kg: a loss of 25,5 kg
+// shares into 7,65, 2,55 and 15,3 kg. Listed in reverse: MP-CACO3, MP-MB-BR, MP-PP-H503.
+QList<ComponentRow> threeComponents()
+{
+    QList<ComponentValues> values;
+    const struct { const char *code, *desc; double qtdeori, quant; } parts[] = {
+        {"MP-PP-H503", "POLIPROPILENO H503", 30, 20}, {"MP-MB-BR", "MASTERBATCH BRANCO", 10, 5}, {"MP-CACO3", "CARBONATO", 60, 45}};
+    for (const auto &p : parts) {
+        ComponentValues c;
+        c.d4Cod = QString::fromLatin1(p.code);
+        c.b1Desc = QString::fromLatin1(p.desc);
+        c.b1Referen = QStringLiteral("R-") + c.d4Cod;
+        c.d4Quant = p.quant;
+        c.d4Qtdeori = p.qtdeori;
+        c.b1Um = QStringLiteral("KG");
+        c.b1Conv = 1;
+        c.d4Local = QStringLiteral("01");
+        c.d4Data = QStringLiteral("20260223");
+        c.d4Produto = QStringLiteral("FIO-RAF-BR-01");
+        c.b1Locpad = QStringLiteral("01");
+        values << c;
+    }
+    QList<ComponentRow> rows = LossComputation::Adiciona_Itens(values, 1).rows;
+    for (ComponentRow &r : rows)
+        r.ticked = true;
+    return rows;
+}
+
+struct ExpectedShare
+{
+    const char *code;
+    double qtdeori, quant, percent, weight;
+    const char *percentText;
+};
+const ExpectedShare Shares[] = {{"MP-CACO3", 60, 45, 60, 15.3, "60,00"},
+                                {"MP-MB-BR", 10, 5, 10, 2.55, "10,00"},
+                                {"MP-PP-H503", 30, 20, 30, 7.65, "30,00"}};
+
+} // namespace
+
+class TestLossRecording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void threeComponentsInBothDatabases();
+    void bookedOnTheOrdersProduct();
+    void inputChecksRefuse_data();
+    void inputChecksRefuse();
+    void acceptedAtBoundaries_data();
+    void acceptedAtBoundaries();
+    void orderAlreadyComplete();
+    void erpStoppedBeforeTheConfirmation();
+    void erpStoppedBetweenTwoComponentRows();
+    void remoteCopyOfOneRowFailsMarksOnlyTheOthers();
+    void localInsertOfOneRowFails();
+    void printerFailureTriesAgainWithTheNextRow();
+    void labelNumbersFollowOnePerConfirmation();
+
+private:
+    void openLocal();
+    bool openScratchErp();
+    void openRemote(const QString &connectionText);
+    void makeRecording(bool remoteSwitch);
+    QList<RowReader> rows(const QSqlDatabase &db);
+    [[nodiscard]] bool compareRow(const RowReader &row, const QVariantHash &expected);
+    QVariantHash expectedRow(const ExpectedShare &share, const QString &statusBd, const QDateTime &at, const QDateTime &ultatual);
+    [[nodiscard]] bool localExec(const QString &sql);
+
+    std::unique_ptr<TestStation> m_station;
+    std::unique_ptr<TDM1> m_dm;
+    std::unique_ptr<ScreenDataState> m_state;
+    std::unique_ptr<LabelPrinter> m_printer;
+    std::unique_ptr<LossRecording> m_recording;
+    std::unique_ptr<PrinterPty> m_printerPty;
+    std::unique_ptr<PgScratch> m_pg;
+    QList<QPair<QString, Qt::GlobalColor>> m_statusLine;
+    int m_waits = 0;
+    int m_clockCalls = 0;
+    std::function<void(int)> m_onClock;   // called with each call's number before it answers
+};
+
+void TestLossRecording::init()
+{
+    m_station = std::make_unique<TestStation>();
+    QVERIFY(m_station->dir.isValid());
+    StationConfig &config = m_station->config;
+    config.CreateIniFile();
+    QVERIFY(config.writeString("MAQUINA", "ID_MAQUINA", "TS"));
+    QVERIFY(config.writeInteger("IMPRESSAO", "Qtd_Etiquetas_Perdas", 2));
+    m_dm = std::make_unique<TDM1>(m_station->dir.path());
+    m_statusLine.clear();
+    m_waits = 0;
+    m_clockCalls = 0;
+    m_onClock = nullptr;
+    openLocal();
+    if (QTest::currentTestFailed())
+        return;
+    // Until a test gives it one, the ERP is an SQLite file holding no loss of the station: the
+    // first label's number is asked there too.
+    const QString erp = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_station->dir.filePath("erp.db"));
+    {
+        Connection setup(QStringLiteral("setup"), m_station->dir.path());
+        setup.setConnectionText(erp);
+        QVERIFY2(setup.open(), qPrintable(setup.lastError()));
+        QSqlDatabase db = setup.database();
+        QString error;
+        QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    }
+    m_dm->UniConnection_Remoto.setConnectionText(erp);
+    m_dm->UniConnection_Teste_Banco.setConnectionText(erp);
+    m_printerPty = std::make_unique<PrinterPty>();
+    QVERIFY2(m_printerPty->start(), qPrintable(m_printerPty->error()));
+    QVERIFY(config.writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
+    QVERIFY(config.writeString("IMPRESSAO", "PortName", m_printerPty->stationEnd()));
+    m_printer = std::make_unique<LabelPrinter>(config, m_station->dialogs);
+}
+
+void TestLossRecording::cleanup()
+{
+    m_recording.reset();
+    m_printer.reset();
+    m_state.reset();
+    m_printerPty.reset();
+    m_dm.reset();
+    m_pg.reset();
+    m_station.reset();
+}
+
+void TestLossRecording::openLocal()
+{
+    m_dm->UniConnection_Local.setConnectionText(
+        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_station->dir.filePath("station.db")));
+    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
+    QSqlDatabase db = m_dm->UniConnection_Local.database();
+    QString error;
+    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+}
+
+void TestLossRecording::openRemote(const QString &connectionText)
+{
+    m_dm->UniConnection_Remoto.setConnectionText(connectionText);
+    m_dm->UniConnection_Teste_Banco.setConnectionText(connectionText);
+    m_dm->UniConnection_Remoto.setLoginTimeout(2);
+    m_dm->UniConnection_Teste_Banco.setLoginTimeout(2);
+    m_dm->UniConnection_Remoto.open();
+}
+
+bool TestLossRecording::openScratchErp()
+{
+    m_pg = std::make_unique<PgScratch>();
+    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
+        return false;
+    openRemote(m_pg->connectionText());
+    return true;
+}
+
+void TestLossRecording::makeRecording(bool remoteSwitch)
+{
+    m_state = std::make_unique<ScreenDataState>(*m_dm, QStringList{}, remoteSwitch, [](bool) {});
+    m_state->create();
+    // Each call one second later: a row's time, then its remote copy's.
+    Clock clock = [this] {
+        const int call = m_clockCalls++;
+        if (m_onClock)
+            m_onClock(call);
+        return WeighingTime.addSecs(call);
+    };
+    m_recording = std::make_unique<LossRecording>(
+        *m_dm, *m_state, m_station->config, m_station->dialogs, *m_printer, clock,
+        [this](int ms) { QCOMPARE(ms, 1000); ++m_waits; },
+        [this](const QString &text, Qt::GlobalColor color) { m_statusLine.append({text, color}); });
+}
+
+bool TestLossRecording::localExec(const QString &sql)
+{
+    QSqlQuery q(m_dm->UniConnection_Local.database());
+    if (q.exec(sql))
+        return true;
+    qWarning().noquote() << sql << q.lastError().text();
+    return false;
+}
+
+QList<RowReader> TestLossRecording::rows(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select * from pesagem_perdas_orv order by ETIQUETA_ORV, HORAINI, COD_COMPONENTE")))
+        return {};
+    QList<RowReader> out;
+    while (q.next())
+        out.append(RowReader(q.record(), QStringLiteral("pesagem_perdas_orv")));
+    return out;
+}
+
+// The row of one component of the three, spelled out column by column.
+QVariantHash TestLossRecording::expectedRow(const ExpectedShare &s, const QString &statusBd, const QDateTime &at,
+                                            const QDateTime &ultatual)
+{
+    const QString code = QString::fromLatin1(s.code);
+    const QString desc = code == QLatin1String("MP-PP-H503") ? "POLIPROPILENO H503"
+                       : code == QLatin1String("MP-MB-BR")   ? "MASTERBATCH BRANCO"
+                                                             : "CARBONATO";
+    QVariantHash r{
+        {"ORDEM_PROD", "00020101001"}, {"CCUSTO", "3101"}, {"FILIAL", "01"}, {"LOCAL", "02"}, {"PRODUTO", "FIO-RAF-BR-01"},
+        {"DESCPROD", QStringLiteral("FIO DE RÁFIA BRANCO 1200 DTEX")}, {"CORPROD", "BRANCO"}, {"B1_CONV", 1.0},
+        {"LOCPAD_ORIGEM", "02"}, {"REFERENCIA", "RF-1200-BR"}, {"DTAPONT", at.toString("yyyyMMdd")}, {"PESOLIQ", 25.5},
+        {"PESOBRUTO", 25.5}, {"HORAINI", at.toString("HH:mm")}, {"COD_COMPONENTE", code}, {"DESC_COMPONENTE", desc},
+        {"REFEREN_COMPONENTE", "R-" + code}, {"QUANT", s.quant}, {"QTDORI", s.qtdeori}, {"APONTADO", "0"}, {"ALTURA", 0.0},
+        {"LARGURA", 0.0}, {"UM", "KG"}, {"CORTE", 0.0}, {"FILIAL_ORIGEM", "01"}, {"DATA_COMPONENTE", "20260223"},
+        {"PRODUTO_COMPONENTE", "FIO-RAF-BR-01"}, {"GRM2", 0.0}, {"GRML", 0.0}, {"B1_PESOT", 1.0}, {"ALTVALV", 0.0},
+        {"LARVALV", 0.0}, {"PESOLIN", 0.0}, {"QTD_ORIG_CONVERT", s.qtdeori}, {"PERCPROPOR", s.percentText},
+        {"PESOPROPOR", s.weight}, {"QUANTFINAL", s.weight}, {"LOCPAD_DESTINO", "01"}, {"QTD_DESTINO", 25.5},
+        {"COD_DESTINO", "APARA-PP-MOIDA"}, {"FILIAL_DESTINO", "01"}, {"DESCR_DESTINO", QStringLiteral("APARA DE PP MOÍDA")},
+        {"REFER_DESTINO", "AP-PP"}, {"UM_DESTINO", "KG"}, {"TIPO", "P"}, {"MOTIVO", "000001"},
+        {"DESC_MOTIVO", QStringLiteral("FIO QUEBRADO NA EXTRUSÃO")}, {"FERRAM", "EXT001"},
+        {"DESCFERRAMENTA", "EXTRUSORA LOHIA 01"}, {"RECURSO", "EXT001"}, {"OPERADOR", QStringLiteral("JOSÉ DA CONCEIÇÃO")},
+        {"TURNO", "1"}, {"ULTATUAL", ultatual}, {"ID_MAQUINA", "TS"}, {"STATUS", ""}, {"STATUS_BD", statusBd},
+        {"ETIQUETA_ORV", "TS0000001"}, {"R_E_C_N_O_SB1010", 8002}, {"R_E_C_N_O_SC2010", 7001}, {"R_E_C_N_O_SH1010", 9003},
+        {"ENABLED", "0"}, {"UN_MEDIDA", "KG"}, {"TARA_PESAGEM", 0.0}, {"ADDPESO_PESAGEM", 0.0}, {"TIPO_TARA", 0},
+        {"DIVERGENCIA", 0.0}, {"DESVIO_PADRAO", 1.0}, {"UNIDADES", 1.0}, {"TURMA", "C"}};
+    // TARA 0: no tare item counted; the lists' current rows are still recorded.
+    for (const char *kind : {"CAIXA", "TUBETE", "PALLET", "DIVISORIA", "PALETEIRA"}) {
+        const QString k = QString::fromLatin1(kind);
+        r.insert("TARA_" + k, 0.0);
+        r.insert("ADDPESO_" + k, 0.0);
+        r.insert("QTD_" + k, 0.0);
+    }
+    r.insert("CODIGO_CAIXA", "CX0001");
+    r.insert("DESC_CAIXA", QStringLiteral("CAIXA DE PAPELÃO"));
+    r.insert("CODIGO_PALLET", "PL0001");
+    r.insert("DESC_PALLET", "PALLET PBR");
+    r.insert("CODIGO_PALETEIRA", "PT0001");
+    r.insert("DESC_PALETEIRA", "PALETEIRA");
+    r.insert("CODIGO_TUBETE", "");
+    r.insert("DESC_TUBETE", "");
+    r.insert("CODIGO_DIVISORIA", "");
+    r.insert("DESC_DIVISORIA", "");
+    return r;
+}
+
+bool TestLossRecording::compareRow(const RowReader &row, const QVariantHash &expected)
+{
+    [&] {
+        const TableLayout &layout = PerdasTable::layout();
+        QCOMPARE(expected.size(), layout.writableColumns().size());
+        for (const Column &col : layout.columns) {
+            if (col.kind == ColumnKind::Identity)
+                continue;
+            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
+            const QVariant want = expected.value(col.name);
+            switch (col.kind) {
+            case ColumnKind::Integer:
+                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
+                break;
+            case ColumnKind::Float:
+                QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
+                         qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
+                break;
+            case ColumnKind::DateTime:
+                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
+                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
+                break;
+            default:
+                QVERIFY2(row.text(col.name) == want.toString(),
+                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
+            }
+        }
+    }();
+    return !QTest::currentTestFailed();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TestLossRecording::threeComponentsInBothDatabases()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    makeRecording(true);
+    QList<ComponentRow> list = threeComponents();
+    ComponentValues extra;   // a fourth component, not ticked: not shared, not stored
+    extra.d4Cod = QStringLiteral("MP-EXTRA");
+    extra.b1Um = QStringLiteral("KG");
+    extra.d4Qtdeori = 1000;
+    list.prepend(LossComputation::Adiciona_Itens({extra}, 1).rows.first());
+
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+
+    QCOMPARE(m_station->dialogs.texts(), QStringList{Stored});
+    QCOMPARE(m_waits, 1);
+    QCOMPARE(m_statusLine.size(), 2);
+    QCOMPARE(m_statusLine.at(0), qMakePair(QStringLiteral("Pesagem inserida com sucesso!"), Qt::darkGreen));
+    QCOMPARE(m_statusLine.at(1), qMakePair(QStringLiteral("Aguardando pesagem..."), Qt::blue));
+    QVERIFY(out.reset && out.disableUnits && out.backToProductPage && out.allStored && out.printed);
+    QCOMPARE(out.etiqueta, QStringLiteral("TS0000001"));
+    QCOMPARE(list.first().at(C::Proporcao), QString());
+
+    // Rows written in list order, each at its own time; every column in both databases.
+    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    const QList<RowReader> remote = rows(m_pg->database());
+    QCOMPARE(local.size(), 3);
+    QCOMPARE(remote.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime at = WeighingTime.addSecs(2 * i);
+        QVERIFY(compareRow(local.at(i), expectedRow(Shares[i], "1", at, at)));
+        QVERIFY(compareRow(remote.at(i), expectedRow(Shares[i], "1", at, at.addSecs(1))));
+    }
+
+    // One label for the three rows, with the crew chosen and two copies.
+    const QByteArray bytes = m_printerPty->read(out.labelText.toUtf8().size());
+    QCOMPARE(bytes, out.labelText.toUtf8());
+    LossLabelData d;
+    d.prodOrigem = QStringLiteral("FIO DE RÁFIA BRANCO 1200 DTEX");
+    d.codOrigem = QStringLiteral("FIO-RAF-BR-01");
+    d.qtdOrigem = d.qtdDest = QStringLiteral("25,50");
+    d.localOrigem = QStringLiteral("01");
+    d.prodDest = QStringLiteral("APARA DE PP MOÍDA");
+    d.codDest = QStringLiteral("APARA-PP-MOIDA");
+    d.localDest = QStringLiteral("01");
+    d.lote = QStringLiteral("TS0000001");
+    d.nome = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+    d.maquina = QStringLiteral("EXT001");
+    d.turma = QStringLiteral("C");
+    d.turno = QStringLiteral("1");
+    d.data = QStringLiteral("05/03/26");
+    d.hora = QStringLiteral("14:07");
+    d.copies = 2;
+    QCOMPARE(out.labelText, ZplLabel::labelText(LossLabel::GerarEtiqueta(d)));
+    QVERIFY(out.labelText.contains(QStringLiteral("^FDTURMA / TURNO: C / 1")));
+    QVERIFY(m_printerPty->read(1, 300).isEmpty());   // one label only
+}
+
+void TestLossRecording::bookedOnTheOrdersProduct()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    makeRecording(true);
+    LossInputs in = baseInputs();
+    in.order.c2Um = QStringLiteral("UN");
+    in.unidades = 1;
+    QList<ComponentRow> list{LossComputation::Adiciona_Itens_Apontado(in.order.product, in.peso)};
+
+    const LossOutcome out = m_recording->confirmBooked(in, list);
+
+    QCOMPARE(m_station->dialogs.texts(), QStringList{Stored});
+    for (const QSqlDatabase &db : {m_dm->UniConnection_Local.database(), m_pg->database()}) {
+        const QList<RowReader> stored = rows(db);
+        QCOMPARE(stored.size(), 1);
+        const RowReader &r = stored.first();
+        QCOMPARE(r.text("APONTADO"), QStringLiteral("1"));
+        QCOMPARE(r.number("QUANT"), 1.0);
+        QCOMPARE(r.number("QTDORI"), 1.0);
+        QCOMPARE(r.text("PERCPROPOR"), QStringLiteral("100,00"));
+        QCOMPARE(r.number("PESOPROPOR"), 25.5);
+        QCOMPARE(r.number("PESOLIQ"), 25.5);
+        QCOMPARE(r.number("QUANTFINAL"), 25.5);
+        QCOMPARE(r.text("COD_COMPONENTE"), QStringLiteral("FIO-RAF-BR-01"));
+        QCOMPARE(r.text("PRODUTO_COMPONENTE"), QStringLiteral("FIO-RAF-BR-01"));
+        QCOMPARE(r.text("DATA_COMPONENTE"), QStringLiteral("0"));
+        QCOMPARE(r.text("FILIAL_ORIGEM"), QStringLiteral("02"));
+        QCOMPARE(r.text("STATUS_BD"), QStringLiteral("1"));
+    }
+    QVERIFY(out.printed);
+    QCOMPARE(m_printerPty->read(out.labelText.toUtf8().size()), out.labelText.toUtf8());
+}
+
+// Each check stops the confirmation with its message before anything is stored or printed.
+void TestLossRecording::inputChecksRefuse_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing ticked") << "untick" << "Nenhum Lançamento selecionado!\r\nMarque pelo menos um e tente novamente...";
+    QTest::newRow("unit without conversion") << "unit" << "Erro durante o cálculo da perda!";
+    QTest::newRow("weight 0") << "weight0" << "O Peso deve ser diferente de zero e maior ou igual ao Peso Mínimo: 5,000";
+    QTest::newRow("below the minimum") << "weight4" << "O Peso deve ser diferente de zero e maior ou igual ao Peso Mínimo: 5,000";
+    QTest::newRow("units 0 on a UN order") << "units0" << "O Campo de Unidades deve ser diferente de zero!";
+    QTest::newRow("no crew") << "crew" << "O Campo Turma não foi preenchido!";
+    QTest::newRow("units above LIM_QTD_PERDAS") << "units2"
+                                                << "O campo Quantidade deve ser menor ou igual ao \rvalor máximo especificado 1,00.";
+    QTest::newRow("tare heavier than the weight") << "tare" << "O Peso Líquido está negativo (-0,5)!\r\nFavor verificar e pesar novamente!";
+}
+
+void TestLossRecording::inputChecksRefuse()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    makeRecording(false);
+    LossInputs in = baseInputs();
+    QList<ComponentRow> list = threeComponents();
+    if (change == "untick")
+        for (ComponentRow &r : list)
+            r.ticked = false;
+    if (change == "unit")
+        list[1].values[C::Um] = QStringLiteral("PC");
+    if (change == "weight0")
+        in.peso = 0;
+    if (change == "weight4")
+        in.peso = 4.99;
+    if (change == "units0") {
+        in.order.c2Um = QStringLiteral("UN");
+        in.unidades = 0;
+    }
+    if (change == "crew")
+        in.turma.clear();
+    if (change == "units2")
+        in.unidades = 2;
+    if (change == "tare") {
+        QVERIFY(m_station->config.writeInteger("MAQUINA", "TARA", 1));
+        in.peso = 20.5;
+        in.extrusaoChoice = ExtrusaoChoice::Pallet;   // 20 + 1 kg
+    }
+    const LossOutcome out = m_recording->confirmComponents(in, list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{message});
+    QVERIFY(out.inputRefused);
+    QVERIFY(!out.reset);
+    QVERIFY(out.labelText.isEmpty());
+    QCOMPARE(rows(m_dm->UniConnection_Local.database()).size(), 0);
+    QVERIFY(m_statusLine.isEmpty());
+}
+
+void TestLossRecording::acceptedAtBoundaries_data()
+{
+    QTest::addColumn<QString>("um");
+    QTest::addColumn<double>("peso");
+    QTest::addColumn<double>("unidades");
+    QTest::newRow("units equal to the limit") << "UN" << 25.5 << 1.0;
+    QTest::newRow("KG order with units 0") << "KG" << 25.5 << 0.0;
+    QTest::newRow("weight equal to the minimum") << "KG" << 5.0 << 1.0;
+}
+
+void TestLossRecording::acceptedAtBoundaries()
+{
+    QFETCH(QString, um);
+    QFETCH(double, peso);
+    QFETCH(double, unidades);
+    makeRecording(false);
+    LossInputs in = baseInputs();
+    in.order.c2Um = um;
+    in.peso = peso;
+    in.unidades = unidades;
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(in, list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{Stored});
+    QVERIFY(out.allStored);
+    QVERIFY(!out.backToProductPage);   // off line: back to the operator page
+    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    QCOMPARE(local.size(), 3);
+    for (const RowReader &r : local)
+        QCOMPARE(r.text("STATUS_BD"), QStringLiteral("0"));
+}
+
+void TestLossRecording::orderAlreadyComplete()
+{
+    makeRecording(false);
+    TareResult c;
+    WeighingInputs production;
+    production.order.op = QStringLiteral("00020101001");
+    production.idMaquina = QStringLiteral("TS");
+    c.qtdProd = 99.6;   // rounds to the order's 100
+    PesagemTable(m_dm->UniConnection_Local.database()).insert(ProductionRecording::localRow(production, c, "TS0000001", WeighingTime));
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(),
+             QStringList{"A pesagem já atingiu o valor da Ordem de Produção!\r\nFavor selecionar uma nova Ordem de Produção!"});
+    QVERIFY(out.orderComplete);
+    QVERIFY(out.reset);   // the weight emptied and the screen back, as after a confirmation
+    QCOMPARE(rows(m_dm->UniConnection_Local.database()).size(), 0);
+}
+
+void TestLossRecording::erpStoppedBeforeTheConfirmation()
+{
+    BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+    PrivatePostgres server;
+    QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+    openRemote(server.connectionText());
+    makeRecording(true);
+    // The station already numbered a loss, so the first label needs no ERP.
+    QVERIFY(localExec("insert into pesagem_perdas_orv (ETIQUETA_ORV, ID_MAQUINA, STATUS_BD) values ('TS0000007', 'TS', '1')"));
+    QVERIFY2(server.stop(), qPrintable(server.errorString()));
+
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(),
+             (QStringList{RemoteError, RemoteError, RemoteError, "Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000008"}));
+    QVERIFY(!out.backToProductPage);
+    QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    QCOMPARE(local.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(local.at(i).text("STATUS_BD"), QStringLiteral("0"));
+    QCOMPARE(m_printerPty->read(out.labelText.toUtf8().size()), out.labelText.toUtf8());
+
+    // Back again: the next confirmation copies and marks its own rows; the earlier stay pending.
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    m_station->dialogs.clear();
+    list = threeComponents();
+    const LossOutcome next = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000009"});
+    QVERIFY(next.backToProductPage);
+    local = rows(m_dm->UniConnection_Local.database());
+    QCOMPARE(local.size(), 7);
+    for (int i = 1; i < 7; ++i)
+        QCOMPARE(local.at(i).text("STATUS_BD"), i < 4 ? QStringLiteral("0") : QStringLiteral("1"));
+    Connection check(QStringLiteral("check"), m_station->dir.path());
+    check.setConnectionText(server.connectionText());
+    QVERIFY(check.open());
+    const QList<RowReader> remote = rows(check.database());
+    QCOMPARE(remote.size(), 3);
+    for (const RowReader &r : remote)
+        QCOMPARE(r.text("ETIQUETA_ORV"), QStringLiteral("TS0000009"));
+}
+
+// The ERP server stops after the first component's remote copy: that row is marked, the others
+// stay pending, and nothing is marked that was not copied.
+void TestLossRecording::erpStoppedBetweenTwoComponentRows()
+{
+    BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+    PrivatePostgres server;
+    QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+    openRemote(server.connectionText());
+    makeRecording(true);
+    // Call 0 is the first row's time, 1 its remote copy's, 2 the second row's time.
+    bool stopped = false;
+    m_onClock = [&](int call) {
+        if (call == 2)
+            stopped = server.stop();
+    };
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QVERIFY2(stopped, qPrintable(server.errorString()));
+    QCOMPARE(m_station->dialogs.texts(), (QStringList{RemoteError, RemoteError, Stored}));
+    QCOMPARE(out.rows.size(), 3);
+    QVERIFY(out.rows[0].remoteStored && out.rows[0].localMarked);
+    QVERIFY(!out.rows[1].remoteStored && !out.rows[2].remoteStored);
+    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    QCOMPARE(local.size(), 3);
+    QCOMPARE(local.at(0).text("STATUS_BD"), QStringLiteral("1"));
+    QCOMPARE(local.at(1).text("STATUS_BD"), QStringLiteral("0"));
+    QCOMPARE(local.at(2).text("STATUS_BD"), QStringLiteral("0"));
+
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    Connection check(QStringLiteral("check"), m_station->dir.path());
+    check.setConnectionText(server.connectionText());
+    QVERIFY(check.open());
+    const QList<RowReader> remote = rows(check.database());
+    QCOMPARE(remote.size(), 1);
+    QCOMPARE(remote.first().text("COD_COMPONENTE"), QStringLiteral("MP-CACO3"));
+    QVERIFY(compareRow(remote.first(), expectedRow(Shares[0], "1", WeighingTime, WeighingTime.addSecs(1))));
+}
+
+// The ERP refuses the middle row only: the rows after it are copied and marked, the middle one
+// stays pending for the resend. Marking by label would have marked it too.
+void TestLossRecording::remoteCopyOfOneRowFailsMarksOnlyTheOthers()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    QVERIFY2(m_pg->runScript(QStringLiteral(
+                 "CREATE FUNCTION refuse_mb() RETURNS trigger AS $$ BEGIN IF NEW.COD_COMPONENTE = 'MP-MB-BR' THEN "
+                 "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                 "CREATE TRIGGER refuse_mb BEFORE INSERT ON pesagem_perdas_orv FOR EACH ROW EXECUTE FUNCTION refuse_mb();")),
+             qPrintable(m_pg->errorString()));
+    makeRecording(true);
+    QList<ComponentRow> list = threeComponents();
+    m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), (QStringList{RemoteError, Stored}));
+    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    QCOMPARE(local.size(), 3);
+    QCOMPARE(local.at(0).text("STATUS_BD"), QStringLiteral("1"));
+    QCOMPARE(local.at(1).text("COD_COMPONENTE"), QStringLiteral("MP-MB-BR"));
+    QCOMPARE(local.at(1).text("STATUS_BD"), QStringLiteral("0"));
+    QCOMPARE(local.at(2).text("STATUS_BD"), QStringLiteral("1"));
+    QCOMPARE(rows(m_pg->database()).size(), 2);
+}
+
+// A row the local table refuses is told, neither stored nor copied; the others are; no success is
+// claimed for the loss.
+void TestLossRecording::localInsertOfOneRowFails()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    makeRecording(true);
+    QVERIFY(localExec("CREATE TRIGGER refuse_mb BEFORE INSERT ON pesagem_perdas_orv WHEN NEW.COD_COMPONENTE = 'MP-CACO3' "
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{LocalError});
+    QVERIFY(!out.allStored);
+    QVERIFY(!out.rows[0].localStored && !out.rows[0].remoteTried);
+    QCOMPARE(m_waits, 0);
+    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    const QList<RowReader> remote = rows(m_pg->database());
+    QCOMPARE(local.size(), 2);
+    QCOMPARE(remote.size(), 2);
+    for (const QList<RowReader> *stored : {&local, &remote})
+        for (const RowReader &r : *stored) {
+            QVERIFY(r.text("COD_COMPONENTE") != QLatin1String("MP-CACO3"));
+            QCOMPARE(r.text("STATUS_BD"), QStringLiteral("1"));
+        }
+    // The label comes with the first row stored: its warehouse is that row's.
+    QVERIFY(out.printed);
+    QVERIFY(out.labelText.contains(QStringLiteral("^FDLOCAL ORIG: 01")));
+}
+
+// A label that did not print is tried again with the next row of the same confirmation.
+void TestLossRecording::printerFailureTriesAgainWithTheNextRow()
+{
+    makeRecording(false);
+    m_printerPty.reset();   // the printer's port is gone
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    const QString portMessage = LabelPrinter::PortMessage;
+    QCOMPARE(m_station->dialogs.texts(), (QStringList{portMessage, portMessage, portMessage, Stored}));
+    QVERIFY(!out.printed);
+    QCOMPARE(rows(m_dm->UniConnection_Local.database()).size(), 3);
+}
+
+void TestLossRecording::labelNumbersFollowOnePerConfirmation()
+{
+    makeRecording(false);
+    QVERIFY(m_station->config.writeString("MAQUINA", "ID_MAQUINA", "01"));
+    LossInputs in = baseInputs();
+    in.idMaquina = QStringLiteral("01");
+    // Without any loss of the station locally the ERP is asked; it holds none either.
+    for (const char *expected : {"010000001", "010000002"}) {
+        QList<ComponentRow> list = threeComponents();
+        QCOMPARE(m_recording->confirmComponents(in, list).etiqueta, QString::fromLatin1(expected));
+    }
+    QSqlQuery q(m_dm->UniConnection_Local.database());
+    QVERIFY(q.exec("select ETIQUETA_ORV, count(*) from pesagem_perdas_orv group by ETIQUETA_ORV order by 1"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toInt(), 3);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("010000002"));
+    QCOMPARE(q.value(1).toInt(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestLossRecording)
+#include "tst_lossrecording.moc"
