@@ -1,0 +1,55 @@
+#include "data/scriptbatch.h"
+
+#include "data/dbdescription.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace balvora {
+
+namespace {
+
+bool runSqlite(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *connection = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        connection = *static_cast<sqlite3 *const *>(handle.data());
+    if (!connection) {
+        *error = QStringLiteral("%1: no SQLite handle").arg(describeDatabase(db));
+        return false;
+    }
+    char *message = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_exec(connection, text.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    *error = QStringLiteral("%1: %2").arg(describeDatabase(db), QString::fromUtf8(message ? message : "unknown error"));
+    sqlite3_free(message);
+    return false;
+}
+
+} // namespace
+
+bool runScriptBatch(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (!db.isOpen()) {
+        *error = QStringLiteral("%1: the database is not open").arg(describeDatabase(db));
+        return false;
+    }
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        return runSqlite(db, sql, error);
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    *error = QStringLiteral("%1: %2").arg(describeDatabase(db), query.lastError().text());
+    return false;
+}
+
+} // namespace balvora
