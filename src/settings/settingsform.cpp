@@ -288,8 +288,17 @@ SettingsForm::SaveResult SettingsForm::save(const Values &values)
     QList<std::pair<QString, QString>> keys;
     QList<QString> texts;
     for (const SettingsField &f : fields()) {
+        const std::optional<QString> stored = file.value(f.section, f.key);
+        if (!stored) {
+            // CreateIniFile writes every missing key: one still missing means the file can be
+            // neither read nor completed, and saving would silently drop the supervisor's work.
+            qCWarning(lcSettingsForm).noquote() << "settings not saved:" << f.section << f.key << "missing from"
+                                                << file.path();
+            result.refusal = Refusal{nullptr, writeFailure()};
+            return result;
+        }
         bool changed = false;
-        const QString text = storedForm(f, values.value(f.control), file.value(f.section, f.key), &changed);
+        const QString text = storedForm(f, values.value(f.control), stored, &changed);
         if (!changed)
             continue;
         keys.append({f.section, f.key});
