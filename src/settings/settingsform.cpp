@@ -119,6 +119,19 @@ const SettingsField *SettingsForm::field(const QString &control)
     return nullptr;
 }
 
+bool SettingsForm::portIsChoice(const QString &stored)
+{
+#ifdef _WIN32
+    // Only "COM1" to "COM9" is a choice of the list; anything else shows none chosen.
+    static const QRegularExpression com(QStringLiteral("^COM[1-9]$"));
+    return com.match(stored).hasMatch();
+#else
+    // Serial ports here are device files (/dev/ttyUSB0), never "COM1": the configured one is
+    // offered beside the list's items, so it can be seen, kept and tested.
+    return !stored.isEmpty();
+#endif
+}
+
 QString SettingsForm::shownNumber(double value, int decimals)
 {
     if (decimals < 0)
@@ -161,12 +174,9 @@ SettingsForm::Values SettingsForm::load()
             shown = rule.accepts(text) && StationConfig::parseInteger(text, &v) ? QString::number(v) : QStringLiteral("-1");
             break;
         }
-        case FieldKind::Port: {
-            // Only "COM1" to "COM9" is a choice of the list; anything else shows none chosen.
-            static const QRegularExpression com(QStringLiteral("^COM[1-9]$"));
-            shown = com.match(text).hasMatch() ? text : QString();
+        case FieldKind::Port:
+            shown = portIsChoice(text) ? text : QString();
             break;
-        }
         }
         values.insert(f.control, shown);
     }

@@ -19,7 +19,8 @@ enum class FieldKind {
     Number,       // decimal comma, compared by value
     Truth,        // "1" or "0" (a check box)
     Choice,       // the item index of a radio group; "-1" when none is chosen
-    Port,         // "COM1" to "COM9"; empty when none is chosen (the key is then left alone)
+    Port,         // "COM1" to "COM9" (and the configured device elsewhere than on Windows); empty
+                  // when none is chosen (the key is then left alone)
 };
 
 // One control of the settings screen and the key it edits, in the order "Salvar" goes through
@@ -78,8 +79,11 @@ public:
     QList<bool> loadSchedule(const QString &weekday);
     bool saveSchedule(const QString &weekday, const QList<bool> &hours, QString *message);
 
-    // The key as the control shows it and as the file is to hold it.
+    // A number as its control shows it.
     static QString shownNumber(double value, int decimals);
+
+    // Whether a stored port name is shown as chosen in the port lists ("COM1" to "COM9").
+    static bool portIsChoice(const QString &stored);
 
 private:
     QString storedForm(const SettingsField &f, const QString &shown, const std::optional<QString> &stored,

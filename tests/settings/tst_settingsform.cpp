@@ -41,8 +41,13 @@ private Q_SLOTS:
         QCOMPARE(v["sEdit10"], "60718");
         QCOMPARE(v["sRadioGroup4"], "0");
         QCOMPARE(v["sCheckBox1"], "1");
-        // The default "\\.\COM1" is none of the list's choices.
+        // The default "\\.\COM1" is none of the list's choices on Windows; elsewhere the device
+        // configured is offered as it stands.
+#ifdef _WIN32
         QCOMPARE(v["sComboBox1"], "");
+#else
+        QCOMPARE(v["sComboBox1"], "\\\\.\\COM1");
+#endif
         QVERIFY(v["sEdit1"].endsWith("Password=********"));
         QVERIFY(!v["sEdit1"].contains("8207916"));
     }

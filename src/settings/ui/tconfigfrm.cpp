@@ -10,7 +10,6 @@
 #include "settings/operatorremoval.h"
 #include "settings/updatescripts.h"
 #include "shell/dialogs.h"
-#include "shell/settingscheck.h"
 #include "shell/stationconfig.h"
 #include "shell/textutils.h"
 #include "shell/ui/kit/busyaction.h"
@@ -514,6 +513,8 @@ void TConfigFrm::setValues(const SettingsForm::Values &values)
             break;
         case FieldKind::Port: {
             auto *combo = static_cast<QComboBox *>(w);
+            if (!value.isEmpty() && combo->findText(value) < 0)
+                combo->addItem(value);
             combo->setCurrentIndex(combo->findText(value));
             break;
         }
@@ -693,12 +694,12 @@ void TConfigFrm::sButton1Click()
     m_scaleResult->clear();
     const SettingsForm::Values v = values();
     // The values on the screen, checked by the keys' own rules before the port is touched.
-    SettingsCheck check(m_context.config);
     const QString cycles = v.value(QStringLiteral("sEdit3")).trimmed();
-    if (!check.check(QStringLiteral("BALANCA"), QStringLiteral("Num_Leitura"), cycles)) {
+    const ConfigRule cycleRule = StationConfig::rule(QStringLiteral("BALANCA"), QStringLiteral("Num_Leitura"));
+    if (!cycleRule.accepts(cycles)) {
         showRefusal({SettingsForm::field(QStringLiteral("sEdit3")),
                      QStringLiteral("O valor de \"Nº Leitura:\" não é válido: \"%1\".\r\nEsperado: %2.")
-                         .arg(cycles, check.refusal()->rule.expected())});
+                         .arg(cycles, cycleRule.expected())});
         return;
     }
     ScaleSettings settings;
