@@ -109,6 +109,17 @@ ChoiceGroup *choiceGroup(QVBoxLayout *layout, const QString &name, const QString
     return choice;
 }
 
+// A tab in two columns, so that wide panels need no scrolling; returns the left column.
+QVBoxLayout *twoColumns(QWidget *tab, QVBoxLayout **right)
+{
+    auto *columns = new QHBoxLayout(tab);
+    auto *left = new QVBoxLayout;
+    *right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(*right, 1);
+    return left;
+}
+
 void setChoice(ChoiceGroup *choice, int id)
 {
     QButtonGroup *buttons = choice->group();
@@ -138,8 +149,9 @@ TConfigFrm::TConfigFrm(StationContext &context, SettingsScreenDevices devices, Q
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("sPageControl1"));
     const TouchMetrics m = TouchMetrics::forWidget(this);
-    m_tabs->setFont(m.font(TouchMetrics::Face::Button));
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }").arg(m.unit()).arg(m.gap()));
+    // Eight tabs side by side on the smallest panel: the text face, not the buttons' bold one.
+    m_tabs->setFont(m.font(TouchMetrics::Face::Text));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }").arg(m.unit()).arg(m.gap() / 4));
     m_tabs->addTab(buildBaseDados(), QStringLiteral(" Base de Dados "));
     m_tabs->addTab(scrolled(buildBalanca()), QStringLiteral(" Balança "));
     m_tabs->addTab(scrolled(buildImpressao()), QStringLiteral(" Impressão "));
@@ -235,6 +247,7 @@ QWidget *TConfigFrm::buildBaseDados()
     m_hours->setUniformItemSizes(true);
     m_hours->setGridSize(QSize(m.unit() * 3, m.unit()));
     m_hours->setMinimumHeight(m.unit() * 6 + m.gap() * 2);
+    m_hours->setStyleSheet(QStringLiteral("QListWidget::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
     for (int hour = 0; hour < 24; ++hour) {
         auto *item = new QListWidgetItem(StationConfig::hourKey(hour), m_hours);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
@@ -259,7 +272,8 @@ QWidget *TConfigFrm::buildBaseDados()
 QWidget *TConfigFrm::buildBalanca()
 {
     auto *tab = new QWidget;
-    auto *l = new QVBoxLayout(tab);
+    QVBoxLayout *r = nullptr;
+    QVBoxLayout *l = twoColumns(tab, &r);
     QComboBox *port = TouchControls::comboBox(QStringLiteral("sComboBox1"), Ports, tab);
     addCaptioned(l, QStringLiteral("PortName:"), port);
     QLineEdit *readings = TouchControls::field(QStringLiteral("sEdit3"), KeypadEditing::Kind::Code, tab);
@@ -267,12 +281,13 @@ QWidget *TConfigFrm::buildBalanca()
     addCaptioned(l, QStringLiteral("Nº Leitura:"), readings);
     addCaptioned(l, QStringLiteral("Peso Mínimo (Kg):"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit1"), KeypadEditing::Kind::Decimal, tab));
-    choiceGroup(l, QStringLiteral("sRadioGroup1"), QStringLiteral(" Pesagem "), {"Automática", "Manual"}, tab);
-    choiceGroup(l, QStringLiteral("sRadioGroup2"), QStringLiteral(" Impressão Digital"),
-                {"Com verificação digital", "Sem verificação digital"}, tab);
-    choiceGroup(l, QStringLiteral("sRadioGroup4"), QStringLiteral(" Precisão"),
+    choiceGroup(r, QStringLiteral("sRadioGroup1"), QStringLiteral(" Pesagem "), {"Automática", "Manual"}, tab);
+    choiceGroup(r, QStringLiteral("sRadioGroup2"), QStringLiteral(" Impressão Digital"),
+                {"Com verificação digital", "Sem verificação digital"}, tab, 1);
+    choiceGroup(r, QStringLiteral("sRadioGroup4"), QStringLiteral(" Precisão"),
                 {"DISPLAY x 10", "DISPLAY x 1", "DISPLAY x 0.1", "DISPLAY x 0.01", "DISPLAY x 0.001", "DISPLAY x 0.0001"}, tab, 2);
-    choiceGroup(l, QStringLiteral("sRadioGroup5"), QStringLiteral("Modelo"), {"P03", "P03_Z", "Lider", "Weightech"}, tab);
+    choiceGroup(r, QStringLiteral("sRadioGroup5"), QStringLiteral("Modelo"), {"P03", "P03_Z", "Lider", "Weightech"}, tab, 2);
+    r->addStretch();
     QCheckBox *p03z = checkBox(QStringLiteral("sCheckBox7"), QStringLiteral("P03_Z"), tab);
     p03z->hide();
     auto *test = new QHBoxLayout;
@@ -282,6 +297,7 @@ QWidget *TConfigFrm::buildBalanca()
     m_scaleResult->setAccessibleName(QStringLiteral("Peso lido"));
     test->addWidget(check);
     test->addWidget(m_scaleResult, 1);
+    l->addSpacing(TouchMetrics::forWidget(tab).unit() / 2);
     l->addLayout(test);
     l->addStretch();
     connect(check, &QPushButton::clicked, this, &TConfigFrm::sButton1Click);
@@ -291,7 +307,8 @@ QWidget *TConfigFrm::buildBalanca()
 QWidget *TConfigFrm::buildImpressao()
 {
     auto *tab = new QWidget;
-    auto *l = new QVBoxLayout(tab);
+    QVBoxLayout *r = nullptr;
+    QVBoxLayout *l = twoColumns(tab, &r);
     choiceGroup(l, QStringLiteral("sRadioGroup3"), QStringLiteral("Tipo Conexão"), {"Serial", "USB"}, tab);
     QGroupBox *serial = group(QStringLiteral("Porta Serial"), tab);
     auto *s = new QVBoxLayout(serial);
@@ -304,19 +321,21 @@ QWidget *TConfigFrm::buildImpressao()
     QGroupBox *usb = group(QStringLiteral("Porta USB"), tab);
     auto *u = new QVBoxLayout(usb);
     addCaptioned(u, QStringLiteral("Nome Impressora:"), TouchControls::field(QStringLiteral("sEdit7"), KeypadEditing::Kind::Code, usb));
-    l->addWidget(usb);
-    addCaptioned(l, QStringLiteral("Quantidade Etiquetas Apontamento:"),
+    r->addWidget(usb);
+    addCaptioned(r, QStringLiteral("Quantidade Etiquetas Apontamento:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit4"), KeypadEditing::Kind::Count, tab));
-    addCaptioned(l, QStringLiteral("Quantidade Etiquetas Perdas:"),
+    addCaptioned(r, QStringLiteral("Quantidade Etiquetas Perdas:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit7"), KeypadEditing::Kind::Count, tab));
     l->addStretch();
+    r->addStretch();
     return tab;
 }
 
 QWidget *TConfigFrm::buildMaquina()
 {
     auto *tab = new QWidget;
-    auto *l = new QVBoxLayout(tab);
+    QVBoxLayout *r = nullptr;
+    QVBoxLayout *l = twoColumns(tab, &r);
     QLineEdit *filial = TouchControls::field(QStringLiteral("sEdit8"), KeypadEditing::Kind::Code, tab);
     filial->setMaxLength(2);
     addCaptioned(l, QStringLiteral("Filial:"), filial);
@@ -331,32 +350,33 @@ QWidget *TConfigFrm::buildMaquina()
     addCaptioned(c, QStringLiteral("Centro 2:"), TouchControls::field(QStringLiteral("sEdit12"), KeypadEditing::Kind::Code, centres));
     addCaptioned(c, QStringLiteral("Centro 3:"), TouchControls::field(QStringLiteral("sEdit13"), KeypadEditing::Kind::Code, centres));
     l->addWidget(centres);
-    ChoiceGroup *tara = choiceGroup(l, QStringLiteral("sRadioGroup6"), QStringLiteral(" Tara "),
-                                    {"Sem Tara", "Extrusão", "Tecelagem/Impressão/Laminação", "Corte", "Outro"}, tab, 3);
+    ChoiceGroup *tara = choiceGroup(r, QStringLiteral("sRadioGroup6"), QStringLiteral(" Tara "),
+                                    {"Sem Tara", "Extrusão", "Tecelagem/Impressão/Laminação", "Corte", "Outro"}, tab, 1);
     m_outroPanel = new QWidget(tab);
     m_outroPanel->setObjectName(QStringLiteral("sPanel4"));
     auto *outroLayout = new QVBoxLayout(m_outroPanel);
     outroLayout->setContentsMargins(0, 0, 0, 0);
     QGroupBox *outro = group(QStringLiteral(" Outro "), m_outroPanel);
-    auto *o = new QHBoxLayout(outro);
-    o->addWidget(checkBox(QStringLiteral("sCheckBox3"), QStringLiteral("Caixa"), outro));
-    o->addWidget(checkBox(QStringLiteral("sCheckBox4"), QStringLiteral("Pallet"), outro));
-    o->addWidget(checkBox(QStringLiteral("sCheckBox5"), QStringLiteral("Tubete"), outro));
-    o->addWidget(checkBox(QStringLiteral("sCheckBox6"), QStringLiteral("Paleteira"), outro));
+    auto *o = new QGridLayout(outro);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox3"), QStringLiteral("Caixa"), outro), 0, 0);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox4"), QStringLiteral("Pallet"), outro), 0, 1);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox5"), QStringLiteral("Tubete"), outro), 1, 0);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox6"), QStringLiteral("Paleteira"), outro), 1, 1);
     outroLayout->addWidget(outro);
-    l->addWidget(m_outroPanel);
+    r->addWidget(m_outroPanel);
     connect(tara->group(), &QButtonGroup::idClicked, this, &TConfigFrm::sRadioGroup6Change);
-    l->addWidget(checkBox(QStringLiteral("sCheckBox8"), QStringLiteral("Desativar Tara apenas no Apontamento"), tab));
-    l->addWidget(checkBox(QStringLiteral("sCheckBox9"), QStringLiteral("Desativar Tara apenas no Apontamento de Perdas"), tab));
+    r->addWidget(checkBox(QStringLiteral("sCheckBox8"), QStringLiteral("Desativar Tara apenas no Apontamento"), tab));
+    r->addWidget(checkBox(QStringLiteral("sCheckBox9"), QStringLiteral("Desativar Tara apenas no Apontamento de Perdas"), tab));
     QGroupBox *limits = group(QStringLiteral("Limite Máximo Quantidade"), tab);
     auto *lim = new QVBoxLayout(limits);
     addCaptioned(lim, QStringLiteral("Apontamento:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit8"), KeypadEditing::Kind::Decimal, limits));
     addCaptioned(lim, QStringLiteral("Perdas:"), TouchControls::field(QStringLiteral("sCurrencyEdit9"), KeypadEditing::Kind::Decimal, limits));
     l->addWidget(limits);
-    l->addWidget(checkBox(QStringLiteral("sCheckBox10"), QStringLiteral(" Top 1 na OP (Apontamento)"), tab));
-    l->addWidget(checkBox(QStringLiteral("sCheckBox11"), QStringLiteral(" Top 1 na OP (Perdas)"), tab));
+    r->addWidget(checkBox(QStringLiteral("sCheckBox10"), QStringLiteral(" Top 1 na OP (Apontamento)"), tab));
+    r->addWidget(checkBox(QStringLiteral("sCheckBox11"), QStringLiteral(" Top 1 na OP (Perdas)"), tab));
     l->addStretch();
+    r->addStretch();
     return tab;
 }
 
