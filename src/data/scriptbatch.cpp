@@ -1,12 +1,14 @@
 #include "data/scriptbatch.h"
 
 #include "data/dbdescription.h"
+#include "data/postgreshandle.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace balvora {
@@ -32,6 +34,25 @@ bool runSqlite(const QSqlDatabase &db, const QString &sql, QString *error)
     return false;
 }
 
+// Qt's driver reads only the first result of a batch, so a later statement's failure would pass
+// unseen; libpq's simple query runs the batch and answers with its last result, or its failure.
+bool runPostgres(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    PGconn *connection = postgresConnection(db);
+    if (!connection) {
+        *error = QStringLiteral("%1: no PostgreSQL connection").arg(describeDatabase(db));
+        return false;
+    }
+    PGresult *result = PQexec(connection, sql.toUtf8().constData());
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+    if (!ok)
+        *error = QStringLiteral("%1: %2").arg(describeDatabase(db),
+                                               QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection)).trimmed());
+    PQclear(result);
+    return ok;
+}
+
 } // namespace
 
 bool runScriptBatch(const QSqlDatabase &db, const QString &sql, QString *error)
@@ -45,6 +66,8 @@ bool runScriptBatch(const QSqlDatabase &db, const QString &sql, QString *error)
     }
     if (db.driverName() == QLatin1String("QSQLITE"))
         return runSqlite(db, sql, error);
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return runPostgres(db, sql, error);
     QSqlQuery query(db);
     if (query.exec(sql))
         return true;
