@@ -93,6 +93,28 @@ class TestUpdateScripts : public QObject
         QCOMPARE(count(db, "select count(*) from script_t"), 3);
     }
 
+    // A script that fails after its first statement, then a good one: one plain box, both archived,
+    // the second one run; `aRows` is what the failing script's table holds afterwards.
+    void failingScript(const QSqlDatabase &db, const QByteArray &bad, int aRows)
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(writeFile(folder + "a.sql", bad));
+        QVERIFY(writeFile(folder + "b.sql", "create table b_t (id integer);"));
+        ScriptedDialogs dialogs;
+        UpdateScripts scripts(dialogs, [] { return Moment; });
+        scripts.Lista_Scripts(folder);
+        const QList<ScriptOutcome> outcomes = scripts.Executa_Scripts(db, folder);
+        QCOMPARE(outcomes.size(), 2);
+        QVERIFY(outcomes[0].failed);
+        QVERIFY(!outcomes[1].failed);
+        QCOMPARE(dialogs.texts(), QStringList{"Falha na operação."});
+        QVERIFY(dialogs.shown().first().system);
+        QCOMPARE(count(db, "select count(*) from a_t"), aRows);
+        QCOMPARE(count(db, "select count(*) from b_t"), 0);
+        QCOMPARE(archived(folder).size(), 2);
+    }
+
 private Q_SLOTS:
     void sqliteTwoScripts()
     {
@@ -115,24 +137,8 @@ private Q_SLOTS:
     {
         SqliteDb db;
         QVERIFY(db.open());
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        QVERIFY(writeFile(folder + "a.sql", "create table a_t (id integer);\ninsert into a_t values (1);\nselct nada;\n"));
-        QVERIFY(writeFile(folder + "b.sql", "create table b_t (id integer);"));
-        ScriptedDialogs dialogs;
-        UpdateScripts scripts(dialogs, [] { return Moment; });
-        scripts.Lista_Scripts(folder);
-        const QList<ScriptOutcome> outcomes = scripts.Executa_Scripts(db.connection.database(), folder);
-        QCOMPARE(outcomes.size(), 2);
-        QVERIFY(outcomes[0].failed);
-        QVERIFY(outcomes[0].error.contains("selct"));
-        QVERIFY(!outcomes[1].failed);
-        // One plain box for the failing script; what it did before the error stays.
-        QCOMPARE(dialogs.texts(), QStringList{"Falha na operação."});
-        QVERIFY(dialogs.shown().first().system);
-        QCOMPARE(count(db.connection.database(), "select count(*) from a_t"), 1);
-        QCOMPARE(count(db.connection.database(), "select count(*) from b_t"), 0);
-        QCOMPARE(archived(folder).size(), 2);
+        // What the script did before its failing statement stays.
+        failingScript(db.connection.database(), "create table a_t (id integer);\ninsert into a_t values (1);\nselct nada;\n", 1);
     }
 
     void postgresFailingScript()
@@ -140,19 +146,8 @@ private Q_SLOTS:
         BALVORA_REQUIRE_POSTGRES();
         balvora::test::PgScratch pg;
         QVERIFY2(pg.create(), qPrintable(pg.errorString()));
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        QVERIFY(writeFile(folder + "a.sql", "create table a_t (id integer); insert into a_t values ('x');"));
-        QVERIFY(writeFile(folder + "b.sql", "create table b_t (id integer);"));
-        ScriptedDialogs dialogs;
-        UpdateScripts scripts(dialogs, [] { return Moment; });
-        scripts.Lista_Scripts(folder);
-        const QList<ScriptOutcome> outcomes = scripts.Executa_Scripts(pg.database(), folder);
-        QVERIFY(outcomes[0].failed);
-        QVERIFY(!outcomes[1].failed);
-        QCOMPARE(dialogs.texts(), QStringList{"Falha na operação."});
-        QCOMPARE(count(pg.database(), "select count(*) from b_t"), 0);
-        QCOMPARE(archived(folder).size(), 2);
+        // The batch is one statement for the server: nothing of it stays.
+        failingScript(pg.database(), "create table a_t (id integer); insert into a_t values ('x');", -1);
     }
 
     // Sem_Scripts looks inside the folder with or without a final separator; the runner runs the

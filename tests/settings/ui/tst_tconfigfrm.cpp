@@ -220,6 +220,39 @@ private Q_SLOTS:
         QCOMPARE(s.config.readString("MAQUINA", "TARA", {}), "3");
     }
 
+    // "Atualizar Tabelas" with the folder as saved: a missing folder is told, an empty one does
+    // nothing, "Não" does nothing, "Sim" runs the scripts, tells the success and closes.
+    void atualizarTabelas()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        const QString folder = s.dir.filePath("scripts") + QLatin1Char('/');
+        QVERIFY(s.config.writeString("BANCO_DADOS", "Caminho_Script", folder));
+        QPointer<TConfigFrm> w = s.open();
+        QVERIFY(click(w, "sBitBtn5"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
+                                                          "Favor verificar as configurações e tente novamente."));
+        QVERIFY(QDir().mkpath(folder));
+        s.dialogs.clear();
+        QVERIFY(click(w, "sBitBtn5"));
+        QVERIFY(s.dialogs.shown().isEmpty());
+        QFile script(folder + "01.sql");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("create table novo_t (id integer); insert into novo_t values (7);");
+        script.close();
+        s.dialogs.answer({false});
+        QVERIFY(click(w, "sBitBtn5"));
+        QVERIFY(QFile::exists(folder + "01.sql"));
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn5"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("O banco de dados foi atualizado com sucesso!"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        QSqlQuery q(s.dm.UniConnection_Local.database());
+        QVERIFY(q.exec("select id from novo_t") && q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+        QCOMPARE(QDir(folder + "movido").entryList(QDir::Files).size(), 1);
+    }
+
     void schedulePage()
     {
         Station s;
