@@ -599,13 +599,12 @@ void TConfigFrm::showRefusal(const SettingsForm::Refusal &refusal)
 {
     if (refusal.field) {
         // The field the message names is put in front of the supervisor.
-        const QList<QString> tabs = {" Base de Dados ", " Balança ", " Impressão ", " Máquina ",
-                                     " Operador ", " Usuário e Senha ", "Integração", "Laboratório"};
-        const int tab = int(tabs.indexOf(refusal.field->tab));
-        if (tab >= 0) {
-            m_tabs->setCurrentIndex(tab);
-            if (tab == TabBaseDados)
-                m_basePages->setCurrentIndex(0);
+        for (int tab = 0; tab < m_tabs->count(); ++tab) {
+            if (m_tabs->tabText(tab) == refusal.field->tab) {
+                m_tabs->setCurrentIndex(tab);
+                if (tab == TabBaseDados)
+                    m_basePages->setCurrentIndex(0);
+            }
         }
     }
     m_context.dialogs.mensagem(refusal.message, u'E', {BtnOk});
