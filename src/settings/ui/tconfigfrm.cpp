@@ -450,6 +450,8 @@ QWidget *TConfigFrm::buildIntegracao()
     auto *l = new QVBoxLayout(tab);
     m_integracao = new QTabWidget(tab);
     m_integracao->setObjectName(QStringLiteral("sPageControl3"));
+    m_integracao->setFont(m_tabs->font());
+    m_integracao->setStyleSheet(m_tabs->styleSheet());
     m_integracaoProducao = new QWidget;
     m_integracaoProducao->setObjectName(QStringLiteral("integracaoProducao"));
     new QVBoxLayout(m_integracaoProducao);
