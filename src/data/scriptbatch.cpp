@@ -68,8 +68,13 @@ bool runScriptBatch(const QSqlDatabase &db, const QString &sql, QString *error)
         return runSqlite(db, sql, error);
     if (db.driverName() == QLatin1String("QPSQL"))
         return runPostgres(db, sql, error);
+    // A SQL Server batch answers with one result per statement; a later statement's error comes
+    // with its own result, so every result is walked before the batch counts as run.
     QSqlQuery query(db);
-    if (query.exec(sql))
+    bool ok = query.exec(sql);
+    while (ok && query.nextResult())
+        ;
+    if (ok && !query.lastError().isValid())
         return true;
     *error = QStringLiteral("%1: %2").arg(describeDatabase(db), query.lastError().text());
     return false;
