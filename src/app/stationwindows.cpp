@@ -3,7 +3,11 @@
 #include "devices/fprintengine.h"
 #include "devices/indicatorlibrary.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
+#include "data/tdm1.h"
 #include "production/ui/tapontamentofrm.h"
+#include "settings/scheduledupdate.h"
+#include "settings/ui/tconfigfrm.h"
+#include "settings/ui/tloginfrm.h"
 #include "shell/ui/tprincipalfrm.h"
 
 #include <memory>
@@ -28,6 +32,24 @@ void registerStationWindows(TPrincipalFrm &menu)
         auto *window = new TApontamentoPerdasFrm(context, WeighingScreenDevices{FprintEngine::factory(), *indicator});
         window->showFullScreenWindow();
         return window;
+    });
+    // "Configurações": the login first, then the settings screen.
+    menu.setSettingsLogin([](StationContext &context) {
+        TLoginFrm login(context);
+        login.exec();
+    });
+    menu.setServiceWindow(TPrincipalFrm::Configuracoes, [indicator](StationContext &context) -> QWidget * {
+        auto *window = new TConfigFrm(context, SettingsScreenDevices{FprintEngine::factory(), *indicator});
+        window->showFullScreenWindow();
+        return window;
+    });
+    // The scheduled update check stays stopped (Timer1 is never started); its handler is wired
+    // so that starting it is the only step left.
+    auto scheduled = std::make_shared<std::unique_ptr<ScheduledUpdateCheck>>();
+    menu.setScheduledUpdate([scheduled](StationContext &context) {
+        if (!*scheduled)
+            *scheduled = std::make_unique<ScheduledUpdateCheck>(context.config, context.dialogs);
+        return (*scheduled)->tick(context.clock(), context.dm.UniConnection_Local.database());
     });
 
     // The other services' windows are registered here as they are built; until then their

@@ -15,3 +15,8 @@ if(ODBC_FOUND)
 else()
   message(WARNING "ODBC not found: SQL Server statements are not bounded by a query timeout")
 endif()
+
+# SQLite's own library: the update scripts run every statement of a script file, which Qt's
+# driver would stop after the first.
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+target_link_libraries(balvora_core PUBLIC PkgConfig::SQLITE3)

@@ -20,10 +20,6 @@ namespace balvora {
 
 namespace {
 
-const QStringList Weekdays = {QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
-                              QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
-                              QStringLiteral("Sábado")};
-
 QString defaultScriptFolder()
 {
     return QDir::toNativeSeparators(QDir::rootPath());
@@ -60,9 +56,9 @@ QList<ConfigDefault> StationConfig::defaults(bool withSchedule)
         {"BANCO_DADOS", "Caminho_Script", defaultScriptFolder(), R::text()},
     };
     if (withSchedule)
-        for (const QString &day : Weekdays)
+        for (const QString &day : weekdays())
             for (int hour = 0; hour < 24; ++hour)
-                list.append({day, QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), "0", R::truth()});
+                list.append({day, hourKey(hour), "0", R::truth()});
     list += QList<ConfigDefault>{
         {"BALANCA", "PoolingDelay", "200", R::integer(0, 100000)},
         {"BALANCA", "ImputTimeOut", "50", R::integer(0, 100000)},
@@ -99,17 +95,37 @@ QList<ConfigDefault> StationConfig::defaults(bool withSchedule)
         {"MAQUINA", "TOP_SELECT_APONTAMENTO", "0", R::truth()},
         {"MAQUINA", "TOP_SELECT_PERDAS", "0", R::truth()},
         {"USU_SENHA", "Usu_Config", "Nerb", R::text()},
-        {"USU_SENHA", "Senha_Config", Encripta(QStringLiteral("60718")), R::secretText()},
+        {"USU_SENHA", "Senha_Config", Encripta(defaultSettingsPassword()), R::secretText()},
         {"LABORATORIO", "ConnectString_Laboratorio", connection, R::secretText()},
     };
     return list;
+}
+
+QList<ConfigDefault> StationConfig::optionalKeys()
+{
+    // The scrambler's key was a constant of the program; a plant that wants its own sets it here
+    // and saves the password again on the settings screen.
+    return {{passwordKeySection(), passwordKeyName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)}};
+}
+
+const QStringList &StationConfig::weekdays()
+{
+    static const QStringList days = {QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
+                                     QStringLiteral("Quarta"),  QStringLiteral("Quinta"),  QStringLiteral("Sexta"),
+                                     QStringLiteral("Sábado")};
+    return days;
+}
+
+QString StationConfig::hourKey(int hour)
+{
+    return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
 }
 
 ConfigRule StationConfig::rule(const QString &section, const QString &key)
 {
     static const QHash<QString, ConfigRule> rules = [] {
         QHash<QString, ConfigRule> table;
-        for (const ConfigDefault &d : defaults())
+        for (const ConfigDefault &d : defaults() + optionalKeys())
             table.insert(d.section.toCaseFolded() + u'/' + d.key.toCaseFolded(), d.rule);
         return table;
     }();
@@ -146,6 +162,14 @@ QString StationConfig::CreateIniFile()
         if (!it->contains(d.key.toLower())) {
             missing.append({d.section, d.key});
             values.append(d.value);
+            // The password is scrambled under the key this file gives, so the login can read it.
+            if (d.key == QLatin1String("Senha_Config")) {
+                int key = PasswordKey;
+                const auto keyText = file.value(passwordKeySection(), passwordKeyName());
+                if (keyText && StationConfig::rule(passwordKeySection(), passwordKeyName()).accepts(*keyText))
+                    parseInteger(*keyText, &key);
+                values.last() = Encripta(defaultSettingsPassword(), quint16(key));
+            }
         }
     }
     bool ok = true;

@@ -37,8 +37,23 @@ public:
     // schedule unless `withSchedule` is false.
     static QList<ConfigDefault> defaults(bool withSchedule = true);
 
-    // The rule of a key in that table; a key outside it may hold any text.
+    // Keys a plant may add but the station never writes (the file keeps the keys it always had);
+    // a missing one counts as its value here.
+    static QList<ConfigDefault> optionalKeys();
+
+    // The rule of a key in those tables; a key outside them may hold any text.
     static ConfigRule rule(const QString &section, const QString &key);
+
+    // The sections of the weekly update schedule, Sunday first.
+    static const QStringList &weekdays();
+    // The schedule key of an hour of the day: "00:00" to "23:00".
+    static QString hourKey(int hour);
+
+    // USU_SENHA / Chave_Senha: the key of the settings password's scrambler, and the password a
+    // new file receives (scrambled under the key the file holds).
+    static QString passwordKeySection() { return QStringLiteral("USU_SENHA"); }
+    static QString passwordKeyName() { return QStringLiteral("Chave_Senha"); }
+    static QString defaultSettingsPassword() { return QStringLiteral("60718"); }
 
     QString filePath() const;
     // The station's folder: the configuration, the logs and the station's lock files live there.

@@ -21,6 +21,9 @@ struct StationContext
     StationConfig &config;
     TDM1 &dm;
     Clock clock = systemClock();
+    // Set by the settings login when its user and password are accepted; read and cleared by the
+    // main menu's "Configurações" after each attempt.
+    bool Senha_Valida = false;
 };
 
 } // namespace balvora

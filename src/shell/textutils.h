@@ -18,7 +18,8 @@ bool Sem_Scripts(const QString &folder);
 QByteArray Encripta(const QByteArray &text, quint16 key);
 QByteArray Decripta(const QByteArray &text, quint16 key);
 
-// The key every caller passes: the configuration's default, the login and the settings screen.
+// The default of the station's password key (USU_SENHA / Chave_Senha, read by PasswordScrambler):
+// the configuration's default password, the login and the settings screen use the same key.
 inline constexpr quint16 PasswordKey = 27491;
 
 // Convenience around the 8-bit forms, converting from and to the platform's code page.

@@ -13,6 +13,8 @@
 #include "devices/indicatorlibrary.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
+#include "settings/ui/tconfigfrm.h"
+#include "settings/ui/tloginfrm.h"
 #include "data/dataerror.h"
 #include "shell/auditlog.h"
 #include "shell/messagelayout.h"
@@ -25,6 +27,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QDir>
 #include <QProcess>
@@ -190,6 +194,76 @@ bool lossPages(const QDir &out)
     return ok;
 }
 
+// The settings login and every tab of "Configurações Gerais", on a station with the demo
+// operators and a schedule of its own.
+bool settingsPages(const QDir &out)
+{
+    QTemporaryDir station;
+    SilentDialogs dialogs;
+    AuditLog log(station.path(), dialogs);
+    StationConfig config(station.path(), dialogs, log);
+    config.CreateIniFile();
+    config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"),
+                       QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
+    config.writeString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"),
+                       QStringLiteral("Provider Name=SQL Server;Data Source=erp-host\\SQLEXPRESS;Initial Catalog=Balvora_Nerb;"
+                                      "Port=0;User ID=balvora;Password=segredo"));
+    config.writeString(QStringLiteral("BALANCA"), QStringLiteral("PortName"), QStringLiteral("COM3"));
+    config.writeString(QStringLiteral("IMPRESSAO"), QStringLiteral("PortName"), QStringLiteral("COM4"));
+    for (const char *hour : {"02:00", "03:00"})
+        config.writeBool(QStringLiteral("Domingo"), QLatin1String(hour), true);
+    TDM1 dm(station.path());
+    dm.UniConnection_Local.setConnectionText(
+        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("station.db"))));
+    // "Integração" is shown only while the remote database answers.
+    const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("erp.db")));
+    dm.UniConnection_Remoto.setConnectionText(erpText);
+    QString error;
+    QSqlDatabase local;
+    if (!dm.UniConnection_Local.open() || !dm.UniConnection_Remoto.open()
+        || !LocalSchema::ensure(local = dm.UniConnection_Local.database(), &error)) {
+        QTextStream(stderr) << "settings databases do not open " << error << '\n';
+        return false;
+    }
+    demo::fillOperators(local, QDateTime::currentDateTime());
+    StationContext context{station.path(), dialogs, log, config, dm};
+    IndicatorLibrary indicator(station.filePath(QStringLiteral("no-indicator-library")));
+    bool ok = true;
+    {
+        TLoginFrm login(context, [] { return std::optional<int>(1); });
+        login.show();
+        if (auto *user = login.findChild<QLineEdit *>(QStringLiteral("EdtUsuario")))
+            user->setText(QStringLiteral("Nerb"));
+        if (auto *password = login.findChild<QLineEdit *>(QStringLiteral("EdtSenha")))
+            password->setText(QStringLiteral("60718"));
+        // The Caps Lock warning's first ticks.
+        QElapsedTimer ticks;
+        ticks.start();
+        while (ticks.elapsed() < 30)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ok &= save(login, out, QStringLiteral("settings-0-login"));
+        login.hide();
+    }
+    {
+        TConfigFrm screen(context, SettingsScreenDevices{{}, indicator});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        auto *tabs = screen.findChild<QTabWidget *>(QStringLiteral("sPageControl1"));
+        const QStringList names = {"database", "scale", "printer", "machine", "operators", "login", "integration", "laboratory"};
+        for (int i = 0; i < names.size(); ++i) {
+            tabs->setCurrentIndex(i);
+            ok &= save(screen, out, QStringLiteral("settings-%1-%2").arg(i + 1).arg(names.at(i)));
+        }
+        tabs->setCurrentIndex(0);
+        press(screen, "sBitBtn8");
+        if (auto *day = screen.findChild<QComboBox *>(QStringLiteral("sComboBox3")))
+            day->setCurrentIndex(0);
+        ok &= save(screen, out, QStringLiteral("settings-1-database-schedule"));
+        screen.hide();
+    }
+    return ok;
+}
+
 } // namespace
 
 // Runs this program once per panel of the documentation.
@@ -263,5 +337,6 @@ int main(int argc, char *argv[])
 
     ok &= productionPages(out);
     ok &= lossPages(out);
+    ok &= settingsPages(out);
     return ok ? 0 : 1;
 }

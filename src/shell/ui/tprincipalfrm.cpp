@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -111,6 +112,11 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnStretch(1, 1);
     fitToSize(TouchMetrics::ReferenceSize);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &TPrincipalFrm::Timer1Timer);
 }
 
 void TPrincipalFrm::fitToSize(QSize size)
@@ -153,8 +159,50 @@ void TPrincipalFrm::fitToSize(QSize size)
 void TPrincipalFrm::setServiceWindow(Service service, ServiceWindowFactory factory)
 {
     m_factories[service - 1] = std::move(factory);
+    const bool usable = m_factories[service - 1] && (service != Configuracoes || m_settingsLogin);
     if (auto *button = findChild<QToolButton *>(QStringLiteral("sBitBtn%1").arg(int(service))))
-        button->setEnabled(bool(m_factories[service - 1]));
+        button->setEnabled(usable);
+}
+
+void TPrincipalFrm::setSettingsLogin(SettingsLoginWindow login)
+{
+    m_settingsLogin = std::move(login);
+    setServiceWindow(Configuracoes, m_factories[Configuracoes - 1]);
+}
+
+void TPrincipalFrm::setScheduledUpdate(std::function<bool(StationContext &)> check)
+{
+    m_scheduledUpdate = std::move(check);
+}
+
+void TPrincipalFrm::Timer1Timer()
+{
+    m_timer1->stop();
+    const bool due = m_scheduledUpdate && m_scheduledUpdate(m_context);
+    m_timer1->start();
+    if (due)
+        close();
+}
+
+void TPrincipalFrm::sBitBtn6Click()
+{
+    const ServiceWindowFactory &factory = m_factories[Configuracoes - 1];
+    if (!factory || !m_settingsLogin)
+        return;
+    if (QWidget *open = m_openWindows[Configuracoes - 1]; open && open->isVisible()) {
+        bringWindowForward(open);
+        return;
+    }
+    setEnabled(false);
+    m_settingsLogin(m_context);
+    if (m_context.Senha_Valida) {
+        QWidget *window = AddAChild(factory);
+        m_openWindows[Configuracoes - 1] = window;
+        m_openOrder.removeAll(nullptr);
+        m_openOrder.append(window);
+    }
+    setEnabled(true);
+    m_context.Senha_Valida = false;
 }
 
 void TPrincipalFrm::showFullScreenMenu()
@@ -192,6 +240,10 @@ QWidget *TPrincipalFrm::AddAChild(const ServiceWindowFactory &factory)
 
 void TPrincipalFrm::openService(Service service)
 {
+    if (service == Configuracoes) {
+        sBitBtn6Click();
+        return;
+    }
     const ServiceWindowFactory &factory = m_factories[service - 1];
     if (!factory)
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QGridLayout;
+class QTimer;
 class QToolButton;
 
 namespace balvora {
@@ -15,6 +16,9 @@ namespace balvora {
 // Opens the window of one service; the window shows itself and destroys itself when the operator
 // leaves the service.
 using ServiceWindowFactory = std::function<QWidget *(StationContext &)>;
+
+// Shows the settings login modally; it sets the context's Senha_Valida when it accepts.
+using SettingsLoginWindow = std::function<void(StationContext &)>;
 
 // "Central de Serviços": full screen, six touch buttons, one per service, and "Fechar". The
 // buttons keep the design's arrangement and fill the screen whatever its size.
@@ -29,6 +33,19 @@ public:
 
     // A service whose window is not registered keeps its button disabled.
     void setServiceWindow(Service service, ServiceWindowFactory factory);
+    // The login that guards "Configurações": without one the settings never open.
+    void setSettingsLogin(SettingsLoginWindow login);
+    // What the scheduled update check does at each tick; true when the menu is to close.
+    void setScheduledUpdate(std::function<bool(StationContext &)> check);
+
+    // "Configurações": the login, then the settings window when it accepted; the flag is cleared
+    // after each attempt.
+    void sBitBtn6Click();
+
+    // The scheduled update check (period 1 second). Created stopped, and nothing in the station
+    // starts it: updates run from "Atualizar Tabelas" or balvora-admin run-scripts.
+    QTimer *Timer1() const { return m_timer1; }
+    void Timer1Timer();
 
     // Moves to the top left corner and takes the whole screen.
     void showFullScreenMenu();
@@ -61,6 +78,9 @@ private:
     // printer ports, fingerprint reader) and is reached by the options window as the only one.
     QList<QPointer<QWidget>> m_openWindows;
     QList<QPointer<QWidget>> m_openOrder;
+    SettingsLoginWindow m_settingsLogin;
+    std::function<bool(StationContext &)> m_scheduledUpdate;
+    QTimer *m_timer1 = nullptr;
 };
 
 } // namespace balvora

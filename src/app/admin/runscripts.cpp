@@ -1,0 +1,66 @@
+// balvora-admin run-scripts: the settings screen's "Atualizar Tabelas" for plant IT, without the
+// question: the update scripts of BANCO_DADOS / Caminho_Script run against the local database and
+// are archived in its "movido" folder.
+#include "app/admin/admincommand.h"
+#include "app/admin/stderrdialogs.h"
+#include "data/connection.h"
+#include "settings/updatescripts.h"
+#include "shell/auditlog.h"
+#include "shell/stationconfig.h"
+#include "shell/textutils.h"
+
+#include <QDir>
+
+namespace {
+
+int runScripts(balvora::admin::Context &c)
+{
+    using namespace balvora;
+    if (!c.arguments.isEmpty()) {
+        c.err << "run-scripts: argumento inválido \"" << c.arguments.first() << "\"; uso: run-scripts\n";
+        return 2;
+    }
+    admin::StderrDialogs dialogs(c.err);
+    AuditLog log(c.stationFolder, dialogs);
+    StationConfig config(c.stationFolder, dialogs, log);
+    const QString folder = config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("Caminho_Script"), QString());
+    if (folder.isEmpty() || !QDir(UpdateScripts::folderPath(folder)).exists()) {
+        c.err << "run-scripts: a pasta de scripts \"" << folder << "\" (BANCO_DADOS / Caminho_Script em "
+              << config.filePath() << ") não existe\n";
+        return 1;
+    }
+    if (Sem_Scripts(folder)) {
+        c.out << "run-scripts: nenhum script em " << QDir::toNativeSeparators(UpdateScripts::folderPath(folder)) << '\n';
+        return 0;
+    }
+
+    Connection local(QStringLiteral("UniConnection_Local"), c.stationFolder);
+    local.setConnectionText(config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
+    if (!local.open()) {
+        c.err << "run-scripts: não foi possível abrir o banco de dados local: " << local.lastError() << '\n';
+        return 1;
+    }
+
+    UpdateScripts scripts(dialogs);
+    scripts.Lista_Scripts(folder);
+    int failed = 0;
+    for (const ScriptOutcome &o : scripts.Executa_Scripts(local.database(), folder)) {
+        if (o.failed) {
+            ++failed;
+            c.err << "run-scripts: " << o.name << ": falhou (" << o.error << ")"
+                  << (o.archivedAs.isEmpty() ? QStringLiteral(", não executado nem movido")
+                                             : QStringLiteral(", movido para ") + QDir::toNativeSeparators(o.archivedAs))
+                  << '\n';
+        } else {
+            c.out << o.name << " executado, movido para " << QDir::toNativeSeparators(o.archivedAs) << '\n';
+        }
+    }
+    c.out.flush();
+    return failed == 0 ? 0 : 1;
+}
+
+const balvora::admin::Registration reg{{QStringLiteral("run-scripts"),
+                                        QStringLiteral("runs the update scripts of Caminho_Script against the local database, as \"Atualizar Tabelas\" does"),
+                                        runScripts}};
+
+} // namespace

@@ -1,0 +1,842 @@
+#include "settings/ui/tconfigfrm.h"
+
+#include "devices/fingerprintenrolment.h"
+#include "devices/fingerprintmessages.h"
+#include "devices/operatorlist.h"
+#include "devices/operatorrecord.h"
+#include "devices/scalereader.h"
+#include "devices/scalesettings.h"
+#include "data/tdm1.h"
+#include "settings/operatorremoval.h"
+#include "settings/updatescripts.h"
+#include "shell/dialogs.h"
+#include "shell/stationconfig.h"
+#include "shell/textutils.h"
+#include "shell/ui/kit/busyaction.h"
+#include "shell/ui/kit/choicegroup.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchmetrics.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcConfigScreen, "balvora.settings.screen")
+
+namespace balvora {
+
+namespace {
+
+const QStringList Ports = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9"};
+
+// A tab's content in a scroll area, so that every control stays reachable on the smallest panel.
+QWidget *scrolled(QWidget *content)
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    const TouchMetrics m = TouchMetrics::forWidget(content);
+    area->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(m.unit()));
+    return area;
+}
+
+QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(parent);
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setFont(m.font(TouchMetrics::Face::Text));
+    box->setMinimumHeight(m.unit());
+    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
+    return box;
+}
+
+QGroupBox *group(const QString &title, QWidget *parent, const QString &name = {})
+{
+    auto *box = new QGroupBox(title, parent);
+    if (!name.isEmpty())
+        box->setObjectName(name);
+    box->setFont(TouchMetrics::forWidget(parent).font(TouchMetrics::Face::Text));
+    return box;
+}
+
+// A caption above its field, the field named for screen readers by the caption.
+void addCaptioned(QVBoxLayout *layout, const QString &caption, QWidget *field)
+{
+    layout->addWidget(TouchControls::caption(caption, field->parentWidget(), {}, field));
+    layout->addWidget(field);
+}
+
+ChoiceGroup *choiceGroup(QVBoxLayout *layout, const QString &name, const QString &caption, const QStringList &items,
+                         QWidget *parent, int columns = 0)
+{
+    auto *choice = new ChoiceGroup(name, items, parent);
+    choice->setAccessibleName(caption.trimmed());
+    layout->addWidget(TouchControls::caption(caption.trimmed(), parent));
+    if (columns > 0) {
+        // Long lists in a grid of `columns`, so the tab keeps its width.
+        auto *grid = new QGridLayout;
+        const QList<QAbstractButton *> buttons = choice->group()->buttons();
+        delete choice->layout();
+        choice->setLayout(grid);
+        for (int i = 0; i < buttons.size(); ++i)
+            grid->addWidget(buttons.at(i), i / columns, i % columns);
+    }
+    layout->addWidget(choice);
+    return choice;
+}
+
+// A tab in two columns, so that wide panels need no scrolling; returns the left column.
+QVBoxLayout *twoColumns(QWidget *tab, QVBoxLayout **right)
+{
+    auto *columns = new QHBoxLayout(tab);
+    auto *left = new QVBoxLayout;
+    *right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(*right, 1);
+    return left;
+}
+
+void setChoice(ChoiceGroup *choice, int id)
+{
+    QButtonGroup *buttons = choice->group();
+    if (QAbstractButton *b = buttons->button(id)) {
+        b->setChecked(true);
+        return;
+    }
+    buttons->setExclusive(false);
+    for (QAbstractButton *b : buttons->buttons())
+        b->setChecked(false);
+    buttons->setExclusive(true);
+}
+
+} // namespace
+
+TConfigFrm::TConfigFrm(StationContext &context, SettingsScreenDevices devices, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    , m_context(context)
+    , m_devices(std::move(devices))
+    , m_form(context.config)
+{
+    setObjectName(QStringLiteral("ConfigFrm"));
+    setWindowTitle(caption());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("sPageControl1"));
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    // Eight tabs side by side on the smallest panel: the text face, not the buttons' bold one.
+    m_tabs->setFont(m.font(TouchMetrics::Face::Text));
+    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }").arg(m.unit()).arg(m.gap() / 4));
+    m_tabs->addTab(buildBaseDados(), QStringLiteral(" Base de Dados "));
+    m_tabs->addTab(scrolled(buildBalanca()), QStringLiteral(" Balança "));
+    m_tabs->addTab(scrolled(buildImpressao()), QStringLiteral(" Impressão "));
+    m_tabs->addTab(scrolled(buildMaquina()), QStringLiteral(" Máquina "));
+    m_tabs->addTab(buildOperador(), QStringLiteral(" Operador "));
+    m_tabs->addTab(scrolled(buildUsuario()), QStringLiteral(" Usuário e Senha "));
+    m_tabs->addTab(buildIntegracao(), QStringLiteral("Integração"));
+    m_tabs->addTab(scrolled(buildLaboratorio()), QStringLiteral("Laboratório"));
+    layout->addWidget(m_tabs, 1);
+    layout->addWidget(buildBottomPanel());
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TConfigFrm::sPageControl1Change);
+
+    m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::settingsTest(), this);
+    m_scale->setObjectName(QStringLiteral("Conexao_Balanca_Config"));
+    connect(m_scale, &ScaleReader::weightDecoded, this, [this](double weight) { m_scaleResult->setText(weightText(weight)); });
+
+    FormCreate();
+}
+
+TConfigFrm::~TConfigFrm() = default;
+
+QString TConfigFrm::remoteOfflineMessage()
+{
+    return QStringLiteral("Não é possível acessar o Banco Remoto (NerbNE).\rA integração não poderá ser relizada!\r"
+                          "Verifique a conexão e tente novamente!");
+}
+
+void TConfigFrm::showFullScreenWindow()
+{
+    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
+    move(screen.topLeft());
+    resize(screen.size());
+    show();
+}
+
+// --- building --------------------------------------------------------------------------------
+
+QWidget *TConfigFrm::buildBaseDados()
+{
+    auto *tab = new QWidget;
+    auto *outer = new QVBoxLayout(tab);
+    m_basePages = new QStackedWidget(tab);
+    m_basePages->setObjectName(QStringLiteral("sPageControl2"));
+    outer->addWidget(m_basePages);
+
+    auto *connections = new QWidget;
+    auto *c = new QVBoxLayout(connections);
+    QLineEdit *local = TouchControls::field(QStringLiteral("sEdit1"), KeypadEditing::Kind::Code, connections);
+    addCaptioned(c, QStringLiteral("Connection String Banco ORV (Local):"), local);
+    QCheckBox *useLocal = checkBox(QStringLiteral("sCheckBox2"), QStringLiteral("Usar conexão com BD local"), connections);
+    useLocal->setEnabled(false);   // the local database is always used
+    c->addWidget(useLocal);
+    QLineEdit *remote = TouchControls::field(QStringLiteral("sEdit2"), KeypadEditing::Kind::Code, connections);
+    addCaptioned(c, QStringLiteral("Connection String Banco Nerb (Remoto): "), remote);
+    c->addWidget(checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Usar conexão com BD remoto"), connections));
+    QLineEdit *folder = TouchControls::field(QStringLiteral("sEdit6"), KeypadEditing::Kind::Code, connections);
+    c->addWidget(TouchControls::caption(QStringLiteral("Caminho do Script para atualização do Banco de Dados:"), connections, {}, folder));
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder, 1);
+    QPushButton *choose = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("..."), connections);
+    choose->setAccessibleName(QStringLiteral("Escolher pasta"));
+    folderRow->addWidget(choose);
+    c->addLayout(folderRow);
+    auto *actions = new QHBoxLayout;
+    QPushButton *update = TouchControls::button(QStringLiteral("sBitBtn5"), QStringLiteral("Atualizar Tabelas"), connections);
+    QPushButton *schedule = TouchControls::button(QStringLiteral("sBitBtn8"), QStringLiteral("Agendar Atualização"), connections);
+    actions->addWidget(update);
+    actions->addWidget(schedule);
+    actions->addStretch();
+    c->addLayout(actions);
+    c->addStretch();
+    m_basePages->addWidget(scrolled(connections));
+    connect(choose, &QPushButton::clicked, this, &TConfigFrm::sBitBtn4Click);
+    connect(update, &QPushButton::clicked, this, &TConfigFrm::sBitBtn5Click);
+    connect(schedule, &QPushButton::clicked, this, [this] { m_basePages->setCurrentIndex(1); });
+
+    auto *schedulePage = new QWidget;
+    auto *s = new QVBoxLayout(schedulePage);
+    m_weekday = TouchControls::comboBox(QStringLiteral("sComboBox3"), StationConfig::weekdays(), schedulePage);
+    m_weekday->setCurrentIndex(-1);
+    auto *dayRow = new QHBoxLayout;
+    dayRow->addWidget(TouchControls::caption(QStringLiteral("Dia da Semana:"), schedulePage, {}, m_weekday));
+    dayRow->addWidget(m_weekday, 1);
+    s->addLayout(dayRow);
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    m_hours = new QListWidget(schedulePage);
+    m_hours->setObjectName(QStringLiteral("sCheckListBox1"));
+    m_hours->setFont(m.font(TouchMetrics::Face::Text));
+    // Four columns of six hours, each a whole touch target.
+    m_hours->setFlow(QListView::TopToBottom);
+    m_hours->setWrapping(true);
+    m_hours->setResizeMode(QListView::Adjust);
+    m_hours->setUniformItemSizes(true);
+    m_hours->setGridSize(QSize(m.unit() * 3, m.unit()));
+    m_hours->setMinimumHeight(m.unit() * 6 + m.gap() * 2);
+    m_hours->setStyleSheet(QStringLiteral("QListWidget::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
+    for (int hour = 0; hour < 24; ++hour) {
+        auto *item = new QListWidgetItem(StationConfig::hourKey(hour), m_hours);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(m.unit() * 3, m.unit()));
+    }
+    s->addWidget(m_hours, 1);
+    auto *scheduleButtons = new QHBoxLayout;
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Voltar"), schedulePage);
+    QPushButton *saveSchedule = TouchControls::button(QStringLiteral("sBitBtn10"), QStringLiteral("Salvar "), schedulePage);
+    scheduleButtons->addWidget(back);
+    scheduleButtons->addStretch();
+    scheduleButtons->addWidget(saveSchedule);
+    s->addLayout(scheduleButtons);
+    m_basePages->addWidget(schedulePage);
+    connect(back, &QPushButton::clicked, this, [this] { m_basePages->setCurrentIndex(0); });
+    connect(saveSchedule, &QPushButton::clicked, this, &TConfigFrm::sBitBtn10Click);
+    connect(m_weekday, &QComboBox::currentIndexChanged, this, &TConfigFrm::sComboBox3Change);
+    return tab;
+}
+
+QWidget *TConfigFrm::buildBalanca()
+{
+    auto *tab = new QWidget;
+    QVBoxLayout *r = nullptr;
+    QVBoxLayout *l = twoColumns(tab, &r);
+    QComboBox *port = TouchControls::comboBox(QStringLiteral("sComboBox1"), Ports, tab);
+    addCaptioned(l, QStringLiteral("PortName:"), port);
+    QLineEdit *readings = TouchControls::field(QStringLiteral("sEdit3"), KeypadEditing::Kind::Code, tab);
+    readings->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addCaptioned(l, QStringLiteral("Nº Leitura:"), readings);
+    addCaptioned(l, QStringLiteral("Peso Mínimo (Kg):"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit1"), KeypadEditing::Kind::Decimal, tab));
+    choiceGroup(r, QStringLiteral("sRadioGroup1"), QStringLiteral(" Pesagem "), {"Automática", "Manual"}, tab);
+    choiceGroup(r, QStringLiteral("sRadioGroup2"), QStringLiteral(" Impressão Digital"),
+                {"Com verificação digital", "Sem verificação digital"}, tab, 1);
+    choiceGroup(r, QStringLiteral("sRadioGroup4"), QStringLiteral(" Precisão"),
+                {"DISPLAY x 10", "DISPLAY x 1", "DISPLAY x 0.1", "DISPLAY x 0.01", "DISPLAY x 0.001", "DISPLAY x 0.0001"}, tab, 2);
+    choiceGroup(r, QStringLiteral("sRadioGroup5"), QStringLiteral("Modelo"), {"P03", "P03_Z", "Lider", "Weightech"}, tab, 2);
+    r->addStretch();
+    QCheckBox *p03z = checkBox(QStringLiteral("sCheckBox7"), QStringLiteral("P03_Z"), tab);
+    p03z->hide();
+    auto *test = new QHBoxLayout;
+    QPushButton *check = TouchControls::button(QStringLiteral("sButton1"), QStringLiteral("Checar Balança"), tab);
+    m_scaleResult = TouchControls::field(QStringLiteral("sCurrencyEdit6"), KeypadEditing::Kind::Decimal, tab, true);
+    m_scaleResult->setReadOnly(true);
+    m_scaleResult->setAccessibleName(QStringLiteral("Peso lido"));
+    test->addWidget(check);
+    test->addWidget(m_scaleResult, 1);
+    l->addSpacing(TouchMetrics::forWidget(tab).unit() / 2);
+    l->addLayout(test);
+    l->addStretch();
+    connect(check, &QPushButton::clicked, this, &TConfigFrm::sButton1Click);
+    return tab;
+}
+
+QWidget *TConfigFrm::buildImpressao()
+{
+    auto *tab = new QWidget;
+    QVBoxLayout *r = nullptr;
+    QVBoxLayout *l = twoColumns(tab, &r);
+    choiceGroup(l, QStringLiteral("sRadioGroup3"), QStringLiteral("Tipo Conexão"), {"Serial", "USB"}, tab);
+    QGroupBox *serial = group(QStringLiteral("Porta Serial"), tab);
+    auto *s = new QVBoxLayout(serial);
+    addCaptioned(s, QStringLiteral("PortName:"), TouchControls::comboBox(QStringLiteral("sComboBox2"), Ports, serial));
+    addCaptioned(s, QStringLiteral("Pooling Delay:"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit3"), KeypadEditing::Kind::Count, serial));
+    addCaptioned(s, QStringLiteral("ImputTimeOut:"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit2"), KeypadEditing::Kind::Count, serial));
+    l->addWidget(serial);
+    QGroupBox *usb = group(QStringLiteral("Porta USB"), tab);
+    auto *u = new QVBoxLayout(usb);
+    addCaptioned(u, QStringLiteral("Nome Impressora:"), TouchControls::field(QStringLiteral("sEdit7"), KeypadEditing::Kind::Code, usb));
+    r->addWidget(usb);
+    addCaptioned(r, QStringLiteral("Quantidade Etiquetas Apontamento:"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit4"), KeypadEditing::Kind::Count, tab));
+    addCaptioned(r, QStringLiteral("Quantidade Etiquetas Perdas:"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit7"), KeypadEditing::Kind::Count, tab));
+    l->addStretch();
+    r->addStretch();
+    return tab;
+}
+
+QWidget *TConfigFrm::buildMaquina()
+{
+    auto *tab = new QWidget;
+    QVBoxLayout *r = nullptr;
+    QVBoxLayout *l = twoColumns(tab, &r);
+    QLineEdit *filial = TouchControls::field(QStringLiteral("sEdit8"), KeypadEditing::Kind::Code, tab);
+    filial->setMaxLength(2);
+    addCaptioned(l, QStringLiteral("Filial:"), filial);
+    QLineEdit *id = TouchControls::field(QStringLiteral("sEdit4"), KeypadEditing::Kind::Code, tab);
+    id->setMaxLength(2);
+    addCaptioned(l, QStringLiteral("ID Máquina:"), id);
+    addCaptioned(l, QStringLiteral("Desvio Padrão:"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit5"), KeypadEditing::Kind::Decimal, tab));
+    QGroupBox *centres = group(QStringLiteral("Centro de Custo"), tab);
+    auto *c = new QVBoxLayout(centres);
+    addCaptioned(c, QStringLiteral("Centro 1:"), TouchControls::field(QStringLiteral("sEdit5"), KeypadEditing::Kind::Code, centres));
+    addCaptioned(c, QStringLiteral("Centro 2:"), TouchControls::field(QStringLiteral("sEdit12"), KeypadEditing::Kind::Code, centres));
+    addCaptioned(c, QStringLiteral("Centro 3:"), TouchControls::field(QStringLiteral("sEdit13"), KeypadEditing::Kind::Code, centres));
+    l->addWidget(centres);
+    ChoiceGroup *tara = choiceGroup(r, QStringLiteral("sRadioGroup6"), QStringLiteral(" Tara "),
+                                    {"Sem Tara", "Extrusão", "Tecelagem/Impressão/Laminação", "Corte", "Outro"}, tab, 1);
+    m_outroPanel = new QWidget(tab);
+    m_outroPanel->setObjectName(QStringLiteral("sPanel4"));
+    auto *outroLayout = new QVBoxLayout(m_outroPanel);
+    outroLayout->setContentsMargins(0, 0, 0, 0);
+    QGroupBox *outro = group(QStringLiteral(" Outro "), m_outroPanel);
+    auto *o = new QGridLayout(outro);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox3"), QStringLiteral("Caixa"), outro), 0, 0);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox4"), QStringLiteral("Pallet"), outro), 0, 1);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox5"), QStringLiteral("Tubete"), outro), 1, 0);
+    o->addWidget(checkBox(QStringLiteral("sCheckBox6"), QStringLiteral("Paleteira"), outro), 1, 1);
+    outroLayout->addWidget(outro);
+    r->addWidget(m_outroPanel);
+    connect(tara->group(), &QButtonGroup::idClicked, this, &TConfigFrm::sRadioGroup6Change);
+    r->addWidget(checkBox(QStringLiteral("sCheckBox8"), QStringLiteral("Desativar Tara apenas no Apontamento"), tab));
+    r->addWidget(checkBox(QStringLiteral("sCheckBox9"), QStringLiteral("Desativar Tara apenas no Apontamento de Perdas"), tab));
+    QGroupBox *limits = group(QStringLiteral("Limite Máximo Quantidade"), tab);
+    auto *lim = new QVBoxLayout(limits);
+    addCaptioned(lim, QStringLiteral("Apontamento:"),
+                 TouchControls::field(QStringLiteral("sCurrencyEdit8"), KeypadEditing::Kind::Decimal, limits));
+    addCaptioned(lim, QStringLiteral("Perdas:"), TouchControls::field(QStringLiteral("sCurrencyEdit9"), KeypadEditing::Kind::Decimal, limits));
+    l->addWidget(limits);
+    r->addWidget(checkBox(QStringLiteral("sCheckBox10"), QStringLiteral(" Top 1 na OP (Apontamento)"), tab));
+    r->addWidget(checkBox(QStringLiteral("sCheckBox11"), QStringLiteral(" Top 1 na OP (Perdas)"), tab));
+    l->addStretch();
+    r->addStretch();
+    return tab;
+}
+
+QWidget *TConfigFrm::buildOperador()
+{
+    auto *tab = new QWidget;
+    auto *l = new QHBoxLayout(tab);
+    auto *left = new QVBoxLayout;
+    m_operatorModel = new QStandardItemModel(0, 1, tab);
+    m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Nome")});
+    m_operatorGrid = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0, tab);
+    left->addWidget(m_operatorGrid, 1);
+    auto *navigator = new QWidget(tab);
+    navigator->setObjectName(QStringLiteral("sDBNavigator1"));
+    auto *nav = new QHBoxLayout(navigator);
+    nav->setContentsMargins(0, 0, 0, 0);
+    const QList<std::pair<QString, QString>> navButtons = {
+        {"Insert", "Incluir"}, {"Edit", "Alterar"}, {"Post", "Gravar"}, {"Cancel", "Cancelar"}, {"Delete", "Excluir"}};
+    for (const auto &[name, text] : navButtons) {
+        QPushButton *b = TouchControls::button(QStringLiteral("sDBNavigator1_") + name, text, navigator);
+        nav->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, name = name] { navigatorClick(name); });
+    }
+    left->addWidget(navigator);
+    l->addLayout(left, 2);
+
+    m_operatorPanel = new QWidget(tab);
+    m_operatorPanel->setObjectName(QStringLiteral("sPanel2"));
+    auto *p = new QVBoxLayout(m_operatorPanel);
+    m_operatorName = TouchControls::field(QStringLiteral("DBEdit1"), KeypadEditing::Kind::Code, m_operatorPanel);
+    m_operatorName->setMaxLength(50);
+    addCaptioned(p, QStringLiteral("Nome:"), m_operatorName);
+    m_operatorEnabled = checkBox(QStringLiteral("sDBCheckBox1"), QStringLiteral("Ativo"), m_operatorPanel);
+    p->addWidget(m_operatorEnabled);
+    m_rightHand = TouchControls::button(QStringLiteral("sBitBtn6"), QStringLiteral("  Mão Direita"), m_operatorPanel);
+    m_leftHand = TouchControls::button(QStringLiteral("sBitBtn7"), QStringLiteral("  Mão Esquerda"), m_operatorPanel);
+    p->addWidget(m_rightHand);
+    p->addWidget(m_leftHand);
+    p->addStretch();
+    l->addWidget(m_operatorPanel, 1);
+    connect(m_rightHand, &QPushButton::clicked, this, [this] { handButton(true); });
+    connect(m_leftHand, &QPushButton::clicked, this, [this] { handButton(false); });
+    connect(m_operatorGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_operators && m_record && m_record->state() == OperatorRecord::State::Browse) {
+                    m_operators->setCurrentIndex(current.row());
+                    showOperatorRecord();
+                }
+            });
+    return tab;
+}
+
+QWidget *TConfigFrm::buildUsuario()
+{
+    auto *tab = new QWidget;
+    auto *l = new QVBoxLayout(tab);
+    QGroupBox *access = group(QStringLiteral(" Acesso Configurações "), tab);
+    auto *a = new QVBoxLayout(access);
+    addCaptioned(a, QStringLiteral("Usuário:"), TouchControls::field(QStringLiteral("sEdit9"), KeypadEditing::Kind::Code, access));
+    QLineEdit *password = TouchControls::field(QStringLiteral("sEdit10"), KeypadEditing::Kind::Code, access);
+    password->setEchoMode(QLineEdit::Password);
+    addCaptioned(a, QStringLiteral("Senha:"), password);
+    l->addWidget(access);
+    l->addStretch();
+    return tab;
+}
+
+QWidget *TConfigFrm::buildIntegracao()
+{
+    auto *tab = new QWidget;
+    auto *l = new QVBoxLayout(tab);
+    m_integracao = new QTabWidget(tab);
+    m_integracao->setObjectName(QStringLiteral("sPageControl3"));
+    m_integracao->setFont(m_tabs->font());
+    m_integracao->setStyleSheet(m_tabs->styleSheet());
+    m_integracaoProducao = new QWidget;
+    m_integracaoProducao->setObjectName(QStringLiteral("integracaoProducao"));
+    new QVBoxLayout(m_integracaoProducao);
+    m_integracaoPerdas = new QWidget;
+    m_integracaoPerdas->setObjectName(QStringLiteral("integracaoPerdas"));
+    new QVBoxLayout(m_integracaoPerdas);
+    m_integracao->addTab(m_integracaoProducao, QStringLiteral(" Produção "));
+    m_integracao->addTab(m_integracaoPerdas, QStringLiteral(" Perdas "));
+    l->addWidget(m_integracao);
+    return tab;
+}
+
+QWidget *TConfigFrm::buildLaboratorio()
+{
+    auto *tab = new QWidget;
+    auto *l = new QVBoxLayout(tab);
+    addCaptioned(l, QStringLiteral("Connection String Banco Laboratório (Remoto):"),
+                 TouchControls::field(QStringLiteral("sEdit11"), KeypadEditing::Kind::Code, tab));
+    l->addStretch();
+    return tab;
+}
+
+QWidget *TConfigFrm::buildBottomPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *row = new QHBoxLayout(panel);
+    QPushButton *salvar = TouchControls::button(QStringLiteral("sBitBtn1"), QStringLiteral("Salvar"), panel);
+    QPushButton *cancelar = TouchControls::button(QStringLiteral("sBitBtn2"), QStringLiteral("Cancelar"), panel);
+    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Fechar"), panel);
+    row->addWidget(salvar);
+    row->addWidget(cancelar);
+    row->addStretch();
+    row->addWidget(fechar);
+    connect(salvar, &QPushButton::clicked, this, &TConfigFrm::sBitBtn1Click);
+    connect(cancelar, &QPushButton::clicked, this, &TConfigFrm::sBitBtn2Click);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    return panel;
+}
+
+// --- values ----------------------------------------------------------------------------------
+
+SettingsForm::Values TConfigFrm::values() const
+{
+    SettingsForm::Values v;
+    for (const SettingsField &f : SettingsForm::fields()) {
+        QWidget *w = findChild<QWidget *>(f.control);
+        if (!w)
+            continue;
+        switch (f.kind) {
+        case FieldKind::Truth:
+            v.insert(f.control, static_cast<QCheckBox *>(w)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case FieldKind::Choice:
+            v.insert(f.control, QString::number(static_cast<ChoiceGroup *>(w)->checkedId()));
+            break;
+        case FieldKind::Port: {
+            auto *combo = static_cast<QComboBox *>(w);
+            v.insert(f.control, combo->currentIndex() < 0 ? QString() : combo->currentText());
+            break;
+        }
+        default:
+            v.insert(f.control, static_cast<QLineEdit *>(w)->text());
+        }
+    }
+    return v;
+}
+
+void TConfigFrm::setValues(const SettingsForm::Values &values)
+{
+    for (const SettingsField &f : SettingsForm::fields()) {
+        QWidget *w = findChild<QWidget *>(f.control);
+        if (!w)
+            continue;
+        const QString value = values.value(f.control);
+        switch (f.kind) {
+        case FieldKind::Truth:
+            static_cast<QCheckBox *>(w)->setChecked(value == QLatin1String("1"));
+            break;
+        case FieldKind::Choice:
+            setChoice(static_cast<ChoiceGroup *>(w), value.toInt());
+            break;
+        case FieldKind::Port: {
+            auto *combo = static_cast<QComboBox *>(w);
+            if (!value.isEmpty() && combo->findText(value) < 0)
+                combo->addItem(value);
+            combo->setCurrentIndex(combo->findText(value));
+            break;
+        }
+        default:
+            static_cast<QLineEdit *>(w)->setText(value);
+        }
+    }
+    m_outroPanel->setVisible(values.value(QStringLiteral("sRadioGroup6")) == QLatin1String("4"));
+}
+
+ResendFilter TConfigFrm::unsavedResendFilter() const
+{
+    const SettingsForm::Values v = values();
+    const auto centre = [&v](const char *control) {
+        const QString text = v.value(QLatin1String(control));
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    };
+    return {v.value(QStringLiteral("sEdit8")), v.value(QStringLiteral("sEdit4")), centre("sEdit5"), centre("sEdit12"),
+            centre("sEdit13")};
+}
+
+QWidget *TConfigFrm::integrationPage(ResendTable table) const
+{
+    return table == ResendTable::Producao ? m_integracaoProducao : m_integracaoPerdas;
+}
+
+// --- handlers --------------------------------------------------------------------------------
+
+void TConfigFrm::FormCreate()
+{
+    LoadDefaultIniVars();
+    m_tabs->setCurrentIndex(TabBaseDados);
+    m_basePages->setCurrentIndex(0);
+    m_integracao->setCurrentIndex(0);
+    openOperators();
+    m_enrolment = std::make_unique<FingerprintEnrolment>(m_context.dialogs, m_devices.fingerprints);
+    m_enrolment->createForScreen();
+}
+
+void TConfigFrm::LoadDefaultIniVars()
+{
+    setValues(m_form.load());
+}
+
+void TConfigFrm::closeEvent(QCloseEvent *event)
+{
+    // The reader is released with the window; a port left open by a test is closed.
+    m_scale->closePort();
+    m_enrolment.reset();
+    QWidget::closeEvent(event);
+}
+
+void TConfigFrm::sPageControl1Change(int index)
+{
+    if (index == TabIntegracao && !m_context.dm.UniConnection_Remoto.isConnected()) {
+        m_context.dialogs.notice(remoteOfflineMessage());
+        m_tabs->setCurrentIndex(TabBaseDados);
+    }
+}
+
+void TConfigFrm::showRefusal(const SettingsForm::Refusal &refusal)
+{
+    if (refusal.field) {
+        // The field the message names is put in front of the supervisor.
+        for (int tab = 0; tab < m_tabs->count(); ++tab) {
+            if (m_tabs->tabText(tab) == refusal.field->tab) {
+                m_tabs->setCurrentIndex(tab);
+                if (tab == TabBaseDados)
+                    m_basePages->setCurrentIndex(0);
+            }
+        }
+    }
+    m_context.dialogs.mensagem(refusal.message, u'E', {BtnOk});
+    if (refusal.field)
+        if (QWidget *w = findChild<QWidget *>(refusal.field->control))
+            w->setFocus();
+}
+
+void TConfigFrm::sBitBtn1Click()
+{
+    if (!m_context.dialogs.ask(QStringLiteral("Deseja Salvar as Configurações?"))) {
+        close();
+        return;
+    }
+    const SettingsForm::SaveResult result = m_form.save(values());
+    if (!result.saved()) {
+        // Nothing was written: the entries stay on the screen to be corrected.
+        showRefusal(*result.refusal);
+        return;
+    }
+    qCInfo(lcConfigScreen).noquote() << "settings saved:" << result.written.join(QStringLiteral(", "));
+    close();
+}
+
+void TConfigFrm::sBitBtn2Click()
+{
+    if (m_context.dialogs.ask(QStringLiteral("Deseja Cancelar as Configurações?")))
+        LoadDefaultIniVars();
+}
+
+void TConfigFrm::sBitBtn4Click()
+{
+    auto *edit = findChild<QLineEdit *>(QStringLiteral("sEdit6"));
+    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta dos scripts"), edit->text());
+    if (!chosen.isEmpty())
+        edit->setText(QDir::toNativeSeparators(chosen) + QDir::separator());
+}
+
+void TConfigFrm::sBitBtn5Click()
+{
+    // The folder as saved: unsaved edits do not count.
+    const QString folder = m_context.config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("Caminho_Script"), QString());
+    if (!QDir(UpdateScripts::folderPath(folder)).exists() || folder.isEmpty()) {
+        m_context.dialogs.notice(QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
+                                                "Favor verificar as configurações e tente novamente."));
+        return;
+    }
+    if (Sem_Scripts(folder))
+        return;
+    if (!m_context.dialogs.ask(QStringLiteral("Existem atualizações disponíveis. Deseja atualizar agora?\r\n"
+                                              "Se sim, aguarde até o aplicativo fechar sozinho.")))
+        return;
+    UpdateScripts scripts(m_context.dialogs, m_context.clock);
+    scripts.Lista_Scripts(folder);
+    const QList<ScriptOutcome> outcomes = scripts.Executa_Scripts(m_context.dm.UniConnection_Local.database(), folder);
+    const qsizetype failed = std::count_if(outcomes.cbegin(), outcomes.cend(), [](const ScriptOutcome &o) { return o.failed; });
+    if (failed > 0) {
+        // Each failure was shown as it happened; success is never claimed for a partial update.
+        m_context.dialogs.notice(QStringLiteral("A atualização do banco de dados não foi concluída: %1 de %2 scripts falharam.\r\n"
+                                                "Verifique os scripts e tente novamente.")
+                                     .arg(failed)
+                                     .arg(outcomes.size()));
+        return;
+    }
+    m_context.dialogs.notice(QStringLiteral("O banco de dados foi atualizado com sucesso!"));
+    close();
+}
+
+void TConfigFrm::sComboBox3Change(int index)
+{
+    if (index < 0)
+        return;
+    const QList<bool> hours = m_form.loadSchedule(StationConfig::weekdays().at(index));
+    for (int hour = 0; hour < 24; ++hour)
+        m_hours->item(hour)->setCheckState(hours.value(hour) ? Qt::Checked : Qt::Unchecked);
+}
+
+void TConfigFrm::sBitBtn10Click()
+{
+    const int index = m_weekday->currentIndex();
+    if (index < 0) {
+        m_context.dialogs.notice(QStringLiteral("Escolha o dia da semana antes de salvar o agendamento."));
+        return;
+    }
+    QList<bool> hours;
+    for (int hour = 0; hour < 24; ++hour)
+        hours.append(m_hours->item(hour)->checkState() == Qt::Checked);
+    QString message;
+    if (!m_form.saveSchedule(StationConfig::weekdays().at(index), hours, &message))
+        m_context.dialogs.mensagem(message, u'E', {BtnOk});
+}
+
+void TConfigFrm::sRadioGroup6Change(int id)
+{
+    const bool outro = id == 4;
+    m_outroPanel->setVisible(outro);
+    if (!outro)
+        for (const char *name : {"sCheckBox3", "sCheckBox4", "sCheckBox5", "sCheckBox6"})
+            findChild<QCheckBox *>(QLatin1String(name))->setChecked(false);
+}
+
+void TConfigFrm::sButton1Click()
+{
+    if (BusyAction::running(this))
+        return;
+    m_scaleResult->clear();
+    const SettingsForm::Values v = values();
+    // The values on the screen, checked by the keys' own rules before the port is touched.
+    const QString cycles = v.value(QStringLiteral("sEdit3")).trimmed();
+    const ConfigRule cycleRule = StationConfig::rule(QStringLiteral("BALANCA"), QStringLiteral("Num_Leitura"));
+    if (!cycleRule.accepts(cycles)) {
+        showRefusal({SettingsForm::field(QStringLiteral("sEdit3")),
+                     QStringLiteral("O valor de \"Nº Leitura:\" não é válido: \"%1\".\r\nEsperado: %2.")
+                         .arg(cycles, cycleRule.expected())});
+        return;
+    }
+    ScaleSettings settings;
+    settings.tipoPesagem = 0;
+    settings.model = v.value(QStringLiteral("sRadioGroup5")).toInt();
+    settings.portName = findChild<QComboBox *>(QStringLiteral("sComboBox1"))->currentText();
+    settings.precisao = v.value(QStringLiteral("sRadioGroup4")).toInt();
+    settings.cycles = cycles.toInt();
+    settings.p03z = ScaleSettings::p03zFromConfig(m_context.config);
+    auto *button = findChild<QPushButton *>(QStringLiteral("sButton1"));
+    const BusyAction busy(this, button, nullptr, QString());
+    m_scale->press(settings);
+}
+
+// --- operators -------------------------------------------------------------------------------
+
+void TConfigFrm::openOperators()
+{
+    const int keep = m_operators ? m_operators->currentIndex() : 0;
+    QSqlDatabase local = m_context.dm.UniConnection_Local.database();
+    m_operators = std::make_unique<OperatorList>(local, operatorQuery(FingerprintScreen::Settings, m_context.dm.UniConnection_Local.engine()));
+    if (!m_record)
+        m_record = std::make_unique<OperatorRecord>(local, m_context.clock);
+    m_operatorModel->removeRows(0, m_operatorModel->rowCount());
+    QString error;
+    if (!m_operators->open(&error)) {
+        qCWarning(lcConfigScreen).noquote() << "operators not listed:" << error;
+        m_context.dialogs.notice(error);
+    }
+    for (const OperatorRow &row : m_operators->rows())
+        m_operatorModel->appendRow(new QStandardItem(row.nome));
+    if (m_operators->count() > 0) {
+        const int row = qBound(0, keep, m_operators->count() - 1);
+        m_operators->setCurrentIndex(row);
+        m_operatorGrid->setCurrentIndex(m_operatorModel->index(row, 0));
+    }
+    setOperatorPanelEnabled(false);
+    showOperatorRecord();
+}
+
+int TConfigFrm::currentOperatorCode() const
+{
+    const OperatorRow *row = m_operators ? m_operators->current() : nullptr;
+    return row ? row->codUsuario : -1;
+}
+
+void TConfigFrm::setOperatorPanelEnabled(bool enabled)
+{
+    m_operatorPanel->setEnabled(enabled);
+}
+
+void TConfigFrm::showOperatorRecord()
+{
+    const OperatorRow *row = m_operators ? m_operators->current() : nullptr;
+    m_operatorName->setText(row ? row->nome : QString());
+    m_operatorEnabled->setChecked(row && row->enabled);
+    m_rightHand->setEnabled(m_enrolment ? m_enrolment->isHandButtonEnabled(Hand::Right) : true);
+    m_leftHand->setEnabled(m_enrolment ? m_enrolment->isHandButtonEnabled(Hand::Left) : true);
+}
+
+void TConfigFrm::navigatorClick(const QString &button)
+{
+    QString error;
+    if (button == QLatin1String("Insert")) {
+        m_record->insert();
+        m_operatorName->clear();
+        m_operatorEnabled->setChecked(true);
+        setOperatorPanelEnabled(true);
+        m_operatorName->setFocus();
+    } else if (button == QLatin1String("Edit")) {
+        const int code = currentOperatorCode();
+        if (code < 0)
+            return;
+        if (!m_record->load(code, &error)) {
+            m_context.dialogs.notice(QStringLiteral("Não foi possível ler o operador no banco de dados local."));
+            return;
+        }
+        m_record->edit();
+        setOperatorPanelEnabled(true);
+        m_operatorName->setFocus();
+    } else if (button == QLatin1String("Post")) {
+        if (m_record->state() == OperatorRecord::State::Browse)
+            return;
+        m_record->setValue(QStringLiteral("NOME"), m_operatorName->text());
+        m_record->setValue(QStringLiteral("ENABLED"), m_operatorEnabled->isChecked());
+        if (!m_record->post(&error)) {
+            m_context.dialogs.notice(QStringLiteral("Não foi possível gravar o operador no banco de dados local."));
+            return;
+        }
+        openOperators();
+        m_operatorGrid->setFocus();
+    } else if (button == QLatin1String("Cancel")) {
+        m_record->cancel();
+        openOperators();
+        m_operatorGrid->setFocus();
+    } else if (button == QLatin1String("Delete")) {
+        const OperatorRow *row = m_operators->current();
+        if (!row || m_record->state() != OperatorRecord::State::Browse)
+            return;
+        if (!m_context.dialogs.ask(QStringLiteral("Excluir o operador %1?").arg(row->nome)))
+            return;
+        if (!removeOperator(m_context.dm.UniConnection_Local.database(), row->codUsuario, &error)) {
+            qCWarning(lcConfigScreen).noquote() << error;
+            m_context.dialogs.notice(QStringLiteral("Não foi possível excluir o operador no banco de dados local."));
+            return;
+        }
+        openOperators();
+        m_operatorGrid->setFocus();
+    }
+}
+
+void TConfigFrm::handButton(bool right)
+{
+    const Hand hand = right ? Hand::Right : Hand::Left;
+    m_enrolment->handButtonPressed(hand, *m_record);
+    (right ? m_rightHand : m_leftHand)->setEnabled(m_enrolment->isHandButtonEnabled(hand));
+}
+
+} // namespace balvora

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "devices/fingerprintengine.h"
+#include "settings/resendengine.h"
+#include "settings/settingsform.h"
+#include "shell/stationcontext.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+namespace balvora {
+
+class ChoiceGroup;
+class FingerprintEnrolment;
+class IndicatorLibrary;
+class OperatorList;
+class OperatorRecord;
+class ScaleReader;
+
+// What the settings screen needs of the station's devices beyond its context.
+struct SettingsScreenDevices
+{
+    FingerprintEngineFactory fingerprints;
+    IndicatorLibrary &indicator;
+};
+
+// "Configurações Gerais": the station's settings, opened from the main menu after the login.
+// A page control `sPageControl1` with the tabs " Base de Dados " (inner pages `sPageControl2`:
+// connections and the weekly schedule), " Balança ", " Impressão ", " Máquina ", " Operador ",
+// " Usuário e Senha ", "Integração" (sub-tabs " Produção " and " Perdas ") and "Laboratório";
+// "Salvar" `sBitBtn1`, "Cancelar" `sBitBtn2` and "Fechar" `sBitBtn3` at the bottom. The controls
+// that edit keys are named as in SettingsForm::fields(), which holds their loading, checking and
+// saving; the screen only binds them.
+class TConfigFrm : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Tab { TabBaseDados, TabBalanca, TabImpressao, TabMaquina, TabOperador, TabUsuario, TabIntegracao, TabLaboratorio };
+
+    TConfigFrm(StationContext &context, SettingsScreenDevices devices, QWidget *parent = nullptr);
+    ~TConfigFrm() override;
+
+    static QString caption() { return QStringLiteral("Configurações Gerais"); }
+
+    // Places the window at the top left corner over the whole screen and shows it.
+    void showFullScreenWindow();
+
+    // The page of a sub-tab of "Integração", where the resend panel of that table goes.
+    QWidget *integrationPage(ResendTable table) const;
+    // The resend's filter from the screen's fields as they stand, saved or not; an empty second
+    // or third cost centre is "0".
+    ResendFilter unsavedResendFilter() const;
+
+    // The controls' values as the settings form takes them, and back.
+    SettingsForm::Values values() const;
+    void setValues(const SettingsForm::Values &values);
+
+    static QString remoteOfflineMessage();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Building the tabs.
+    QWidget *buildBaseDados();
+    QWidget *buildBalanca();
+    QWidget *buildImpressao();
+    QWidget *buildMaquina();
+    QWidget *buildOperador();
+    QWidget *buildUsuario();
+    QWidget *buildIntegracao();
+    QWidget *buildLaboratorio();
+    QWidget *buildBottomPanel();
+
+    // The handlers.
+    void FormCreate();
+    void LoadDefaultIniVars();
+    void sPageControl1Change(int index);
+    void sBitBtn1Click();
+    void sBitBtn2Click();
+    void sBitBtn4Click();
+    void sBitBtn5Click();
+    void sComboBox3Change(int index);
+    void sBitBtn10Click();
+    void sRadioGroup6Change(int id);
+    void sButton1Click();
+    void navigatorClick(const QString &button);
+    void handButton(bool right);
+    void showRefusal(const SettingsForm::Refusal &refusal);
+
+    // The operator tab.
+    void openOperators();
+    void setOperatorPanelEnabled(bool enabled);
+    void showOperatorRecord();
+    int currentOperatorCode() const;
+
+    StationContext &m_context;
+    SettingsScreenDevices m_devices;
+    SettingsForm m_form;
+
+    QTabWidget *m_tabs = nullptr;
+    QStackedWidget *m_basePages = nullptr;
+    QComboBox *m_weekday = nullptr;
+    QListWidget *m_hours = nullptr;
+    QWidget *m_outroPanel = nullptr;
+    QLineEdit *m_scaleResult = nullptr;
+    QTabWidget *m_integracao = nullptr;
+    QWidget *m_integracaoProducao = nullptr;
+    QWidget *m_integracaoPerdas = nullptr;
+
+    ScaleReader *m_scale = nullptr;
+    std::unique_ptr<FingerprintEnrolment> m_enrolment;
+    std::unique_ptr<OperatorList> m_operators;
+    std::unique_ptr<OperatorRecord> m_record;
+    QStandardItemModel *m_operatorModel = nullptr;
+    QTableView *m_operatorGrid = nullptr;
+    QWidget *m_operatorPanel = nullptr;
+    QLineEdit *m_operatorName = nullptr;
+    QCheckBox *m_operatorEnabled = nullptr;
+    QPushButton *m_rightHand = nullptr;
+    QPushButton *m_leftHand = nullptr;
+};
+
+} // namespace balvora

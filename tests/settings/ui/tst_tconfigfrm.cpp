@@ -1,0 +1,411 @@
+// "Configurações Gerais" driven through its named controls: loading the configuration file,
+// saving only what changed, refusing bad entries and an unwritable file without losing them, the
+// schedule page, the tare panel, the remote check of "Integração", the scale test against the
+// simulator on a PTY and enrolment on libfprint's virtual reader.
+#include "data/tdm1.h"
+#include "devices/fingerprintfixture.h"
+#include "devices/indicatorlibrary.h"
+#include "settings/ui/tconfigfrm.h"
+#include "shell/profilefile.h"
+#include "shell/textutils.h"
+#include "support/scalepty.h"
+#include "support/screencontrols.h"
+#include "support/waitfor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace balvora;
+using namespace balvora::test;
+
+namespace {
+
+struct Station : FingerprintStation
+{
+    TDM1 dm{dir.path()};
+    StationContext context{dir.path(), dialogs, log, config, dm};
+    IndicatorLibrary indicator{IndicatorLibrary::defaultFileName()};
+
+    bool openLocal()
+    {
+        QString error;
+        dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(dir.path()));
+        if (!dm.UniConnection_Local.open())
+            return false;
+        QSqlDatabase db = dm.UniConnection_Local.database();
+        return LocalSchema::ensure(db, &error);
+    }
+
+    QPointer<TConfigFrm> open(FingerprintEngineFactory fingerprints = {})
+    {
+        auto *w = new TConfigFrm(context, SettingsScreenDevices{std::move(fingerprints), indicator});
+        w->show();
+        return w;
+    }
+
+    QByteArray bytes() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+QLineEdit *edit(QWidget *w, const char *name) { return child<QLineEdit>(w, name); }
+
+void setText(QWidget *w, const char *name, const QString &text)
+{
+    QLineEdit *e = edit(w, name);
+    e->selectAll();
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+class TestConfigFrm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsTheFile()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QVERIFY(s.config.writeString("MAQUINA", "CENTRO_CUSTO2", "3102"));
+        QVERIFY(s.config.writeString("BALANCA", "PortName", "COM4"));
+        QVERIFY(s.config.writeInteger("MAQUINA", "TARA", 4));
+        QPointer<TConfigFrm> w = s.open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Configurações Gerais"));
+        auto *tabs = child<QTabWidget>(w, "sPageControl1");
+        QCOMPARE(tabs->count(), 8);
+        QCOMPARE(tabs->tabText(0), QStringLiteral(" Base de Dados "));
+        QCOMPARE(tabs->tabText(6), QStringLiteral("Integração"));
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(edit(w, "sEdit3")->text(), "3");
+        QCOMPARE(edit(w, "sEdit12")->text(), "3102");
+        QCOMPARE(edit(w, "sCurrencyEdit1")->text(), "5,00");
+        QCOMPARE(child<QComboBox>(w, "sComboBox1")->currentText(), "COM4");
+        QVERIFY(child<QRadioButton>(w, "sRadioGroup6_Outro")->isChecked());
+        QVERIFY(!child<QWidget>(w, "sPanel4")->isHidden());
+        // Secrets are masked: the settings password and the connection texts' passwords.
+        QCOMPARE(edit(w, "sEdit10")->echoMode(), QLineEdit::Password);
+        QCOMPARE(edit(w, "sEdit10")->text(), "60718");
+        QVERIFY(edit(w, "sEdit1")->text().endsWith("Password=********"));
+        QVERIFY(!edit(w, "sEdit11")->text().contains("8207916"));
+        QVERIFY(!child<QCheckBox>(w, "sCheckBox2")->isEnabled());
+        QVERIFY(child<QCheckBox>(w, "sCheckBox7")->isHidden());
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    // A changed ID_MAQUINA is written, and only it: every other line of the file stays.
+    void savesOnlyWhatChanged()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        const QByteArray before = s.bytes();
+        setText(w, "sEdit4", "K7");
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn1"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("Deseja Salvar as Configurações?"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        QByteArray expected = before;
+        expected.replace("ID_MAQUINA=ZQ", "ID_MAQUINA=K7");
+        QCOMPARE(s.bytes(), expected);
+        // What the weighing screens read at their next weighing.
+        QCOMPARE(s.config.readString("MAQUINA", "ID_MAQUINA", {}), "K7");
+    }
+
+    void salvarAnsweredNaoClosesWithoutWriting()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        const QByteArray before = s.bytes();
+        setText(w, "sEdit4", "K7");
+        s.dialogs.answer({false});
+        QVERIFY(click(w, "sBitBtn1"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        QCOMPARE(s.bytes(), before);
+    }
+
+    // A bad "Nº Leitura" used to stop the save half-way and close the window: now nothing is
+    // written, the message names the field and the window stays with the entries.
+    void badEntryKeepsTheWindow()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        const QByteArray before = s.bytes();
+        setText(w, "sEdit4", "K7");
+        setText(w, "sEdit3", "tres");
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn1"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(s.dialogs.texts().last().contains("\"Nº Leitura:\""));
+        QCOMPARE(s.dialogs.shown().last().kind, QChar(u'E'));
+        QCOMPARE(child<QTabWidget>(w, "sPageControl1")->currentIndex(), int(TConfigFrm::TabBalanca));
+        QCOMPARE(s.bytes(), before);
+        QCOMPARE(edit(w, "sEdit4")->text(), "K7");
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    void unwritableFileKeepsTheWindow()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        setText(w, "sEdit4", "K7");
+        QVERIFY(QFile::remove(s.path()));
+        QVERIFY(QDir().mkdir(s.path()));
+        s.dialogs.clear();
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn1"));
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY2(s.dialogs.texts().last().contains(s.path()), qPrintable(s.dialogs.texts().join(" | ")));
+        QCOMPARE(edit(w, "sEdit4")->text(), "K7");
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    void cancelarReloads()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        setText(w, "sEdit4", "K7");
+        s.dialogs.answer({false});
+        QVERIFY(click(w, "sBitBtn2"));
+        QCOMPARE(edit(w, "sEdit4")->text(), "K7");
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn2"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("Deseja Cancelar as Configurações?"));
+        QCOMPARE(edit(w, "sEdit4")->text(), "ZQ");
+        QVERIFY(w->isVisible());
+        QVERIFY(click(w, "sBitBtn3"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    void corteHidesAndUnticksOutro()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QVERIFY(s.config.writeInteger("MAQUINA", "TARA", 4));
+        QVERIFY(s.config.writeBool("MAQUINA_TARA_OUTRO", "CAIXA", true));
+        QPointer<TConfigFrm> w = s.open();
+        QVERIFY(child<QCheckBox>(w, "sCheckBox3")->isChecked());
+        QVERIFY(click(w, "sRadioGroup6_Corte"));
+        QVERIFY(child<QWidget>(w, "sPanel4")->isHidden());
+        QVERIFY(!child<QCheckBox>(w, "sCheckBox3")->isChecked());
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn1"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        QCOMPARE(s.config.readString("MAQUINA_TARA_OUTRO", "CAIXA", {}), "0");
+        QCOMPARE(s.config.readString("MAQUINA", "TARA", {}), "3");
+    }
+
+    // "Atualizar Tabelas" with the folder as saved: a missing folder is told, an empty one does
+    // nothing, "Não" does nothing, "Sim" runs the scripts, tells the success and closes.
+    void atualizarTabelas()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        const QString folder = s.dir.filePath("scripts") + QLatin1Char('/');
+        QVERIFY(s.config.writeString("BANCO_DADOS", "Caminho_Script", folder));
+        QPointer<TConfigFrm> w = s.open();
+        QVERIFY(click(w, "sBitBtn5"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
+                                                          "Favor verificar as configurações e tente novamente."));
+        QVERIFY(QDir().mkpath(folder));
+        s.dialogs.clear();
+        QVERIFY(click(w, "sBitBtn5"));
+        QVERIFY(s.dialogs.shown().isEmpty());
+        QFile script(folder + "01.sql");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("create table novo_t (id integer); insert into novo_t values (7);");
+        script.close();
+        s.dialogs.answer({false});
+        QVERIFY(click(w, "sBitBtn5"));
+        QVERIFY(QFile::exists(folder + "01.sql"));
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn5"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("O banco de dados foi atualizado com sucesso!"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        QSqlQuery q(s.dm.UniConnection_Local.database());
+        QVERIFY(q.exec("select id from novo_t") && q.next());
+        QCOMPARE(q.value(0).toInt(), 7);
+        QCOMPARE(QDir(folder + "movido").entryList(QDir::Files).size(), 1);
+    }
+
+    void schedulePage()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QVERIFY(s.config.writeBool("Quarta", "05:00", true));
+        QPointer<TConfigFrm> w = s.open();
+        auto *pages = child<QStackedWidget>(w, "sPageControl2");
+        QVERIFY(click(w, "sBitBtn8"));
+        QCOMPARE(pages->currentIndex(), 1);
+        auto *day = child<QComboBox>(w, "sComboBox3");
+        auto *hours = child<QListWidget>(w, "sCheckListBox1");
+        QCOMPARE(day->currentIndex(), -1);
+        QCOMPARE(hours->count(), 24);
+        QVERIFY(click(w, "sBitBtn10"));   // no weekday chosen: told, nothing written
+        QVERIFY(s.dialogs.texts().last().contains("dia da semana"));
+        day->setCurrentIndex(3);          // Quarta
+        QCOMPARE(hours->item(5)->checkState(), Qt::Checked);
+        QCOMPARE(hours->item(6)->checkState(), Qt::Unchecked);
+        hours->item(22)->setCheckState(Qt::Checked);
+        QVERIFY(click(w, "sBitBtn10"));
+        QCOMPARE(s.config.readString("Quarta", "22:00", {}), "1");
+        QCOMPARE(s.config.readString("Quinta", "22:00", {}), "0");
+        day->setCurrentIndex(4);
+        QCOMPARE(hours->item(22)->checkState(), Qt::Unchecked);
+        QVERIFY(click(w, "sBitBtn9"));
+        QCOMPARE(pages->currentIndex(), 0);
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    void integrationTab()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        auto *tabs = child<QTabWidget>(w, "sPageControl1");
+        // Off line: the message and back to the first tab.
+        tabs->setCurrentIndex(TConfigFrm::TabIntegracao);
+        QCOMPARE(s.dialogs.texts().last(), TConfigFrm::remoteOfflineMessage());
+        QCOMPARE(tabs->currentIndex(), 0);
+        // On line: the tab stays, with its two sub-tabs ready for the resend panels.
+        s.dm.UniConnection_Remoto.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/erp.db").arg(s.dir.path()));
+        QVERIFY(s.dm.UniConnection_Remoto.open());
+        s.dialogs.clear();
+        tabs->setCurrentIndex(TConfigFrm::TabIntegracao);
+        QCOMPARE(tabs->currentIndex(), int(TConfigFrm::TabIntegracao));
+        QVERIFY(s.dialogs.shown().isEmpty());
+        QWidget *producao = w->integrationPage(ResendTable::Producao);
+        QWidget *perdas = w->integrationPage(ResendTable::Perdas);
+        QCOMPARE(producao->objectName(), "integracaoProducao");
+        QCOMPARE(perdas->objectName(), "integracaoPerdas");
+        QVERIFY(qobject_cast<QVBoxLayout *>(producao->layout()));
+        QVERIFY(qobject_cast<QVBoxLayout *>(perdas->layout()));
+        auto *inner = child<QTabWidget>(w, "sPageControl3");
+        QCOMPARE(inner->tabText(0), QStringLiteral(" Produção "));
+        QCOMPARE(inner->tabText(1), QStringLiteral(" Perdas "));
+        // The filter takes the fields as they stand, saved or not.
+        setText(w, "sEdit8", "02");
+        setText(w, "sEdit4", "K7");
+        const ResendFilter filter = w->unsavedResendFilter();
+        QCOMPARE(filter.filial, "02");
+        QCOMPARE(filter.idMaquina, "K7");
+        QCOMPARE(filter.centro1, "3101");
+        QCOMPARE(filter.centro2, "0");
+        QCOMPARE(filter.centro3, "0");
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    // "Checar Balança" with the screen's values against the scale simulator on a PTY.
+    void scaleTest()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        ScalePty pty;
+        QVERIFY2(pty.start(), qPrintable(pty.error()));
+        QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+        QVERIFY(s.config.writeString("BALANCA", "PortName", pty.stationEnd()));
+        QPointer<TConfigFrm> w = s.open();
+        QCOMPARE(child<QComboBox>(w, "sComboBox1")->currentText(), pty.stationEnd());
+        // Unsaved values count: the precision chosen on the screen, two readings.
+        QVERIFY(click(w, "sRadioGroup4_DISPLAY x 0.1"));
+        setText(w, "sEdit3", "2");
+        QVERIFY(click(w, "sButton1"));
+        QCOMPARE(edit(w, "sCurrencyEdit6")->text(), "125");
+        QVERIFY2(s.dialogs.shown().isEmpty(), qPrintable(s.dialogs.texts().join(" | ")));
+
+        // A cycle count the station would refuse reads nothing.
+        setText(w, "sEdit3", "x");
+        QVERIFY(click(w, "sButton1"));
+        QVERIFY(edit(w, "sCurrencyEdit6")->text().isEmpty());
+        QVERIFY(s.dialogs.texts().last().contains("Nº Leitura:"));
+
+        // A port that does not open.
+        s.dialogs.clear();
+        setText(w, "sEdit3", "1");
+        child<QComboBox>(w, "sComboBox1")->setCurrentText("COM9");
+        child<QComboBox>(w, "sComboBox1")->setCurrentIndex(8);
+        QVERIFY(click(w, "sButton1"));
+        QCOMPARE(s.dialogs.texts(), QStringList{"Porta não identificada.\n\rVerifique as configurações da balança!"});
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    // The operator tab: insert and post a new operator, then edit it and enrol the right hand on
+    // the virtual reader; the template reaches the database when the record is posted.
+    void operatorsAndEnrolment()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        s.useReader(QStringLiteral("reader.sock"));
+        QPointer<TConfigFrm> w = s.open(FprintEngine::factory());
+        auto *grid = child<QTableView>(w, "sDBGrid1");
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(!child<QWidget>(w, "sPanel2")->isEnabled());
+
+        QVERIFY(click(w, "sDBNavigator1_Insert"));
+        QVERIFY(child<QWidget>(w, "sPanel2")->isEnabled());
+        setText(w, "DBEdit1", "Gabi");
+        // While inserting, a hand button only tells that the record must be edited.
+        QVERIFY(click(w, "sBitBtn6"));
+        QVERIFY(s.dialogs.texts().last().startsWith("A impressão digital só pode ser cadastrada"));
+        QVERIFY(click(w, "sDBNavigator1_Post"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), "Gabi");
+        QVERIFY(!child<QWidget>(w, "sPanel2")->isEnabled());
+
+        QVERIFY(click(w, "sDBNavigator1_Edit"));
+        QStringList scans;
+        for (int i = 0; i < 5; ++i)
+            scans << QStringLiteral("SCAN gabi-right");
+        s.reader->send(scans);
+        QVERIFY(click(w, "sBitBtn6"));
+        s.reader->finish();
+        QVERIFY(!child<QAbstractButton>(w, "sBitBtn6")->isEnabled());
+        QVERIFY(child<QAbstractButton>(w, "sBitBtn7")->isEnabled());
+        QSqlQuery q(s.dm.UniConnection_Local.database());
+        QVERIFY(q.exec("select TEXTENCODEFIR from usuario") && q.next());
+        QVERIFY(q.value(0).isNull());   // pending until posted
+        QVERIFY(click(w, "sDBNavigator1_Post"));
+        QVERIFY(q.exec("select TEXTENCODEFIR, USERID, COD_USUARIO from usuario") && q.next());
+        QVERIFY(!q.value(0).toString().isEmpty());
+        QCOMPARE(q.value(1).toString(), q.value(2).toString());
+
+        // Removal asks first.
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sDBNavigator1_Delete"));
+        QVERIFY(s.dialogs.texts().last().contains("Gabi"));
+        QCOMPARE(grid->model()->rowCount(), 0);
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+};
+
+QTEST_MAIN(TestConfigFrm)
+#include "tst_tconfigfrm.moc"
