@@ -9,6 +9,7 @@
 #include "data/tdm1.h"
 #include "settings/operatorremoval.h"
 #include "settings/updatescripts.h"
+#include "settings/ui/resendpanel.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 #include "shell/textutils.h"
@@ -452,12 +453,17 @@ QWidget *TConfigFrm::buildIntegracao()
     m_integracao->setObjectName(QStringLiteral("sPageControl3"));
     m_integracao->setFont(m_tabs->font());
     m_integracao->setStyleSheet(m_tabs->styleSheet());
-    m_integracaoProducao = new QWidget;
-    m_integracaoProducao->setObjectName(QStringLiteral("integracaoProducao"));
-    new QVBoxLayout(m_integracaoProducao);
-    m_integracaoPerdas = new QWidget;
-    m_integracaoPerdas->setObjectName(QStringLiteral("integracaoPerdas"));
-    new QVBoxLayout(m_integracaoPerdas);
+    // Each sub-tab lists and sends by the fields as they stand, so a supervisor can resend for
+    // another identifier or cost centre without saving it first.
+    const auto page = [this](ResendTable table, const QString &name) {
+        auto *widget = new QWidget;
+        widget->setObjectName(name);
+        auto *layout = new QVBoxLayout(widget);
+        layout->addWidget(new ResendPanel(table, m_context, [this] { return unsavedResendFilter(); }, widget));
+        return widget;
+    };
+    m_integracaoProducao = page(ResendTable::Producao, QStringLiteral("integracaoProducao"));
+    m_integracaoPerdas = page(ResendTable::Perdas, QStringLiteral("integracaoPerdas"));
     m_integracao->addTab(m_integracaoProducao, QStringLiteral(" Produção "));
     m_integracao->addTab(m_integracaoPerdas, QStringLiteral(" Perdas "));
     l->addWidget(m_integracao);

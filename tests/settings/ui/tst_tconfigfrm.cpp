@@ -2,6 +2,9 @@
 // saving only what changed, refusing bad entries and an unwritable file without losing them, the
 // schedule page, the tare panel, the remote check of "Integração", the scale test against the
 // simulator on a PTY and enrolment on libfprint's virtual reader.
+#include "data/pesagemtable.h"
+#include "data/rowfactory.h"
+#include "data/tablelayout.h"
 #include "data/tdm1.h"
 #include "devices/fingerprintfixture.h"
 #include "devices/indicatorlibrary.h"
@@ -293,7 +296,7 @@ private Q_SLOTS:
         tabs->setCurrentIndex(TConfigFrm::TabIntegracao);
         QCOMPARE(s.dialogs.texts().last(), TConfigFrm::remoteOfflineMessage());
         QCOMPARE(tabs->currentIndex(), 0);
-        // On line: the tab stays, with its two sub-tabs ready for the resend panels.
+        // On line: the tab stays, with its two sub-tabs and their resend panels.
         s.dm.UniConnection_Remoto.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/erp.db").arg(s.dir.path()));
         QVERIFY(s.dm.UniConnection_Remoto.open());
         s.dialogs.clear();
@@ -318,6 +321,17 @@ private Q_SLOTS:
         QCOMPARE(filter.centro1, "3101");
         QCOMPARE(filter.centro2, "0");
         QCOMPARE(filter.centro3, "0");
+        // Each sub-tab's panel lists by those unsaved fields.
+        for (const QString idMaquina : {"K7", "Z9"}) {
+            PesagemTable(s.dm.UniConnection_Local.database())
+                .insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", idMaquina + "00001"}, {"FILIAL", "02"},
+                                                       {"ID_MAQUINA", idMaquina}, {"CCUSTO", "3101"}, {"STATUS_BD", 0}}));
+        }
+        QVERIFY(click(w, "sButton5"));
+        auto *grid = child<QTableView>(producao, "sDBGrid2");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("K700001"));
+        QVERIFY(child<QTableView>(perdas, "sDBGrid3"));
         w->close();
         QVERIFY(waitFor([&] { return w.isNull(); }));
     }
