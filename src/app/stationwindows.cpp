@@ -3,6 +3,9 @@
 #include "devices/fprintengine.h"
 #include "devices/indicatorlibrary.h"
 #include "production/ui/tapontamentofrm.h"
+#include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tsolicitservicosfrm.h"
+#include "records/ui/ttransferenciafrm.h"
 #include "shell/ui/tprincipalfrm.h"
 
 #include <memory>
@@ -19,6 +22,22 @@ void registerStationWindows(TPrincipalFrm &menu)
     // closes with the screen.
     menu.setServiceWindow(TPrincipalFrm::Producao, [indicator](StationContext &context) -> QWidget * {
         auto *window = new TApontamentoFrm(context, ProductionScreenDevices{FprintEngine::factory(), *indicator});
+        window->showFullScreenWindow();
+        return window;
+    });
+
+    menu.setServiceWindow(TPrincipalFrm::Transferencia, [](StationContext &context) -> QWidget * {
+        auto *window = new TTransferenciaFrm(context, FprintEngine::factory());
+        window->showFullScreenWindow();
+        return window;
+    });
+    menu.setServiceWindow(TPrincipalFrm::HorasImprodutivas, [](StationContext &context) -> QWidget * {
+        auto *window = new THorasImprodFrm(context, FprintEngine::factory());
+        window->showFullScreenWindow();
+        return window;
+    });
+    menu.setServiceWindow(TPrincipalFrm::SolicitacaoServicos, [](StationContext &context) -> QWidget * {
+        auto *window = new TSolicitServicosFrm(context, FprintEngine::factory());
         window->showFullScreenWindow();
         return window;
     });

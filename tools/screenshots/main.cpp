@@ -1,7 +1,7 @@
 // Renders the station's real windows into PNG files for the documentation:
 //   balvora-screenshots OUTPUT_FOLDER [PANEL]
-// Each window is built on a throwaway station folder (the production screen on one filled with
-// the demo plant) and drawn on Qt's offscreen platform with one screen of the panel's size, so
+// Each window is built on a throwaway station folder (the production and record screens on one
+// filled with the demo plant) and drawn on Qt's offscreen platform with one screen of the panel's size, so
 // the touch kit sizes it as a terminal of that panel does. Without PANEL the pictures are made
 // for 1024x768 and 1920x1080, each in a process of its own; file names end in the panel's size.
 #include "offscreenpanel.h"
@@ -12,6 +12,9 @@
 #include "demoplant.h"
 #include "devices/indicatorlibrary.h"
 #include "production/ui/tapontamentofrm.h"
+#include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tsolicitservicosfrm.h"
+#include "records/ui/ttransferenciafrm.h"
 #include "data/dataerror.h"
 #include "shell/auditlog.h"
 #include "shell/messagelayout.h"
@@ -23,7 +26,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
@@ -58,48 +63,63 @@ void press(QWidget &screen, const char *button)
     QCoreApplication::processEvents();
 }
 
-// Each page of "Apontamento de Produção", walked as an operator walks it on the demo plant: an
-// extrusion station (Extrusão tare) with the ERP and the local database in SQLite files.
-bool productionPages(const QDir &out)
+// A throwaway station folder on the demo plant: the ERP and the local database in SQLite files,
+// operators confirmed without the reader.
+struct DemoStation
 {
     QTemporaryDir station;
     SilentDialogs dialogs;
-    AuditLog log(station.path(), dialogs);
-    StationConfig config(station.path(), dialogs, log);
-    config.CreateIniFile();
-    config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
-    config.writeInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 1);
-    TDM1 dm(station.path());
-    const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("erp.db")));
-    dm.UniConnection_Remoto.setConnectionText(erpText);
-    dm.UniConnection_Teste_Banco.setConnectionText(erpText);
-    dm.UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("station.db"))));
-    if (!dm.UniConnection_Remoto.open() || !dm.UniConnection_Local.open()) {
-        QTextStream(stderr) << "demo databases do not open\n";
-        return false;
-    }
-    try {
-        QSqlDatabase erp = dm.UniConnection_Remoto.database();
-        QSqlDatabase local = dm.UniConnection_Local.database();
-        QString error;
-        if (!LocalSchema::ensure(local, &error)) {
-            QTextStream(stderr) << error << '\n';
-            return false;
-        }
-        demo::createErpSchema(erp);
-        demo::fillErp(erp, QDate::currentDate());
-        demo::fillOperators(local, QDateTime::currentDateTime());
-        if (!ErpSync::allOk(ErpSync(erp, local).refresh())) {
-            QTextStream(stderr) << "local copies of the ERP views not filled\n";
-            return false;
-        }
-    } catch (const DataError &e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return false;
-    }
+    AuditLog log{station.path(), dialogs};
+    StationConfig config{station.path(), dialogs, log};
+    TDM1 dm{station.path()};
     StationContext context{station.path(), dialogs, log, config, dm};
-    IndicatorLibrary indicator(station.filePath(QStringLiteral("no-indicator-library")));
+
+    bool prepare()
+    {
+        config.CreateIniFile();
+        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
+        const QString erpText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("erp.db")));
+        dm.UniConnection_Remoto.setConnectionText(erpText);
+        dm.UniConnection_Teste_Banco.setConnectionText(erpText);
+        dm.UniConnection_Local.setConnectionText(
+            QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(station.filePath(QStringLiteral("station.db"))));
+        if (!dm.UniConnection_Remoto.open() || !dm.UniConnection_Local.open()) {
+            QTextStream(stderr) << "demo databases do not open\n";
+            return false;
+        }
+        try {
+            QSqlDatabase erp = dm.UniConnection_Remoto.database();
+            QSqlDatabase local = dm.UniConnection_Local.database();
+            QString error;
+            if (!LocalSchema::ensure(local, &error)) {
+                QTextStream(stderr) << error << '\n';
+                return false;
+            }
+            demo::createErpSchema(erp);
+            demo::fillErp(erp, QDate::currentDate());
+            demo::fillOperators(local, QDateTime::currentDateTime());
+            if (!ErpSync::allOk(ErpSync(erp, local).refresh())) {
+                QTextStream(stderr) << "local copies of the ERP views not filled\n";
+                return false;
+            }
+        } catch (const DataError &e) {
+            QTextStream(stderr) << e.message() << '\n';
+            return false;
+        }
+        return true;
+    }
+};
+
+// Each page of "Apontamento de Produção", walked as an operator walks it on the demo plant: an
+// extrusion station (Extrusão tare).
+bool productionPages(const QDir &out)
+{
+    DemoStation demo;
+    if (!demo.prepare())
+        return false;
+    demo.config.writeInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 1);
+    StationContext &context = demo.context;
+    IndicatorLibrary indicator(demo.station.filePath(QStringLiteral("no-indicator-library")));
     bool ok = true;
     {
         TApontamentoFrm screen(context, ProductionScreenDevices{{}, indicator});
@@ -126,6 +146,79 @@ bool productionPages(const QDir &out)
             trb->setText(QStringLiteral("12345"));
         }
         ok &= save(screen, out, QStringLiteral("production-7-weighing-keypad"));
+        screen.hide();
+    }
+    return ok;
+}
+
+// A touch on the line of a check list whose column `column` reads `text`.
+void tickLine(QWidget &screen, const char *list, int column, const QString &text)
+{
+    auto *view = screen.findChild<QTableView *>(QLatin1String(list));
+    for (int row = 0; view && row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, column).data().toString() == text) {
+            view->setCurrentIndex(view->model()->index(row, 0));
+            emit view->clicked(view->model()->index(row, 0));
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+// The pages of "Transferência de Produto", "Horas Improdutivas" and "Solicitação de Serviços" on
+// the demo plant, each with the choices of a record about to be confirmed.
+bool recordPages(const QDir &out)
+{
+    DemoStation demo;
+    if (!demo.prepare())
+        return false;
+    bool ok = true;
+    {
+        TTransferenciaFrm screen(demo.context, {});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("records-transfer-1-operator"));
+        press(screen, "sBitBtn1");
+        if (auto *label = screen.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
+            label->setText(QStringLiteral("ZQ0000042"));
+        if (auto *centre = screen.findChild<QComboBox *>(QStringLiteral("sDBLookupComboBox1")))
+            centre->setCurrentIndex(centre->findText(QStringLiteral("3601 - CORTE E COSTURA")));
+        if (auto *store = screen.findChild<QComboBox *>(QStringLiteral("sDBLookupComboBox2")))
+            store->setCurrentIndex(store->findText(QStringLiteral("PRODUTO ACABADO")));
+        ok &= save(screen, out, QStringLiteral("records-transfer-2-transfer"));
+        screen.hide();
+    }
+    {
+        THorasImprodFrm screen(demo.context, {});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("records-hours-1-operator"));
+        press(screen, "sBitBtn1");
+        ok &= save(screen, out, QStringLiteral("records-hours-2-period"));
+        press(screen, "sBitBtn4");
+        ok &= save(screen, out, QStringLiteral("records-hours-3-reason"));
+        press(screen, "sBitBtn6");
+        tickLine(screen, "sListView1", 1, QStringLiteral("EXT001"));
+        tickLine(screen, "sListView1", 1, QStringLiteral("EXT002"));
+        ok &= save(screen, out, QStringLiteral("records-hours-4-resource"));
+        screen.hide();
+    }
+    {
+        TSolicitServicosFrm screen(demo.context, {});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("records-requests-1-operator"));
+        press(screen, "sBitBtn1");
+        press(screen, "sRadioGroup1_Corretiva");
+        ok &= save(screen, out, QStringLiteral("records-requests-2-request"));
+        press(screen, "sBitBtn4");
+        ok &= save(screen, out, QStringLiteral("records-requests-3-area"));
+        press(screen, "sBitBtn6");
+        ok &= save(screen, out, QStringLiteral("records-requests-4-asset"));
+        press(screen, "sBitBtn8");
+        ok &= save(screen, out, QStringLiteral("records-requests-5-service"));
+        press(screen, "sBitBtn10");
+        tickLine(screen, "sListView1", 2, QStringLiteral("000001"));
+        ok &= save(screen, out, QStringLiteral("records-requests-6-task"));
         screen.hide();
     }
     return ok;
@@ -203,5 +296,6 @@ int main(int argc, char *argv[])
     }
 
     ok &= productionPages(out);
+    ok &= recordPages(out);
     return ok ? 0 : 1;
 }

@@ -12,7 +12,7 @@
 #include "devices/scalesettings.h"
 #include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
-#include "production/ui/queryrowsmodel.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
@@ -21,7 +21,9 @@
 #include "shell/ui/kit/choicegroup.h"
 #include "shell/ui/kit/connectionindicator.h"
 #include "shell/ui/kit/listpage.h"
+#include "shell/ui/kit/operatorpage.h"
 #include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/screenlists.h"
 #include "shell/ui/kit/sidepanel.h"
 #include "shell/ui/kit/statusline.h"
 #include "shell/ui/kit/topbar.h"
@@ -55,7 +57,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -83,20 +84,6 @@ enum Sector { SectorExtrusao, SectorTecelagem, SectorCorte, SectorOutro };
 template <typename T> T *child(QWidget *screen, const char *name)
 {
     return screen->findChild<T *>(QLatin1String(name));
-}
-
-// The platform's default report of a failed statement: the program's plain box with the error.
-// `error` is already the operator's text (OperatorList); a DataError carries the technical
-// account for the log and the operator's text apart.
-void reportStatementFailure(Dialogs &dialogs, const QString &error)
-{
-    dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error, SystemIcon::Error);
-}
-
-void reportStatementFailure(Dialogs &dialogs, const DataError &error)
-{
-    qCWarning(lcApontamento).noquote() << error.message();
-    reportStatementFailure(dialogs, error.operatorText());
 }
 
 bool isEnterKey(const QKeyEvent *key)
@@ -154,10 +141,7 @@ QString TApontamentoFrm::offlineSupportMessage(bool fromTarePage)
 
 void TApontamentoFrm::showFullScreenWindow()
 {
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
-    move(screen.topLeft());
-    resize(screen.size());
-    show();
+    showOverWholeScreen(this);
 }
 
 void TApontamentoFrm::showPage(Page page)
@@ -204,15 +188,13 @@ void TApontamentoFrm::buildPages()
     outer->addLayout(body, 1);
 
     // 0 Operador
-    m_operatorModel = new QStandardItemModel(0, 1, this);
-    m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Operador")});
-    m_gridOperators = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0);
-    connect(m_gridOperators->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_operators->setCurrentIndex(current.row()); });
-    addListPage(QStringLiteral("Operador"), QStringLiteral("Selecione Operador:"), m_gridOperators, QStringLiteral("sDBNavigator1"),
-                "sBitBtn1", "sBitBtn2", QStringLiteral("   Sair"));
-    connect(child<QPushButton>(this, "sBitBtn1"), &QPushButton::clicked, this, &TApontamentoFrm::operatorProximo);
-    connect(child<QPushButton>(this, "sBitBtn2"), &QPushButton::clicked, this, &QWidget::close);
+    m_operatorPage = new OperatorPage(*m_operators, m_context.dialogs,
+                                      {QStringLiteral("sDBGrid1"), QStringLiteral("sDBNavigator1"), QStringLiteral("sBitBtn1"),
+                                       QStringLiteral("sBitBtn2")},
+                                      m_pages);
+    m_pages->addPage(m_operatorPage, QStringLiteral("Operador"));
+    connect(m_operatorPage->nextButton(), &QPushButton::clicked, this, &TApontamentoFrm::operatorProximo);
+    connect(m_operatorPage->exitButton(), &QPushButton::clicked, this, &QWidget::close);
 
     // 1 Centro de Custo
     m_costCentres = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
@@ -485,7 +467,7 @@ void TApontamentoFrm::FormCreate()
     // The page sets' tabs are never shown: QStackedWidget has none. Without an engine the
     // screen stays on its operator page with an empty list, as the error already told.
     if (m_confirmation->createForScreen())
-        openOperators(false);
+        m_operatorPage->open(false);
     m_data->create();
 
     ProductionRecording::Wait pause = m_devices.pause;
@@ -505,62 +487,12 @@ void TApontamentoFrm::FormCreate()
 
 void TApontamentoFrm::showConnection(bool connected)
 {
-    m_connection->setState(connected, ScreenDataState::indicatorText(connected), ScreenDataState::indicatorColor(connected));
+    m_connection->showState(connected);
 }
 
 bool TApontamentoFrm::openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read)
 {
-    try {
-        QSqlQuery query = m_data->readErp(read);
-        model->load(query);
-    } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e);
-        return false;
-    }
-    if (model->count() > 0)
-        grid->setCurrentIndex(model->index(0, 0));
-    return true;
-}
-
-bool TApontamentoFrm::openOperators(bool keepCurrent)
-{
-    // Reopening the list must not hand the weighing to whoever is listed first.
-    const OperatorRow *before = keepCurrent ? m_operators->current() : nullptr;
-    const bool keep = before != nullptr;
-    const int chosen = keep ? before->codUsuario : 0;
-    QString error;
-    const bool opened = m_operators->open(&error);
-    m_operatorModel->removeRows(0, m_operatorModel->rowCount());
-    for (const OperatorRow &row : m_operators->rows())
-        m_operatorModel->appendRow(new QStandardItem(row.nome));
-    if (!opened) {
-        reportStatementFailure(m_context.dialogs, error);
-        return false;
-    }
-    int row = m_operators->count() > 0 ? 0 : -1;
-    for (int i = 0; keep && i < m_operators->count(); ++i) {
-        if (m_operators->row(i).codUsuario == chosen) {
-            row = i;
-            break;
-        }
-    }
-    if (row >= 0)
-        m_gridOperators->setCurrentIndex(m_operatorModel->index(row, 0));
-    return true;
-}
-
-const QSqlRecord *TApontamentoFrm::currentRecord(QTableView *grid, QueryRowsModel *model) const
-{
-    const QModelIndex index = grid->currentIndex();
-    if (!index.isValid() || index.row() >= model->count())
-        return nullptr;
-    return &model->record(index.row());
-}
-
-QString TApontamentoFrm::currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const
-{
-    const QSqlRecord *record = currentRecord(grid, model);
-    return record ? record->value(column).toString() : QString();
+    return ScreenLists::open(*m_data, m_context.dialogs, model, grid, read);
 }
 
 double TApontamentoFrm::quantityOf(QLineEdit *field) const
@@ -592,8 +524,7 @@ void TApontamentoFrm::operatorProximo()
     // Impressao_Digital is read by the confirmation itself; a refusal has told the operator why.
     if (!m_confirmation->proximo())
         return;
-    if (m_operators->currentIndex() >= 0)
-        m_gridOperators->setCurrentIndex(m_operatorModel->index(m_operators->currentIndex(), 0));
+    m_operatorPage->showCurrent();
 
     m_data->rebind();
     if (!openList(m_costCentres, m_gridCostCentres,
@@ -610,7 +541,7 @@ void TApontamentoFrm::costCentreProximo()
     m_filial = config.readString(maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
     const bool topSelect = config.readBool(maquina, QStringLiteral("TOP_SELECT_APONTAMENTO"), true);
 
-    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    const QString ccusto = ScreenLists::currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
     m_productHeader->setText(ProductHeader + QLatin1Char(' ') + ccusto.trimmed());
     if (!openList(m_orders, m_gridOrders, [&](const QSqlDatabase &db) {
             return erp::orderList(db, statements::OrderList::Production, topSelect, m_filial, ccusto);
@@ -623,11 +554,11 @@ void TApontamentoFrm::productProximo()
 {
     // A fully weighed order cannot be chosen: the page stays. With no order in the list the
     // check reads a quantity of 0, already reached, and says so.
-    const bool hasOrder = currentRecord(m_gridOrders, m_orders) != nullptr;
+    const bool hasOrder = ScreenLists::currentRecord(m_gridOrders, m_orders) != nullptr;
     const std::optional<OrderValues> order = hasOrder ? currentOrderValues() : std::optional<OrderValues>(OrderValues{});
     if (!order || !m_recording->Consulta_Pesagem(*order))
         return;
-    const QString c2cc = currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
+    const QString c2cc = ScreenLists::currentText(m_gridOrders, m_orders, QStringLiteral("C2_CC"));
     if (!openList(m_resources, m_gridResources, [&](const QSqlDatabase &db) { return erp::resources(db, c2cc); }))
         return;
     showPage(PageRecurso);
@@ -636,7 +567,7 @@ void TApontamentoFrm::productProximo()
 void TApontamentoFrm::productAnterior()
 {
     showPage(PageCentroCusto);
-    openOperators(true);
+    m_operatorPage->open(true);
 }
 
 void TApontamentoFrm::resourceProximo()
@@ -703,7 +634,7 @@ int TApontamentoFrm::tareKindOfInner(int sector, int inner) const
 bool TApontamentoFrm::openTareList(int kind)
 {
     // The tare lists follow the chosen cost centre.
-    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+    const QString ccusto = ScreenLists::currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
     return openList(m_tareModels[kind], m_tareGridOfKind[kind],
                     [&](const QSqlDatabase &db) { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
 }
@@ -813,7 +744,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
         m_peso->setEnabled(true);
         m_peso->setFocus();
     }
-    const QSqlRecord *order = currentRecord(m_gridOrders, m_orders);
+    const QSqlRecord *order = ScreenLists::currentRecord(m_gridOrders, m_orders);
     const QString c2cc = order ? order->value(QStringLiteral("C2_CC")).toString() : QString();
     m_trb->setEnabled(c2cc.startsWith(QLatin1String("3101")) || c2cc.startsWith(QLatin1String("3601")));
 
@@ -827,7 +758,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
     m_sideProduto->setText(order ? QStringLiteral("%1 - %2").arg(order->value(QStringLiteral("B1_COD")).toString().trimmed(),
                                                                  order->value(QStringLiteral("B1_DESC")).toString().trimmed())
                                  : QString());
-    const QSqlRecord *resource = currentRecord(m_gridResources, m_resources);
+    const QSqlRecord *resource = ScreenLists::currentRecord(m_gridResources, m_resources);
     m_sideRecurso->setText(resource ? QStringLiteral("%1 - %2").arg(resource->value(QStringLiteral("H1_CODIGO")).toString().trimmed(),
                                                                     resource->value(QStringLiteral("H1_DESCRI")).toString().trimmed())
                                     : QString());
@@ -839,7 +770,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
                                                         : KeypadEditing::Kind::Count);
             m_unidades->setText(formatGeneral(row.unitsPerWeighing()));
         } catch (const DataError &e) {
-            reportStatementFailure(m_context.dialogs, e);
+            ScreenLists::reportStatementFailure(m_context.dialogs, e);
         }
     }
 
@@ -858,7 +789,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
     } catch (const DataError &e) {
         showCallPicture(false);
         m_suporte->setEnabled(false);
-        reportStatementFailure(m_context.dialogs, e);
+        ScreenLists::reportStatementFailure(m_context.dialogs, e);
     }
 }
 
@@ -877,7 +808,7 @@ void TApontamentoFrm::solicitarSuporte()
         MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
         showCallPicture(call.toggle());
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e);
+        ScreenLists::reportStatementFailure(m_context.dialogs, e);
     }
 }
 
@@ -929,7 +860,7 @@ void TApontamentoFrm::setStatusLine(const QString &text, const QColor &color)
 
 std::optional<OrderValues> TApontamentoFrm::currentOrderValues()
 {
-    const QSqlRecord *record = currentRecord(m_gridOrders, m_orders);
+    const QSqlRecord *record = ScreenLists::currentRecord(m_gridOrders, m_orders);
     if (!record)
         return std::nullopt;
     try {
@@ -955,7 +886,7 @@ std::optional<OrderValues> TApontamentoFrm::currentOrderValues()
         o.b1Largura = r.number(QStringLiteral("B1_LARGURA"));
         return o;
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e);
+        ScreenLists::reportStatementFailure(m_context.dialogs, e);
         return std::nullopt;
     }
 }
@@ -963,7 +894,7 @@ std::optional<OrderValues> TApontamentoFrm::currentOrderValues()
 TareListRow TApontamentoFrm::currentTareRow(int kind) const
 {
     TareListRow row;
-    const QSqlRecord *record = currentRecord(m_tareGridOfKind[kind], m_tareModels[kind]);
+    const QSqlRecord *record = ScreenLists::currentRecord(m_tareGridOfKind[kind], m_tareModels[kind]);
     if (!record)
         return row;
     const RowReader r(*record, QStringLiteral("ZAS010"));
@@ -985,9 +916,9 @@ WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
     in.turma = m_turma->currentText();
     const OperatorRow *operador = m_operators->current();
     in.operador = operador ? operador->nome : QString();
-    in.cttXVld = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_X_VLD"));
+    in.cttXVld = ScreenLists::currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_X_VLD"));
     in.order = order;
-    if (const QSqlRecord *resource = currentRecord(m_gridResources, m_resources)) {
+    if (const QSqlRecord *resource = ScreenLists::currentRecord(m_gridResources, m_resources)) {
         const RowReader r(*resource, QStringLiteral("VW_SH1010_RECURSOS_ORV"));
         in.resource.recno = r.integer(QStringLiteral("R_E_C_N_O_"));
         in.resource.h1Codigo = r.text(QStringLiteral("H1_CODIGO"));
@@ -1024,7 +955,7 @@ void TApontamentoFrm::sBitBtn10Click()
     try {
         in = weighingInputs(*order);
     } catch (const DataError &e) {
-        reportStatementFailure(m_context.dialogs, e);
+        ScreenLists::reportStatementFailure(m_context.dialogs, e);
         return;
     }
     applyOutcome(m_recording->confirm(in));

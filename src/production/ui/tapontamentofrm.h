@@ -21,7 +21,6 @@ class QPushButton;
 class QButtonGroup;
 class QSqlRecord;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 
 namespace balvora {
@@ -30,6 +29,7 @@ class ConnectionIndicator;
 class IndicatorLibrary;
 class LabelPrinter;
 class ListPage;
+class OperatorPage;
 class PageSet;
 class QueryRowsModel;
 class ScaleReader;
@@ -113,7 +113,6 @@ private:
     void FormCreate();
     void showConnection(bool connected);
     bool openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read);
-    bool openOperators(bool keepCurrent);
     void operatorProximo();
     void costCentreProximo();
     void productProximo();
@@ -142,8 +141,6 @@ private:
     void showTareKeypad(bool shown);
     void showWeighingKeypad(bool shown);
 
-    const QSqlRecord *currentRecord(QTableView *grid, QueryRowsModel *model) const;
-    QString currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const;
     double quantityOf(QLineEdit *field) const;
 
     StationContext &m_context;
@@ -168,7 +165,7 @@ private:
     std::unique_ptr<ProductionRecording> m_recording;
     ScaleReader *m_scale = nullptr;
 
-    QStandardItemModel *m_operatorModel = nullptr;
+    OperatorPage *m_operatorPage = nullptr;
     QueryRowsModel *m_costCentres = nullptr;
     QueryRowsModel *m_orders = nullptr;
     QueryRowsModel *m_resources = nullptr;
@@ -180,7 +177,6 @@ private:
     QStackedWidget *m_innerExtrusao = nullptr;
     QStackedWidget *m_innerCorte = nullptr;
     QStackedWidget *m_innerOutro = nullptr;
-    QTableView *m_gridOperators = nullptr;
     QTableView *m_gridCostCentres = nullptr;
     QTableView *m_gridOrders = nullptr;
     QTableView *m_gridResources = nullptr;
