@@ -37,6 +37,7 @@ template <typename Screen> QPointer<Screen> openScreen(Station &s)
 {
     s.context.clock = [] { return Now; };
     QPointer<Screen> screen = new Screen(s.context, FingerprintEngineFactory{});
+    s.modelTesters = balvora::test::testGridModels(screen);
     screen->showFullScreenWindow();
     screen->activateWindow();
     if (!QTest::qWaitForWindowActive(screen))
@@ -138,7 +139,7 @@ private Q_SLOTS:
 void TestRecordScreens::transferRecordsBothDatabases()
 {
     Station s;
-    QVERIFY2(s.prepare(), qPrintable(s.error));
+    QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     s.set("MAQUINA", "CENTRO_CUSTO2", "3102");
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
@@ -216,7 +217,7 @@ void TestRecordScreens::transferRecordsBothDatabases()
 void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
 {
     Station s;
-    QVERIFY2(s.prepare(), qPrintable(s.error));
+    QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     takeErpDown(s);
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
@@ -254,7 +255,7 @@ void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
 void TestRecordScreens::transferLocalInsertFails()
 {
     Station s;
-    QVERIFY2(s.prepare(), qPrintable(s.error));
+    QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     QSqlQuery trigger(s.dm.UniConnection_Local.database());
     QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON transferencia_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
@@ -273,7 +274,7 @@ void TestRecordScreens::transferLocalInsertFails()
 void TestRecordScreens::unproductiveHoursOneRowPerTickedResource()
 {
     Station s;
-    QVERIFY2(s.prepare(), qPrintable(s.error));
+    QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     QPointer<THorasImprodFrm> screen = openScreen<THorasImprodFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QCOMPARE(screen->windowTitle(), QStringLiteral("Horas Improdutivas"));
@@ -363,7 +364,7 @@ void TestRecordScreens::unproductiveHoursOneRowPerTickedResource()
 void TestRecordScreens::serviceRequestOneRowPerTickedTask()
 {
     Station s;
-    QVERIFY2(s.prepare(), qPrintable(s.error));
+    QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     QPointer<TSolicitServicosFrm> screen = openScreen<TSolicitServicosFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QCOMPARE(screen->windowTitle(), QStringLiteral("Solicitação de Serviços"));
