@@ -111,7 +111,7 @@ void THorasImprodFrm::buildPages()
 
     // 3 Recurso
     m_resources = new QueryRowsModel({{QStringLiteral("H1_CODIGO"), QStringLiteral("Código")}}, this);
-    m_resourceList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Código"), QStringLiteral("Recurso")}, this);
+    m_resourceList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Código"), QStringLiteral("Recurso")}, 1, this);
     QPushButton *resourceBack = TouchControls::button(QStringLiteral("sBitBtn7"), QStringLiteral("Anterior"));
     m_confirmar = TouchControls::button(QStringLiteral("sBitBtn8"), QStringLiteral("Confirmar"));
     QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Fechar"));

@@ -101,6 +101,7 @@ void TSolicitServicosFrm::buildPages()
     m_dataSolicitacao = TouchControls::field(QStringLiteral("sDateEdit1"), KeypadEditing::Kind::Date, body, true);
     auto *tipo = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {ServiceRequestRecording::Preventiva, ServiceRequestRecording::Corretiva}, body);
     tipo->setTitle(QStringLiteral(" Tipo de Manutenção "));
+    tipo->setFont(m.font(TouchMetrics::Face::Text));   // the title's; the choices keep their own
     m_tipo = tipo->group();
     m_tipo->button(0)->setChecked(true);
     grid->addWidget(TouchControls::caption(QStringLiteral("Data:"), body, {}, m_dataSolicitacao), 0, 0);
@@ -127,7 +128,7 @@ void TSolicitServicosFrm::buildPages()
 
     // 5 Tarefa
     m_tasks = new QueryRowsModel({{QStringLiteral("T5_TAREFA"), QStringLiteral("Tarefa")}}, this);
-    m_taskList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Descrição"), QStringLiteral("Tarefa")}, this);
+    m_taskList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Descrição"), QStringLiteral("Tarefa")}, 0, this);
     QPushButton *taskBack = TouchControls::button(QStringLiteral("sBitBtn11"), QStringLiteral("Anterior"));
     m_confirmar = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Confirmar"));
     QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Fechar"));

@@ -11,16 +11,17 @@ namespace {
 constexpr int SourceRole = Qt::UserRole + 1;
 }
 
-CheckList::CheckList(const QString &name, const QStringList &titles, QWidget *parent)
+CheckList::CheckList(const QString &name, const QStringList &titles, int stretchTitle, QWidget *parent)
     : QTableView(parent)
     , m_model(new QStandardItemModel(0, int(titles.size()) + 1, this))
 {
     m_model->setHorizontalHeaderLabels(QStringList{QStringLiteral("Selecionar")} + titles);
     setObjectName(name);
     setModel(m_model);
-    TouchControls::styleList(this, 1);
+    TouchControls::styleList(this, stretchTitle + 1);
+    // A box that reads from a step away; the touch that ticks it is the whole line.
     const int box = TouchMetrics::forWidget(parent).unit() / 2;
-    setIconSize(QSize(box, box));
+    setStyleSheet(styleSheet() + QStringLiteral(" QTableView::indicator { width: %1px; height: %1px; }").arg(box));
     connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             toggleCurrent();

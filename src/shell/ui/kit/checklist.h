@@ -15,8 +15,8 @@ class CheckList : public QTableView
 {
     Q_OBJECT
 public:
-    // `titles`: the columns after "Selecionar"; the first of them takes the width left.
-    CheckList(const QString &name, const QStringList &titles, QWidget *parent = nullptr);
+    // `titles`: the columns after "Selecionar"; the one at `stretchTitle` takes the width left.
+    CheckList(const QString &name, const QStringList &titles, int stretchTitle, QWidget *parent = nullptr);
 
     // Clears the list and inserts every line, each unticked, as the new first line; each line
     // remembers its place in `lines`.
