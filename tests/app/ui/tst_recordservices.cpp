@@ -39,6 +39,15 @@ template <typename Screen> Screen *openFromMenu(TPrincipalFrm &menu, const char 
     return nullptr;
 }
 
+// The window the operator left is gone (it frees itself once closed).
+bool closed(QWidget *window)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w == window)
+            return false;
+    return true;
+}
+
 void tickFirstLine(QWidget *screen)
 {
     auto *list = child<QTableView>(screen, "sListView1");
@@ -72,6 +81,7 @@ private Q_SLOTS:
         QVERIFY(click(transfer, "sBitBtn3"));
         s.dialogs.answer({true});
         QVERIFY(click(transfer, "sBitBtn5"));
+        QTRY_VERIFY(closed(transfer));
 
         auto *hours = openFromMenu<THorasImprodFrm>(menu, "sBitBtn5");
         QVERIFY(hours);
@@ -81,6 +91,7 @@ private Q_SLOTS:
         QVERIFY(click(hours, "sBitBtn8"));
         s.dialogs.answer({true});
         QVERIFY(click(hours, "sBitBtn2"));
+        QTRY_VERIFY(closed(hours));
 
         auto *requests = openFromMenu<TSolicitServicosFrm>(menu, "sBitBtn2");
         QVERIFY(requests);
@@ -90,6 +101,7 @@ private Q_SLOTS:
         QVERIFY(click(requests, "sBitBtn12"));
         s.dialogs.answer({true});
         QVERIFY(click(requests, "sBitBtn13"));
+        QTRY_VERIFY(closed(requests));
 
         const QString recorded = QStringLiteral("Lançamento inserido com sucesso!");
         QCOMPARE(s.dialogs.texts(), (QStringList{recorded, TTransferenciaFrm::closeQuestion(), recorded, THorasImprodFrm::closeQuestion(),
