@@ -8,6 +8,9 @@
 #include "settings/scheduledupdate.h"
 #include "settings/ui/tconfigfrm.h"
 #include "settings/ui/tloginfrm.h"
+#include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tsolicitservicosfrm.h"
+#include "records/ui/ttransferenciafrm.h"
 #include "shell/ui/tprincipalfrm.h"
 
 #include <memory>
@@ -50,6 +53,21 @@ void registerStationWindows(TPrincipalFrm &menu)
         if (!*scheduled)
             *scheduled = std::make_unique<ScheduledUpdateCheck>(context.config, context.dialogs);
         return (*scheduled)->tick(context.clock(), context.dm.UniConnection_Local.database());
+    });
+    menu.setServiceWindow(TPrincipalFrm::Transferencia, [](StationContext &context) -> QWidget * {
+        auto *window = new TTransferenciaFrm(context, FprintEngine::factory());
+        window->showFullScreenWindow();
+        return window;
+    });
+    menu.setServiceWindow(TPrincipalFrm::HorasImprodutivas, [](StationContext &context) -> QWidget * {
+        auto *window = new THorasImprodFrm(context, FprintEngine::factory());
+        window->showFullScreenWindow();
+        return window;
+    });
+    menu.setServiceWindow(TPrincipalFrm::SolicitacaoServicos, [](StationContext &context) -> QWidget * {
+        auto *window = new TSolicitServicosFrm(context, FprintEngine::factory());
+        window->showFullScreenWindow();
+        return window;
     });
 
     // The other services' windows are registered here as they are built; until then their

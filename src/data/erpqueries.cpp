@@ -68,4 +68,40 @@ QSqlQuery tareItems(const QSqlDatabase &db, TareKind kind, const QString &costCe
     return runStatement(db, id, {{QStringLiteral("CTT_CUSTO"), costCentre}});
 }
 
+QSqlQuery transferCostCentres(const QSqlDatabase &db)
+{
+    return runStatement(db, Stmt::CostCentresTransfer);
+}
+
+QSqlQuery warehouses(const QSqlDatabase &db)
+{
+    return runStatement(db, Stmt::Warehouses);
+}
+
+QSqlQuery stopReasons(const QSqlDatabase &db, const QString &filial)
+{
+    return runStatement(db, Stmt::StopReasons, {{QStringLiteral("FILIAL"), filial}});
+}
+
+QSqlQuery resourcesOfReason(const QSqlDatabase &db, const QString &reasonCostCentre)
+{
+    return runStatement(db, Stmt::ResourcesOfReason, {{QStringLiteral("ZAG_CCUSTO"), reasonCostCentre}});
+}
+
+QSqlQuery areas(const QSqlDatabase &db)
+{
+    return runStatement(db, Stmt::Areas);
+}
+
+QSqlQuery services(const QSqlDatabase &db, const QString &assetBranch)
+{
+    return runStatement(db, Stmt::Services, {{QStringLiteral("T9_FILIAL"), assetBranch}});
+}
+
+QSqlQuery tasks(const QSqlDatabase &db, const QString &filial, const QString &codbem, const QString &servico)
+{
+    return runStatement(db, Stmt::Tasks,
+                        {{QStringLiteral("FILIAL"), filial}, {QStringLiteral("CODBEM"), codbem}, {QStringLiteral("SERVICO"), servico}});
+}
+
 } // namespace balvora::erp

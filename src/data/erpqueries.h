@@ -38,6 +38,21 @@ QSqlQuery resources(const QSqlDatabase &db, const QString &orderCostCentre);
 enum class TareKind { Caixa, Tubete, Pallet, Divisoria, Paleteira };
 QSqlQuery tareItems(const QSqlDatabase &db, TareKind kind, const QString &costCentre);
 
+// The transfer screen's destinations: cost centres beginning with 3, and the warehouses.
+QSqlQuery transferCostCentres(const QSqlDatabase &db);
+QSqlQuery warehouses(const QSqlDatabase &db);
+
+// The unproductive-hours screen: the stop reasons of a branch, and the machines of a reason's
+// cost centre.
+QSqlQuery stopReasons(const QSqlDatabase &db, const QString &filial);
+QSqlQuery resourcesOfReason(const QSqlDatabase &db, const QString &reasonCostCentre);
+
+// The service-request screen: areas, the services of an asset's branch and the tasks of one
+// service on one asset (the asset code with its blanks removed, as the ERP's tasks carry it).
+QSqlQuery areas(const QSqlDatabase &db);
+QSqlQuery services(const QSqlDatabase &db, const QString &assetBranch);
+QSqlQuery tasks(const QSqlDatabase &db, const QString &filial, const QString &codbem, const QString &servico);
+
 } // namespace erp
 
 } // namespace balvora

@@ -96,6 +96,15 @@ QString subjectOf(Stmt id)
     case Stmt::Services: return QStringLiteral("a lista de serviços");
     case Stmt::Tasks: return QStringLiteral("a lista de tarefas");
     case Stmt::Laboratory: return QStringLiteral("as pesagens liberadas pelo laboratório");
+    case Stmt::TransferenciaMomentTaken:
+    case Stmt::TransferenciaByIdentity:
+    case Stmt::TransferenciaCopied: return QStringLiteral("as transferências de produto");
+    case Stmt::HorasImprodMomentTaken:
+    case Stmt::HorasImprodByIdentity:
+    case Stmt::HorasImprodCopied: return QStringLiteral("as horas improdutivas");
+    case Stmt::SolicitacaoMomentTaken:
+    case Stmt::SolicitacaoByIdentity:
+    case Stmt::SolicitacaoCopied: return QStringLiteral("as solicitações de serviço");
     }
     return QStringLiteral("os dados");
 }
@@ -109,6 +118,9 @@ bool writes(Stmt id)
     case Stmt::PesagemResent:
     case Stmt::PerdasStatusByLabel:
     case Stmt::PerdasStatusByCode: return true;
+    case Stmt::TransferenciaCopied:
+    case Stmt::HorasImprodCopied:
+    case Stmt::SolicitacaoCopied: return true;
     default: return false;
     }
 }

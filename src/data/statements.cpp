@@ -63,6 +63,28 @@ QStringList pendingOfStationText(const char *table)
     return l;
 }
 
+// A record row's identity (RecordIdentity): whether a moment of the station is taken, how many rows
+// carry one identity, and the mark of a row whose remote copy was made.
+struct IdentityNames
+{
+    Stmt taken;
+    const char *takenName;
+    Stmt byIdentity;
+    const char *byIdentityName;
+    Stmt copied;
+    const char *copiedName;
+};
+
+QList<Entry> identityEntries(const IdentityNames &n, const char *table, const char *discriminator)
+{
+    const QString t = QLatin1String(table);
+    const QString station = QStringLiteral("WHERE ID_MAQUINA = :ID_MAQUINA AND ULTATUAL = :ULTATUAL");
+    const QString row = QStringLiteral("AND %1 = :%1").arg(QLatin1String(discriminator));
+    return {{n.taken, n.takenName, {QStringLiteral("select count(*) from ") + t, station}, {}, {}},
+            {n.byIdentity, n.byIdentityName, {QStringLiteral("select count(*) from ") + t, station, row}, {}, {}},
+            {n.copied, n.copiedName, {QStringLiteral("UPDATE %1 SET STATUS_BD = :STATUS_BD").arg(t), station, row}, {}, {}}};
+}
+
 QList<Entry> makeEntries()
 {
     const QStringList motives{
@@ -90,7 +112,7 @@ QList<Entry> makeEntries()
     for (QString &s : transferCentresPg)
         s.remove(u'[').remove(u']');
 
-    return {
+    return QList<Entry>{
         {Stmt::OperatorsByName, "OperatorsByName",
          {QStringLiteral("select * from vw_usuario_integracaobalanca where enabled = 1 order by nome")}, {}, {}},
         {Stmt::Operators, "Operators", {QStringLiteral("select * from vw_usuario_integracaobalanca where enabled = 1")}, {}, {}},
@@ -189,7 +211,16 @@ QList<Entry> makeEntries()
          {}, {}},
         {Stmt::Laboratory, "Laboratory",
          {QStringLiteral("select * from VW_TORVAL_SZE010 where ZE_ETIQUET = :ETIQUETA and ZE_FILIAL = :FILIAL ")}, {}, {}},
-    };
+    }
+        + identityEntries({Stmt::TransferenciaMomentTaken, "TransferenciaMomentTaken", Stmt::TransferenciaByIdentity,
+                           "TransferenciaByIdentity", Stmt::TransferenciaCopied, "TransferenciaCopied"},
+                          "transferencia_orv", "ETIQUETA")
+        + identityEntries({Stmt::HorasImprodMomentTaken, "HorasImprodMomentTaken", Stmt::HorasImprodByIdentity,
+                           "HorasImprodByIdentity", Stmt::HorasImprodCopied, "HorasImprodCopied"},
+                          "horas_improdutivas_orv", "COD_RECURSO")
+        + identityEntries({Stmt::SolicitacaoMomentTaken, "SolicitacaoMomentTaken", Stmt::SolicitacaoByIdentity,
+                           "SolicitacaoByIdentity", Stmt::SolicitacaoCopied, "SolicitacaoCopied"},
+                          "solicitacaoservico_orv", "CODTAREFA");
 }
 
 const QList<Entry> &entries()

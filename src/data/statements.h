@@ -54,6 +54,17 @@ enum class Stmt {
     Services,
     Tasks,
     Laboratory,
+    // The identity of a transfer, stop or service request row: the station, the moment of its
+    // confirmation (whole seconds) and what tells the rows of one confirmation apart.
+    TransferenciaMomentTaken,
+    TransferenciaByIdentity,
+    TransferenciaCopied,
+    HorasImprodMomentTaken,
+    HorasImprodByIdentity,
+    HorasImprodCopied,
+    SolicitacaoMomentTaken,
+    SolicitacaoByIdentity,
+    SolicitacaoCopied,
 };
 
 namespace statements {

@@ -7,11 +7,76 @@ namespace {
 KeypadEditing::Result refused(const QString &text) { return {text, false}; }
 KeypadEditing::Result accepted(const QString &text) { return {text, true}; }
 
+const QString DateFormat = QStringLiteral("dd/MM/yyyy");
+const QString TimeFormat = QStringLiteral("HH:mm");
+
+// The digits of a date or time in their groups, each separator put in once the group after it
+// has begun: "0503" is "05/03", "05032" is "05/03/2".
+QString grouped(const QString &digits, KeypadEditing::Kind kind)
+{
+    const QList<int> groups = kind == KeypadEditing::Kind::Date ? QList<int>{2, 2, 4} : QList<int>{2, 2};
+    const QChar separator = kind == KeypadEditing::Kind::Date ? u'/' : u':';
+    QString text;
+    int at = 0;
+    for (int size : groups) {
+        if (at >= digits.size())
+            break;
+        if (at > 0)
+            text += separator;
+        text += digits.mid(at, size);
+        at += size;
+    }
+    return text;
+}
+
+KeypadEditing::Result pressMasked(const KeypadEditing::Field &field, QChar key)
+{
+    const int maxDigits = field.kind == KeypadEditing::Kind::Date ? 8 : 4;
+    QString digits;
+    for (QChar c : field.text)
+        if (c.isDigit())
+            digits += c;
+    if (key == KeypadEditing::Erase) {
+        if (digits.isEmpty())
+            return refused(field.text);
+        return accepted(grouped(digits.chopped(1), field.kind));
+    }
+    if (!key.isDigit())
+        return refused(field.text);
+    if (field.fresh)
+        digits.clear();
+    if (digits.size() >= maxDigits)
+        return refused(field.text);
+    return accepted(grouped(digits + key, field.kind));
+}
+
 } // namespace
+
+QString KeypadEditing::dateText(QDate date)
+{
+    return date.toString(DateFormat);
+}
+
+QString KeypadEditing::timeText(QTime time)
+{
+    return time.toString(TimeFormat);
+}
+
+QDate KeypadEditing::dateOf(const QString &text)
+{
+    return text.size() == DateFormat.size() ? QDate::fromString(text, DateFormat) : QDate();
+}
+
+QTime KeypadEditing::timeOf(const QString &text)
+{
+    return text.size() == TimeFormat.size() ? QTime::fromString(text, TimeFormat) : QTime();
+}
 
 KeypadEditing::Result KeypadEditing::press(const Field &field, QChar key)
 {
-    const bool number = field.kind != Kind::Code;
+    if (field.kind == Kind::Date || field.kind == Kind::Time)
+        return pressMasked(field, key);
+    const bool number = field.kind == Kind::Count || field.kind == Kind::Decimal;
     if (key == Erase) {
         // Corrects the last digit, also as the first key: the operator keeps the rest.
         if (field.text.isEmpty())

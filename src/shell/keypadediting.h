@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QChar>
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 namespace balvora {
 
@@ -14,6 +16,8 @@ public:
         Count,     // a whole number: tubes, dividers, units of a counted order
         Decimal,   // a number with the decimal comma: weight, units of a measured order
         Code,      // digits kept as typed, leading zeros included: TRB, source reel
+        Date,      // "dd/MM/yyyy": eight digits, the slashes put in as the digits come
+        Time,      // "HH:mm" (24-hour clock): four digits, the colon put in as they come
     };
     static constexpr QChar Comma = u',';
     static constexpr QChar Erase = u'\b';
@@ -37,6 +41,13 @@ public:
 
     // Whether the keypad offers the comma for a field of this kind.
     static bool offersComma(Kind kind) { return kind == Kind::Decimal; }
+
+    // The date and time fields' texts and their values; an invalid QDate or QTime for a text that
+    // is not a whole, real date or time ("31/02/2026", "24:00", "12:3").
+    static QString dateText(QDate date);
+    static QString timeText(QTime time);
+    static QDate dateOf(const QString &text);
+    static QTime timeOf(const QString &text);
 
     static constexpr int MaxIntegerDigits = 9;
     static constexpr int MaxDecimals = 6;

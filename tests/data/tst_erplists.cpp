@@ -243,7 +243,7 @@ private slots:
             const QString name = it.next().captured(1);
             if (name == QLatin1String("ULTATUAL"))
                 params.append({name, QDateTime::currentDateTime()});
-            else if (name == QLatin1String("STATUS"))
+            else if (name == QLatin1String("STATUS") || name == QLatin1String("STATUS_BD"))
                 params.append({name, Stmt(id) == Stmt::PesagemStatusByLabel ? QVariant(1) : QVariant(s("1"))});
             else if (numeric.contains(name))
                 params.append({name, 1});

@@ -104,6 +104,15 @@ class TstStatementCatalogue : public QObject
             {"PerdasHighestLabelOfStation", "the station's highest loss label in the ERP, for the same reason"},
             {"PerdasNewestCodeOfLabel", "the local key of the loss row just written, so its remote copy marks that row alone"},
             {"PerdasStatusByCode", "marks the one loss row whose remote copy was written, not every row of its label"},
+            {"TransferenciaMomentTaken", "a transfer's moment is moved past one the station already used"},
+            {"TransferenciaByIdentity", "whether the ERP holds a transfer, so its copy is never made twice"},
+            {"TransferenciaCopied", "a transfer is marked sent only after its remote copy was made"},
+            {"HorasImprodMomentTaken", "a stop's moment is moved past one the station already used"},
+            {"HorasImprodByIdentity", "whether the ERP holds a stop, so its copy is never made twice"},
+            {"HorasImprodCopied", "a stop is marked sent only after its remote copy was made"},
+            {"SolicitacaoMomentTaken", "a service request's moment is moved past one the station already used"},
+            {"SolicitacaoByIdentity", "whether the ERP holds a service request, so its copy is never made twice"},
+            {"SolicitacaoCopied", "a service request is marked sent only after its remote copy was made"},
         };
         return own;
     }

@@ -47,6 +47,26 @@ private Q_SLOTS:
         QTest::newRow("erase on empty") << "" << Kind::Count << false << 32767 << "<<" << "";
         // The field's own length holds.
         QTest::newRow("TRB at five digits") << "1234" << Kind::Code << false << 5 << "56" << "12345";
+        // Dates and times take their separators as the digits come, and no more digits than fit.
+        QTest::newRow("date day and month") << "" << Kind::Date << true << 10 << "0503" << "05/03";
+        QTest::newRow("date whole") << "13/12/2026" << Kind::Date << true << 10 << "05032026" << "05/03/2026";
+        QTest::newRow("date full refuses a ninth digit") << "05/03/2026" << Kind::Date << false << 10 << "7" << "05/03/2026";
+        QTest::newRow("date erase drops the slash") << "05/03/2" << Kind::Date << false << 10 << "<" << "05/03";
+        QTest::newRow("date comma refused") << "05" << Kind::Date << false << 10 << "," << "05";
+        QTest::newRow("time whole") << "16:20" << Kind::Time << true << 5 << "0745" << "07:45";
+        QTest::newRow("time full refuses a fifth digit") << "07:45" << Kind::Time << false << 5 << "1" << "07:45";
+        QTest::newRow("time erase as the first key") << "07:45" << Kind::Time << true << 5 << "<<3" << "07:3";
+    }
+    void datesAndTimes()
+    {
+        QCOMPARE(KeypadEditing::dateOf("05/03/2026"), QDate(2026, 3, 5));
+        QCOMPARE(KeypadEditing::dateText(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));
+        QVERIFY(!KeypadEditing::dateOf("31/02/2026").isValid());
+        QVERIFY(!KeypadEditing::dateOf("05/03/26").isValid());
+        QCOMPARE(KeypadEditing::timeOf("07:45"), QTime(7, 45));
+        QCOMPARE(KeypadEditing::timeText(QTime(7, 45, 59)), QStringLiteral("07:45"));
+        QVERIFY(!KeypadEditing::timeOf("24:00").isValid());
+        QVERIFY(!KeypadEditing::timeOf("07:4").isValid());
     }
     void press()
     {

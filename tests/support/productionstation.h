@@ -85,7 +85,6 @@ struct Station : test::TestStation
             return failed(printer.error());
 
         config.CreateIniFile();
-        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
         config.writeString(QStringLiteral("BALANCA"), QStringLiteral("Modelo_Balanca"), QStringLiteral("0"));
         config.writeString(QStringLiteral("BALANCA"), QStringLiteral("PortName"), scale.stationEnd());
         config.writeString(QStringLiteral("BALANCA"), QStringLiteral("Precisao"), QStringLiteral("2"));
@@ -93,7 +92,24 @@ struct Station : test::TestStation
         config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 0);
         config.writeString(QStringLiteral("IMPRESSAO"), QStringLiteral("PortName"), printer.stationEnd());
         config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), QStringLiteral("1"));
+        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
+        return fillPostgresPlant(erpText);
+    }
 
+    // The demo plant with the ERP on PostgreSQL and no devices (the screens without a scale).
+    // False with the reason in `error`.
+    bool prepareDatabases()
+    {
+        if (!pg.create())
+            return failed(pg.errorString());
+        config.CreateIniFile();
+        config.writeInteger(QStringLiteral("BALANCA"), QStringLiteral("Impressao_Digital"), 1);
+        return fillPostgresPlant({});
+    }
+
+private:
+    bool fillPostgresPlant(const QString &erpText)
+    {
         return fillPlant(erpText.isEmpty() ? pg.connectionText() : erpText, pg.connectionText(), [](QSqlDatabase erp) {
             QStringList ddl;
             for (auto group : {schemasql::Group::ErpCopies, schemasql::Group::Station, schemasql::Group::MaintenanceCall})
@@ -107,6 +123,7 @@ struct Station : test::TestStation
         });
     }
 
+public:
     void set(const char *section, const char *key, const QString &value)
     {
         config.writeString(QLatin1String(section), QLatin1String(key), value);

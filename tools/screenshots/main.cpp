@@ -1,7 +1,7 @@
 // Renders the station's real windows into PNG files for the documentation:
 //   balvora-screenshots OUTPUT_FOLDER [PANEL]
-// Each window is built on a throwaway station folder (the production screen on one filled with
-// the demo plant) and drawn on Qt's offscreen platform with one screen of the panel's size, so
+// Each window is built on a throwaway station folder (the production and record screens on one
+// filled with the demo plant) and drawn on Qt's offscreen platform with one screen of the panel's size, so
 // the touch kit sizes it as a terminal of that panel does. Without PANEL the pictures are made
 // for 1024x768 and 1920x1080, each in a process of its own; file names end in the panel's size.
 #include "offscreenpanel.h"
@@ -15,6 +15,9 @@
 #include "production/ui/tapontamentofrm.h"
 #include "settings/ui/tconfigfrm.h"
 #include "settings/ui/tloginfrm.h"
+#include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tsolicitservicosfrm.h"
+#include "records/ui/ttransferenciafrm.h"
 #include "data/dataerror.h"
 #include "shell/auditlog.h"
 #include "shell/messagelayout.h"
@@ -30,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QTableView>
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
@@ -264,6 +268,79 @@ bool settingsPages(const QDir &out)
     return ok;
 }
 
+// A touch on the line of a check list whose column `column` reads `text`.
+void tickLine(QWidget &screen, const char *list, int column, const QString &text)
+{
+    auto *view = screen.findChild<QTableView *>(QLatin1String(list));
+    for (int row = 0; view && row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, column).data().toString() == text) {
+            view->setCurrentIndex(view->model()->index(row, 0));
+            emit view->clicked(view->model()->index(row, 0));
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+// The pages of "Transferência de Produto", "Horas Improdutivas" and "Solicitação de Serviços" on
+// the demo plant, each with the choices of a record about to be confirmed.
+bool recordPages(const QDir &out)
+{
+    DemoStation demo;
+    if (!demo.prepare())
+        return false;
+    bool ok = true;
+    {
+        TTransferenciaFrm screen(demo.context, {});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("records-transfer-1-operator"));
+        press(screen, "sBitBtn1");
+        if (auto *label = screen.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
+            label->setText(QStringLiteral("ZQ0000042"));
+        if (auto *centre = screen.findChild<QComboBox *>(QStringLiteral("sDBLookupComboBox1")))
+            centre->setCurrentIndex(centre->findText(QStringLiteral("3601 - CORTE E COSTURA")));
+        if (auto *store = screen.findChild<QComboBox *>(QStringLiteral("sDBLookupComboBox2")))
+            store->setCurrentIndex(store->findText(QStringLiteral("PRODUTO ACABADO")));
+        ok &= save(screen, out, QStringLiteral("records-transfer-2-transfer"));
+        screen.hide();
+    }
+    {
+        THorasImprodFrm screen(demo.context, {});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("records-hours-1-operator"));
+        press(screen, "sBitBtn1");
+        ok &= save(screen, out, QStringLiteral("records-hours-2-period"));
+        press(screen, "sBitBtn4");
+        ok &= save(screen, out, QStringLiteral("records-hours-3-reason"));
+        press(screen, "sBitBtn6");
+        tickLine(screen, "sListView1", 1, QStringLiteral("EXT001"));
+        tickLine(screen, "sListView1", 1, QStringLiteral("EXT002"));
+        ok &= save(screen, out, QStringLiteral("records-hours-4-resource"));
+        screen.hide();
+    }
+    {
+        TSolicitServicosFrm screen(demo.context, {});
+        screen.setAttribute(Qt::WA_DeleteOnClose, false);
+        screen.resize(screen.screen()->geometry().size());
+        ok &= save(screen, out, QStringLiteral("records-requests-1-operator"));
+        press(screen, "sBitBtn1");
+        press(screen, "sRadioGroup1_Corretiva");
+        ok &= save(screen, out, QStringLiteral("records-requests-2-request"));
+        press(screen, "sBitBtn4");
+        ok &= save(screen, out, QStringLiteral("records-requests-3-area"));
+        press(screen, "sBitBtn6");
+        ok &= save(screen, out, QStringLiteral("records-requests-4-asset"));
+        press(screen, "sBitBtn8");
+        ok &= save(screen, out, QStringLiteral("records-requests-5-service"));
+        press(screen, "sBitBtn10");
+        tickLine(screen, "sListView1", 2, QStringLiteral("000001"));
+        ok &= save(screen, out, QStringLiteral("records-requests-6-task"));
+        screen.hide();
+    }
+    return ok;
+}
+
 } // namespace
 
 // Runs this program once per panel of the documentation.
@@ -338,5 +415,6 @@ int main(int argc, char *argv[])
     ok &= productionPages(out);
     ok &= lossPages(out);
     ok &= settingsPages(out);
+    ok &= recordPages(out);
     return ok ? 0 : 1;
 }

@@ -7,7 +7,7 @@
 #include "devices/scalereader.h"
 #include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
-#include "production/ui/queryrowsmodel.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
 #include "shell/settingscheck.h"

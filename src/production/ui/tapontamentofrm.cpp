@@ -5,7 +5,7 @@
 #include "data/rowreader.h"
 #include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
-#include "production/ui/queryrowsmodel.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
 #include "shell/ui/kit/pageset.h"

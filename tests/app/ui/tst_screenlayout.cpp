@@ -7,6 +7,9 @@
 #include "offscreenpanel.h"
 #include "shell/messagelayout.h"
 #include "shell/ui/tfrmmensagens.h"
+#include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tsolicitservicosfrm.h"
+#include "records/ui/ttransferenciafrm.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "support/productionstation.h"
 #include "support/screencontrols.h"
@@ -67,7 +70,7 @@ private Q_SLOTS:
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("mainMenu"), QStringLiteral("productionPages"),
-                                                            QStringLiteral("lossPages"), QStringLiteral("messageDialog")});
+                                                            QStringLiteral("lossPages"), QStringLiteral("recordPages"), QStringLiteral("messageDialog")});
         QVERIFY(run.waitForFinished(240000));
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
     }
@@ -169,6 +172,46 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(screen, "sBitBtn10")->height() >= TouchMetrics::MinimumTarget);
         s.dialogs.answer({true});
         screen->close();
+    }
+
+    // The transfer, unproductive-hours and service-request screens, every page as the operator
+    // reaches it.
+    void recordPages()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        const auto walk = [&](QWidget *screen, const QList<const char *> &nextButtons, const QString &name) {
+            QCOMPARE(screen->size(), screen->screen()->geometry().size());
+            verifyLayout(screen, name + QStringLiteral(" page 0"));
+            for (int i = 0; i < nextButtons.size() && !QTest::currentTestFailed(); ++i) {
+                QVERIFY(click(screen, nextButtons.at(i)));
+                QCOMPARE(page(screen), i + 1);
+                verifyLayout(screen, name + QStringLiteral(" page %1").arg(i + 1));
+            }
+            s.dialogs.answer({true});
+            screen->close();
+        };
+        for (int which = 0; which < 3 && !QTest::currentTestFailed(); ++which) {
+            QWidget *screen = nullptr;
+            if (which == 0)
+                screen = new TTransferenciaFrm(s.context, {});
+            else if (which == 1)
+                screen = new THorasImprodFrm(s.context, {});
+            else
+                screen = new TSolicitServicosFrm(s.context, {});
+            QPointer<QWidget> guard = screen;
+            static_cast<RecordScreen *>(screen)->showFullScreenWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(screen));
+            if (which == 0)
+                walk(screen, {"sBitBtn1"}, QStringLiteral("transfer"));
+            else if (which == 1)
+                walk(screen, {"sBitBtn1", "sBitBtn4", "sBitBtn6"}, QStringLiteral("unproductive hours"));
+            else
+                walk(screen, {"sBitBtn1", "sBitBtn4", "sBitBtn6", "sBitBtn8", "sBitBtn10"}, QStringLiteral("service requests"));
+            delete guard.data();
+        }
     }
 
     void messageDialog()

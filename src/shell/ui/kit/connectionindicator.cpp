@@ -1,5 +1,6 @@
 #include "shell/ui/kit/connectionindicator.h"
 
+#include "data/screendatastate.h"
 #include "shell/ui/kit/touchcontrols.h"
 #include "shell/ui/kit/touchmetrics.h"
 #include "shell/ui/kit/touchpalette.h"
@@ -9,7 +10,7 @@
 
 namespace balvora {
 
-ConnectionIndicator::ConnectionIndicator(const QString &caption, QWidget *parent)
+ConnectionIndicator::ConnectionIndicator(const QString &caption, QWidget *parent, const Names &names)
     : QWidget(parent)
 {
     const TouchMetrics m = TouchMetrics::forWidget(parent);
@@ -19,12 +20,12 @@ ConnectionIndicator::ConnectionIndicator(const QString &caption, QWidget *parent
     row->addWidget(TouchControls::caption(caption, this, QStringLiteral("sLabel17")));
     const int side = m.unit() * 2 / 3;
     m_connected = new QLabel(this);
-    m_connected->setObjectName(QStringLiteral("sImage1"));
+    m_connected->setObjectName(names.connected);
     m_connected->setPixmap(TouchPalette::roundPicture(QColor(0x2E, 0x7D, 0x32), side, QStringLiteral("✓")));
     m_disconnected = new QLabel(this);
-    m_disconnected->setObjectName(QStringLiteral("sImage2"));
+    m_disconnected->setObjectName(names.disconnected);
     m_disconnected->setPixmap(TouchPalette::roundPicture(TouchPalette::colour(TouchPalette::Kind::Error), side, QStringLiteral("✕")));
-    m_text = TouchControls::caption(QString(), this, QStringLiteral("sLabel18"));
+    m_text = TouchControls::caption(QString(), this, names.text);
     QFont f = m_text->font();
     f.setBold(true);
     m_text->setFont(f);
@@ -39,6 +40,11 @@ void ConnectionIndicator::setState(bool connected, const QString &text, const QC
     TouchPalette::setTextColour(m_text, colour);
     m_connected->setVisible(connected);
     m_disconnected->setVisible(!connected);
+}
+
+void ConnectionIndicator::showState(bool connected)
+{
+    setState(connected, ScreenDataState::indicatorText(connected), ScreenDataState::indicatorColor(connected));
 }
 
 } // namespace balvora

@@ -6,15 +6,28 @@ class QLabel;
 
 namespace balvora {
 
-// The state of a screen's remote database: its caption, a picture for connected (`sImage1`) and
-// one for disconnected (`sImage2`), and the state's text (`sLabel18`) in the state's colour.
+// The names each screen gives the indicator's pictures and its text; the production screen's by
+// default.
+struct ConnectionIndicatorNames
+{
+    QString connected = QStringLiteral("sImage1");
+    QString disconnected = QStringLiteral("sImage2");
+    QString text = QStringLiteral("sLabel18");
+};
+
+// The state of a screen's remote database: its caption, a picture for connected and one for
+// disconnected, and the state's text in the state's colour ("Conectado" green, "Desconectado" red).
 class ConnectionIndicator : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ConnectionIndicator(const QString &caption, QWidget *parent = nullptr);
+    using Names = ConnectionIndicatorNames;
+
+    explicit ConnectionIndicator(const QString &caption, QWidget *parent = nullptr, const Names &names = Names());
 
     void setState(bool connected, const QString &text, const QColor &colour);
+    // The state as ScreenDataState reports it.
+    void showState(bool connected);
 
 private:
     QLabel *m_connected;

@@ -112,6 +112,16 @@ void setFieldKind(QLineEdit *edit, KeypadEditing::Kind kind)
     case KeypadEditing::Kind::Code:
         // Digits only when the screen says so: the field keeps a validator it was given.
         return;
+    case KeypadEditing::Kind::Date:
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}(/\\d{0,2}(/\\d{0,4})?)?")), edit));
+        edit->setMaxLength(10);
+        edit->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        break;
+    case KeypadEditing::Kind::Time:
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}(:\\d{0,2})?")), edit));
+        edit->setMaxLength(5);
+        edit->setPlaceholderText(QStringLiteral("hh:mm"));
+        break;
     }
     delete previous;
 }
@@ -156,10 +166,16 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
 
 QTableView *list(const QString &name, QAbstractItemModel *model, int stretchColumn, QWidget *parent)
 {
-    const TouchMetrics m = metricsFor(parent);
     auto *grid = new QTableView(parent);
     grid->setObjectName(name);
     grid->setModel(model);
+    styleList(grid, stretchColumn);
+    return grid;
+}
+
+void styleList(QTableView *grid, int stretchColumn)
+{
+    const TouchMetrics m = metricsFor(grid->parentWidget());
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -178,7 +194,6 @@ QTableView *list(const QString &name, QAbstractItemModel *model, int stretchColu
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; } ")
                             .arg(TouchPalette::accent().name())
                         + scrollBarSheet(m));
-    return grid;
 }
 
 } // namespace balvora::TouchControls

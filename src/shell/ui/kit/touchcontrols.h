@@ -46,6 +46,8 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
 // A list of rows for touching: one row per touch unit, text at the list size, the row chosen
 // whole; the column `stretchColumn` takes the width the others leave.
 QTableView *list(const QString &name, QAbstractItemModel *model, int stretchColumn, QWidget *parent = nullptr);
+// The same look for a list view made elsewhere (the check list), after its model was set.
+void styleList(QTableView *grid, int stretchColumn);
 
 } // namespace TouchControls
 

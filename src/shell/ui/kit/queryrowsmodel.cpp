@@ -1,4 +1,4 @@
-#include "production/ui/queryrowsmodel.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 
 #include "shell/brazilianformat.h"
 

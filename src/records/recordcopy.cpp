@@ -1,0 +1,192 @@
+#include "records/recordcopy.h"
+
+#include "data/connection.h"
+#include "data/dataerror.h"
+#include "data/remotecopylock.h"
+#include "data/rowreader.h"
+#include "data/screendatastate.h"
+#include "data/sqlexec.h"
+#include "data/tablelayout.h"
+#include "data/tablewriter.h"
+#include "data/tdm1.h"
+#include "records/recordtexts.h"
+#include "shell/dialogs.h"
+
+#include <QLoggingCategory>
+
+namespace balvora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcRecordCopy, "balvora.records.copy")
+
+// How long a record waits for a resend's batch before leaving its copy to the resend.
+constexpr int RemoteCopyWaitMs = 3000;
+
+const QString IdMaquina = QStringLiteral("ID_MAQUINA");
+const QString Ultatual = QStringLiteral("ULTATUAL");
+const QString StatusBd = QStringLiteral("STATUS_BD");
+
+qint64 countOf(const QSqlDatabase &db, Stmt id, const SqlParams &params, const QString &table)
+{
+    QSqlQuery q = runStatement(db, id, params);
+    if (!q.next())
+        throw DataError(QStringLiteral("%1: %2 gave no count").arg(table, statements::name(id)));
+    return RowReader::toInteger(q.value(0), table, QStringLiteral("count"));
+}
+
+} // namespace
+
+const RecordTable &RecordTable::transferencia()
+{
+    static const RecordTable t{tables::transferenciaOrv(), QStringLiteral("ETIQUETA"), Stmt::TransferenciaMomentTaken,
+                               Stmt::TransferenciaByIdentity, Stmt::TransferenciaCopied};
+    return t;
+}
+
+const RecordTable &RecordTable::horasImprodutivas()
+{
+    static const RecordTable t{tables::horasImprodutivasOrv(), QStringLiteral("COD_RECURSO"), Stmt::HorasImprodMomentTaken,
+                               Stmt::HorasImprodByIdentity, Stmt::HorasImprodCopied};
+    return t;
+}
+
+const RecordTable &RecordTable::solicitacaoServico()
+{
+    static const RecordTable t{tables::solicitacaoServicoOrv(), QStringLiteral("CODTAREFA"), Stmt::SolicitacaoMomentTaken,
+                               Stmt::SolicitacaoByIdentity, Stmt::SolicitacaoCopied};
+    return t;
+}
+
+RecordCopy::RecordCopy(TDM1 &dm, ScreenDataState &state, QString stationFolder, Dialogs &dialogs, const RecordTable &table,
+                       RecordMessages messages)
+    : m_dm(dm)
+    , m_state(state)
+    , m_stationFolder(std::move(stationFolder))
+    , m_dialogs(dialogs)
+    , m_table(table)
+    , m_messages(std::move(messages))
+{
+}
+
+RemoteProbe RecordCopy::probe()
+{
+    RemoteProbe p;
+    p.wasOnline = m_state.online();
+    p.online = m_state.remoteSwitch() && m_state.OnlineRemoto();
+    return p;
+}
+
+QDateTime RecordCopy::moment(const QString &idMaquina, const QDateTime &now)
+{
+    // Whole seconds: every engine (SQL Server's datetime rounds milliseconds) keeps and compares
+    // such a value unchanged, so the ERP finds the identity as the station wrote it.
+    QDateTime at = now;
+    at.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const QSqlDatabase local = m_dm.UniConnection_Local.database();
+    while (countOf(local, m_table.momentTaken, {{IdMaquina, idMaquina}, {Ultatual, at}}, m_table.layout.name) > 0)
+        at = at.addSecs(1);
+    return at;
+}
+
+int RecordBatch::stored() const
+{
+    int n = 0;
+    for (const RecordCopyResult &r : results)
+        n += r.localStored ? 1 : 0;
+    return n;
+}
+
+RecordBatch RecordCopy::recordEach(const QList<QVariantHash> &rows)
+{
+    RecordBatch batch;
+    batch.rows = rows;
+    for (const QVariantHash &row : rows)
+        batch.results.append(record(row, probe()));
+    // A row that is in neither database was not recorded: no success after its error.
+    if (batch.allStored())
+        m_dialogs.notice(recordtexts::Recorded);
+    return batch;
+}
+
+RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &probe)
+{
+    RecordCopyResult result;
+    QVariantHash local = row;
+    local.insert(StatusBd, QString::fromLatin1(Pending));
+    try {
+        TableWriter(m_dm.UniConnection_Local.database(), m_table.layout).insert(local);
+        result.localStored = true;
+    } catch (const DataError &e) {
+        qCWarning(lcRecordCopy).noquote() << "local insert into" << m_table.layout.name << "failed:" << e.message();
+        m_dialogs.notice(m_messages.localError);
+        return result;
+    }
+    if (probe.online)
+        copyRemote(row, probe, result);
+    return result;
+}
+
+void RecordCopy::copyRemote(const QVariantHash &row, const RemoteProbe &probe, RecordCopyResult &result)
+{
+    result.remoteTried = true;
+    const QString &table = m_table.layout.name;
+    const SqlParams identity{{IdMaquina, row.value(IdMaquina)},
+                             {Ultatual, row.value(Ultatual)},
+                             {m_table.discriminator, row.value(m_table.discriminator)}};
+
+    // Held from the remote insert to the local mark, so a resend beside the station never copies
+    // this row while the station copies it too.
+    RemoteCopyLock copyLock(m_stationFolder);
+    if (!copyLock.acquire(RemoteCopyWaitMs)) {
+        qCWarning(lcRecordCopy) << "remote copy of a row of" << table << "left to the resend:" << copyLock.path()
+                                << "was held for more than" << RemoteCopyWaitMs << "ms";
+        m_dialogs.notice(m_messages.remoteError);
+        return;
+    }
+
+    Connection &remote = m_dm.UniConnection_Remoto;
+    const auto reopen = [&remote] {
+        remote.close();
+        if (!remote.open())
+            throw DataError(remote.lastError());
+    };
+    QVariantHash copy = row;
+    copy.insert(StatusBd, QString::fromLatin1(Copied));
+    try {
+        // After an outage (the last look found the ERP off line, or the screen opened off line)
+        // the remote connection is dead or was never opened: a fresh one.
+        const bool fresh = !probe.wasOnline || !remote.isConnected();
+        if (fresh)
+            reopen();
+        try {
+            TableWriter(remote.database(), m_table.layout).insert(copy);
+        } catch (const DataError &e) {
+            // A statement that ran out of time may still land: tried again it could be stored
+            // twice, so the row stays pending and the resend finds it by its identity.
+            if (fresh || e.timedOut())
+                throw;
+            // A connection that looked open may have been lost without a word (the ERP restarted):
+            // once more on a new one, unless the first try landed after all.
+            qCWarning(lcRecordCopy).noquote() << "remote copy into" << table << "retried on a new connection:" << e.message();
+            reopen();
+            if (countOf(remote.database(), m_table.byIdentity, identity, table) == 0)
+                TableWriter(remote.database(), m_table.layout).insert(copy);
+        }
+        result.remoteStored = true;
+        SqlParams mark{{StatusBd, QString::fromLatin1(Copied)}};
+        mark += identity;
+        result.localMarked = runStatement(m_dm.UniConnection_Local.database(), m_table.copied, mark).numRowsAffected() > 0;
+        if (!result.localMarked)
+            qCWarning(lcRecordCopy) << "the local row of" << table << "copied to the ERP was not found to be marked";
+    } catch (const DataError &e) {
+        qCWarning(lcRecordCopy).noquote() << "remote part of a row of" << table << "failed:" << e.message();
+        m_dialogs.notice(m_messages.remoteError);
+        // A fresh connection for the next row.
+        remote.close();
+        if (!remote.open())
+            qCWarning(lcRecordCopy).noquote() << remote.lastError();
+    }
+}
+
+} // namespace balvora

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "data/statements.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantHash>
+
+namespace balvora {
+
+class Dialogs;
+class ScreenDataState;
+class TDM1;
+struct TableLayout;
+
+// One of the tables the transfer, unproductive-hours and service-request screens write, and the
+// identity its rows carry in both databases: the station (ID_MAQUINA), the moment of the
+// confirmation to the second (ULTATUAL, the same in the local row and its remote copy) and the
+// column that tells the rows of one confirmation apart. The moment is never used twice by a
+// station (RecordCopy::moment), so the identity names one row; a resend asks the ERP for it and
+// only marks a row the ERP already holds instead of copying it again.
+struct RecordTable
+{
+    const TableLayout &layout;
+    QString discriminator;    // ETIQUETA, COD_RECURSO or CODTAREFA
+    Stmt momentTaken;         // how many rows of the station carry a moment
+    Stmt byIdentity;          // how many rows carry one identity
+    Stmt copied;              // sets STATUS_BD of one identity
+
+    static const RecordTable &transferencia();
+    static const RecordTable &horasImprodutivas();
+    static const RecordTable &solicitacaoServico();
+};
+
+// What the operator reads when an insert fails; each screen has its own texts.
+struct RecordMessages
+{
+    QString localError;
+    QString remoteError;
+};
+
+// Whether the ERP may be written, found just before a row is recorded.
+struct RemoteProbe
+{
+    bool online = false;      // the remote switch is on and OnlineRemoto answered
+    bool wasOnline = false;   // the screen's online flag before the probe
+};
+
+// What became of one row.
+struct RecordCopyResult
+{
+    bool localStored = false;
+    bool remoteTried = false;
+    bool remoteStored = false;
+    bool localMarked = false;   // STATUS_BD "1" in the local row
+};
+
+// What became of the rows of one confirmation.
+struct RecordBatch
+{
+    bool refused = false;           // stopped before anything was recorded
+    QList<QVariantHash> rows;       // as recorded locally, without STATUS_BD
+    QList<RecordCopyResult> results;
+
+    int stored() const;
+    bool allStored() const { return !rows.isEmpty() && stored() == rows.size(); }
+};
+
+// Records one row of a transfer, stop or service request: the local row first, pending
+// (STATUS_BD "0"); then, when the ERP answered the probe, its remote copy (STATUS_BD "1"); and
+// only when that copy was made the local row is marked "1". A row whose local insert failed is
+// not copied: the ERP would hold a row the station does not know. The remote connection is
+// opened anew when the screen was off line at the last look or the connection is closed, so a
+// screen opened while the ERP was down copies its rows once the ERP is back. Failures go to the
+// log and reach the operator as the screen's texts, one for each insert.
+class RecordCopy
+{
+public:
+    static constexpr const char *Pending = "0";
+    static constexpr const char *Copied = "1";
+
+    RecordCopy(TDM1 &dm, ScreenDataState &state, QString stationFolder, Dialogs &dialogs, const RecordTable &table,
+               RecordMessages messages);
+
+    // The ERP is probed only while the screen's remote switch is on (BANCO_DADOS/Conexao_Remota);
+    // the probe also refreshes the screen's indicator.
+    RemoteProbe probe();
+
+    // The moment of a confirmation: `now` to the second, moved on by a second while the local
+    // table holds a row of the station at that moment. Throws DataError when the table cannot
+    // be read.
+    QDateTime moment(const QString &idMaquina, const QDateTime &now);
+
+    // `row` holds every column but the key and STATUS_BD; ID_MAQUINA and ULTATUAL (from
+    // moment()) and the discriminator make its identity.
+    RecordCopyResult record(const QVariantHash &row, const RemoteProbe &probe);
+
+    // The rows of one confirmation from the first to the last, each after its own probe; then
+    // "Lançamento inserido com sucesso!" when every row was stored.
+    RecordBatch recordEach(const QList<QVariantHash> &rows);
+
+    const RecordTable &table() const { return m_table; }
+
+private:
+    void copyRemote(const QVariantHash &row, const RemoteProbe &probe, RecordCopyResult &result);
+
+    TDM1 &m_dm;
+    ScreenDataState &m_state;
+    QString m_stationFolder;
+    Dialogs &m_dialogs;
+    const RecordTable &m_table;
+    RecordMessages m_messages;
+};
+
+} // namespace balvora

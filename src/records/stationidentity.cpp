@@ -1,0 +1,18 @@
+#include "records/stationidentity.h"
+
+#include "shell/settingscheck.h"
+
+namespace balvora {
+
+StationIdentity StationIdentity::read(StationConfig &config)
+{
+    const QString maquina = QStringLiteral("MAQUINA");
+    StationIdentity s;
+    SettingsCheck check(config);
+    s.idMaquina = check.text(maquina, QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
+    s.filial = check.text(maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
+    s.refusal = check.refusal();
+    return s;
+}
+
+} // namespace balvora

@@ -1,0 +1,161 @@
+#include "records/ui/recordscreen.h"
+
+#include "data/tdm1.h"
+#include "devices/operatorconfirmation.h"
+#include "devices/operatorlist.h"
+#include "records/recordtexts.h"
+#include "shell/dialogs.h"
+#include "shell/stationstartup.h"
+#include "shell/ui/kit/operatorpage.h"
+#include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/screenlists.h"
+#include "shell/ui/kit/topbar.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchkeypad.h"
+#include "shell/ui/kit/touchmetrics.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace balvora {
+
+RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fingerprints, RecordScreenFrame frame, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_frame(std::move(frame))
+    , m_fingerprints(std::move(fingerprints))
+{
+    setObjectName(m_frame.windowName);
+    setWindowTitle(m_frame.title);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_operators = std::make_unique<OperatorList>(m_context.dm.UniConnection_Local.database(),
+                                                 operatorQuery(m_frame.fingerprint, m_context.dm.UniConnection_Local.engine()));
+    m_confirmation = std::make_unique<OperatorConfirmation>(m_frame.fingerprint, m_context.dialogs, m_context.config,
+                                                            m_fingerprints, *m_operators);
+
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *top = new TopBar(m_frame.title, this);
+    m_connection = new ConnectionIndicator(QStringLiteral("Banco Nerb"), top, m_frame.indicator);
+    top->addIndicator(m_connection);
+    m_costCentres = TouchControls::caption(QString(), top, QStringLiteral("sLabel1"));
+    m_costCentres->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    top->addIndicator(m_costCentres);
+    outer->addWidget(top);
+
+    m_pages = new PageSet(QStringLiteral("sPageControl1"), this);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
+    body->addWidget(m_pages);
+    outer->addLayout(body, 1);
+
+    m_operatorPage = new OperatorPage(*m_operators, m_context.dialogs,
+                                      {QStringLiteral("sDBGrid1"), QStringLiteral("sDBNavigator1"), QStringLiteral("sBitBtn1"),
+                                       QStringLiteral("sBitBtn2")},
+                                      m_pages);
+    m_pages->addPage(m_operatorPage, QStringLiteral("Operador"));
+    connect(m_operatorPage->exitButton(), &QPushButton::clicked, this, &QWidget::close);
+}
+
+RecordScreen::~RecordScreen() = default;
+
+void RecordScreen::FormCreate()
+{
+    m_costCentres->setText(recordtexts::costCentreHeader(m_context.config));
+    // The remote switch decides whether a record is copied at all; the state of the remote
+    // connection now decides where the lists are read and what the indicator says.
+    m_data = std::make_unique<ScreenDataState>(m_context.dm, m_frame.erpQueries, readRemoteSwitch(m_context.config, m_context.dialogs),
+                                               [this](bool connected) { m_connection->showState(connected); });
+    // Without an engine the screen stays on its operator page with an empty list, as the error
+    // already told.
+    const bool engine = m_confirmation->createForScreen();
+    m_data->create();
+    if (engine)
+        m_operatorPage->open();
+    showPage(0);
+}
+
+void RecordScreen::showFullScreenWindow()
+{
+    showOverWholeScreen(this);
+}
+
+void RecordScreen::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+}
+
+int RecordScreen::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+bool RecordScreen::confirmOperator()
+{
+    if (!m_confirmation->proximo())
+        return false;
+    m_operatorPage->showCurrent();
+    return true;
+}
+
+QString RecordScreen::operatorName() const
+{
+    const OperatorRow *row = m_operators->current();
+    return row ? row->nome : QString();
+}
+
+bool RecordScreen::openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read)
+{
+    return ScreenLists::open(*m_data, m_context.dialogs, model, grid, read);
+}
+
+bool RecordScreen::loadList(QueryRowsModel *model, const ScreenDataState::Read &read)
+{
+    return ScreenLists::load(*m_data, m_context.dialogs, model, read);
+}
+
+QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m.gap());
+    layout->addWidget(TouchControls::title(header, page));
+    body->setParent(page);
+    layout->addWidget(body, 1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(m.gap() * 2);
+    row->addStretch();
+    for (QWidget *button : buttons) {
+        button->setParent(page);
+        row->addWidget(button);
+    }
+    layout->addLayout(row);
+    m_pages->addPage(page, caption);
+    return page;
+}
+
+TouchKeypad *RecordScreen::keypad(const QString &name, QWidget *parent)
+{
+    auto *pad = new TouchKeypad(parent);
+    pad->setObjectName(name);
+    return pad;
+}
+
+void RecordScreen::closeEvent(QCloseEvent *event)
+{
+    if (!m_context.dialogs.ask(m_frame.closeQuestion)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace balvora

@@ -1,0 +1,231 @@
+#include "records/ui/tsolicitservicosfrm.h"
+
+#include "data/erpqueries.h"
+#include "data/rowreader.h"
+#include "records/servicerequestrecording.h"
+#include "shell/dialogs.h"
+#include "shell/keypadediting.h"
+#include "shell/stationconfig.h"
+#include "shell/textutils.h"
+#include "shell/ui/kit/checklist.h"
+#include "shell/ui/kit/choicegroup.h"
+#include "shell/ui/kit/listpage.h"
+#include "shell/ui/kit/operatorpage.h"
+#include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/queryrowsmodel.h"
+#include "shell/ui/kit/screenlists.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchkeypad.h"
+#include "shell/ui/kit/touchmetrics.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace balvora {
+
+namespace {
+
+const QString AreaView = QStringLiteral("vw_STD010_AREA_ORV");
+const QString AssetView = QStringLiteral("vw_ST9010_BENS_ORV");
+const QString ServiceView = QStringLiteral("vw_ST4010_SERVICO_ORV");
+const QString TaskView = QStringLiteral("vw_ST5010_TAREFA_ORV");
+const QString Maquina = QStringLiteral("MAQUINA");
+
+RecordScreenFrame requestFrame()
+{
+    RecordScreenFrame f;
+    f.windowName = QStringLiteral("SolicitServicosFrm");
+    f.title = QStringLiteral("Solicitação de Serviços");
+    f.fingerprint = FingerprintScreen::ServiceRequests;
+    f.erpQueries = {QStringLiteral("UniQryArea"), QStringLiteral("UniQryBem"), QStringLiteral("UniQryServico"),
+                    QStringLiteral("UniQryTarefa")};
+    f.indicator = {QStringLiteral("sImage2"), QStringLiteral("sImage1"), QStringLiteral("sLabel7")};
+    f.closeQuestion = TSolicitServicosFrm::closeQuestion();
+    return f;
+}
+
+} // namespace
+
+TSolicitServicosFrm::TSolicitServicosFrm(StationContext &context, FingerprintEngineFactory fingerprints, QWidget *parent)
+    : RecordScreen(context, std::move(fingerprints), requestFrame(), parent)
+{
+    connect(m_operatorPage->nextButton(), &QPushButton::clicked, this, &TSolicitServicosFrm::operatorProximo);
+    buildPages();
+    FormCreate();
+    m_recording = std::make_unique<ServiceRequestRecording>(m_context.dm, *m_data, m_context.config, m_context.dialogs,
+                                                            m_context.clock);
+}
+
+TSolicitServicosFrm::~TSolicitServicosFrm() = default;
+
+QString TSolicitServicosFrm::closeQuestion()
+{
+    return QStringLiteral("Deseja fechar a tela de Solicitação de Serviços?");
+}
+
+QString TSolicitServicosFrm::invalidDateMessage()
+{
+    return QStringLiteral("Data inválida!\r\nFavor informar a data como dd/mm/aaaa.");
+}
+
+QTableView *TSolicitServicosFrm::addListPage(const QString &caption, const QString &header, QueryRowsModel *model, int number,
+                                             const char *backName, const char *nextName, Page back,
+                                             void (TSolicitServicosFrm::*next)())
+{
+    QTableView *grid = TouchControls::list(QStringLiteral("sDBGrid%1").arg(number), model, model->columnCount() - 1);
+    auto *page = new ListPage(header, grid, QStringLiteral("sDBNavigator%1").arg(number), m_pages);
+    QPushButton *backButton = TouchControls::button(QLatin1String(backName), QStringLiteral("Anterior"), page);
+    QPushButton *nextButton = TouchControls::button(QLatin1String(nextName), QStringLiteral("Próximo"), page);
+    page->setButtons(backButton, nextButton);
+    m_pages->addPage(page, caption);
+    connect(backButton, &QPushButton::clicked, this, [this, back] { showPage(back); });
+    connect(nextButton, &QPushButton::clicked, this, next);
+    return grid;
+}
+
+void TSolicitServicosFrm::buildPages()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+
+    // 1 Solicitação
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(m.gap() * 2);
+    grid->setVerticalSpacing(m.gap());
+    m_dataSolicitacao = TouchControls::field(QStringLiteral("sDateEdit1"), KeypadEditing::Kind::Date, body, true);
+    auto *tipo = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {ServiceRequestRecording::Preventiva, ServiceRequestRecording::Corretiva}, body);
+    tipo->setTitle(QStringLiteral(" Tipo de Manutenção "));
+    tipo->setFont(m.font(TouchMetrics::Face::Text));   // the title's; the choices keep their own
+    m_tipo = tipo->group();
+    m_tipo->button(0)->setChecked(true);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Data:"), body, {}, m_dataSolicitacao), 0, 0);
+    grid->addWidget(m_dataSolicitacao, 1, 0);
+    grid->addWidget(tipo, 2, 0);
+    grid->setRowStretch(3, 1);
+    grid->addWidget(keypad(QStringLiteral("sTouchKeyboard1"), body), 0, 1, 4, 1);
+    QPushButton *requestBack = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Anterior"));
+    QPushButton *requestNext = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("Próximo"));
+    addWorkPage(QStringLiteral("Solicitação"), QStringLiteral("Entre com os dados da solicitação:"), body, {requestBack, requestNext});
+    connect(requestBack, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
+    connect(requestNext, &QPushButton::clicked, this, &TSolicitServicosFrm::requestProximo);
+
+    // 2 Área, 3 Bem, 4 Serviço
+    m_areas = new QueryRowsModel({{QStringLiteral("TD_NOME"), QStringLiteral("Área")}}, this);
+    m_areaGrid = addListPage(QStringLiteral("Área"), QStringLiteral("Selecione a Área:"), m_areas, 2, "sBitBtn5", "sBitBtn6",
+                             PageSolicitacao, &TSolicitServicosFrm::areaProximo);
+    m_assets = new QueryRowsModel({{QStringLiteral("T9_CODBEM"), QStringLiteral("Código")}, {QStringLiteral("T9_NOME"), QStringLiteral("Nome")}}, this);
+    m_assetGrid = addListPage(QStringLiteral("Bem"), QStringLiteral("Selecione o Bem:"), m_assets, 3, "sBitBtn7", "sBitBtn8", PageArea,
+                              &TSolicitServicosFrm::assetProximo);
+    m_services = new QueryRowsModel({{QStringLiteral("T4_SERVICO"), QStringLiteral("Código")}, {QStringLiteral("T4_NOME"), QStringLiteral("Nome")}}, this);
+    m_serviceGrid = addListPage(QStringLiteral("Serviço"), QStringLiteral("Selecione o Serviço:"), m_services, 4, "sBitBtn9", "sBitBtn10",
+                                PageBem, &TSolicitServicosFrm::serviceProximo);
+
+    // 5 Tarefa
+    m_tasks = new QueryRowsModel({{QStringLiteral("T5_TAREFA"), QStringLiteral("Tarefa")}}, this);
+    m_taskList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Descrição"), QStringLiteral("Tarefa")}, 0, this);
+    QPushButton *taskBack = TouchControls::button(QStringLiteral("sBitBtn11"), QStringLiteral("Anterior"));
+    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Confirmar"));
+    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Fechar"));
+    addWorkPage(QStringLiteral("Tarefa"), QStringLiteral("Selecione a Tarefa:"), m_taskList, {taskBack, m_confirmar, fechar});
+    connect(taskBack, &QPushButton::clicked, this, [this] { showPage(PageServico); });
+    connect(m_confirmar, &QPushButton::clicked, this, &TSolicitServicosFrm::confirmar);
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TSolicitServicosFrm::operatorProximo()
+{
+    if (!confirmOperator())
+        return;
+    m_dataSolicitacao->setText(KeypadEditing::dateText(m_context.clock().date()));
+    showPage(PageSolicitacao);
+}
+
+void TSolicitServicosFrm::requestProximo()
+{
+    if (!KeypadEditing::dateOf(m_dataSolicitacao->text()).isValid()) {
+        m_context.dialogs.notice(invalidDateMessage());
+        return;
+    }
+    if (!openList(m_areas, m_areaGrid, [](const QSqlDatabase &db) { return erp::areas(db); }))
+        return;
+    showPage(PageArea);
+}
+
+void TSolicitServicosFrm::areaProximo()
+{
+    // The machine's cost centres, not the chosen area, decide which assets are offered.
+    StationConfig &config = m_context.config;
+    const QString c1 = config.readString(Maquina, QStringLiteral("CENTRO_CUSTO1"), QStringLiteral("3101"));
+    const QString c2 = config.readString(Maquina, QStringLiteral("CENTRO_CUSTO2"), QString());
+    const QString c3 = config.readString(Maquina, QStringLiteral("CENTRO_CUSTO3"), QString());
+    if (!openList(m_assets, m_assetGrid, [&](const QSqlDatabase &db) { return erp::costCentres(db, Stmt::Assets, c1, c2, c3); }))
+        return;
+    showPage(PageBem);
+}
+
+void TSolicitServicosFrm::assetProximo()
+{
+    const QString filial = ScreenLists::currentText(m_assetGrid, m_assets, QStringLiteral("T9_FILIAL"));
+    if (!openList(m_services, m_serviceGrid, [&](const QSqlDatabase &db) { return erp::services(db, filial); }))
+        return;
+    showPage(PageServico);
+}
+
+void TSolicitServicosFrm::serviceProximo()
+{
+    const QString filial = m_context.config.readString(Maquina, QStringLiteral("FILIAL"), QStringLiteral("01"));
+    const QString servico = ScreenLists::currentText(m_serviceGrid, m_services, QStringLiteral("T4_SERVICO"));
+    const QString codbem = Remove_Caractere(u' ', ScreenLists::currentText(m_assetGrid, m_assets, QStringLiteral("T9_CODBEM")));
+    m_taskList->clearLines();
+    if (!loadList(m_tasks, [&](const QSqlDatabase &db) { return erp::tasks(db, filial, codbem, servico); }))
+        return;
+    QList<QStringList> lines;
+    for (int i = 0; i < m_tasks->count(); ++i) {
+        const QSqlRecord &r = m_tasks->record(i);
+        lines.append({r.value(QStringLiteral("T5_DESCRIC")).toString().trimmed(), r.value(QStringLiteral("T5_TAREFA")).toString().trimmed()});
+    }
+    m_taskList->fill(lines);
+    showPage(PageTarefa);
+}
+
+void TSolicitServicosFrm::confirmar()
+{
+    m_confirmar->setEnabled(false);
+    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
+    ServiceRequestInputs in;
+    in.data = KeypadEditing::dateOf(m_dataSolicitacao->text());
+    in.tipoManutencao = m_tipo->checkedButton() ? m_tipo->checkedButton()->text() : ServiceRequestRecording::Preventiva;
+    if (const QSqlRecord *area = ScreenLists::currentRecord(m_areaGrid, m_areas)) {
+        const RowReader r(*area, AreaView);
+        in.area = RequestArea{r.text(QStringLiteral("TD_CODAREA")), r.text(QStringLiteral("TD_NOME"))};
+    }
+    if (const QSqlRecord *asset = ScreenLists::currentRecord(m_assetGrid, m_assets)) {
+        const RowReader r(*asset, AssetView);
+        in.bem = RequestAsset{r.text(QStringLiteral("T9_FILIAL")), r.text(QStringLiteral("T9_CODBEM")), r.text(QStringLiteral("T9_NOME")),
+                              r.text(QStringLiteral("T9_CCUSTO"))};
+    }
+    if (const QSqlRecord *service = ScreenLists::currentRecord(m_serviceGrid, m_services)) {
+        const RowReader r(*service, ServiceView);
+        in.servico = RequestService{r.text(QStringLiteral("T4_SERVICO")), r.text(QStringLiteral("T4_NOME")), r.text(QStringLiteral("T4_CODAREA")),
+                                    r.text(QStringLiteral("T4_TIPOMAN"))};
+    }
+    for (int source : m_taskList->tickedSources()) {
+        const RowReader r(m_tasks->record(source), TaskView);
+        in.ticked.append(RequestTask{r.text(QStringLiteral("T5_TAREFA")), r.text(QStringLiteral("T5_DESCRIC"))});
+    }
+    in.operador = operatorName();
+    const RecordBatch batch = m_recording->confirm(in);
+    // The kind of maintenance keeps its choice.
+    if (batch.stored() > 0) {
+        m_dataSolicitacao->setText(KeypadEditing::dateText(m_context.clock().date()));
+        showPage(PageSolicitacao);
+    }
+}
+
+} // namespace balvora

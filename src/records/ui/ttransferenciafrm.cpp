@@ -1,0 +1,172 @@
+#include "records/ui/ttransferenciafrm.h"
+
+#include "data/erpqueries.h"
+#include "data/rowreader.h"
+#include "records/transferrecording.h"
+#include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/queryrowsmodel.h"
+#include "shell/ui/kit/touchcontrols.h"
+#include "shell/ui/kit/touchkeypad.h"
+#include "shell/ui/kit/touchmetrics.h"
+#include "shell/ui/kit/operatorpage.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace balvora {
+
+namespace {
+
+const QString CostCentreView = QStringLiteral("vw_CTT010_CCUSTO_ORV");
+const QString WarehouseView = QStringLiteral("vw_ZAX010_ARMAZEM_ORV");
+
+RecordScreenFrame transferFrame()
+{
+    RecordScreenFrame f;
+    f.windowName = QStringLiteral("TransferenciaFrm");
+    f.title = QStringLiteral("Transferência de Produtos");
+    f.fingerprint = FingerprintScreen::Transfer;
+    f.erpQueries = {QStringLiteral("UniQryCCusto"), QStringLiteral("UniQryArmazem")};
+    f.indicator = {QStringLiteral("sImage4"), QStringLiteral("sImage3"), QStringLiteral("sLabel4")};
+    f.closeQuestion = TTransferenciaFrm::closeQuestion();
+    return f;
+}
+
+} // namespace
+
+TTransferenciaFrm::TTransferenciaFrm(StationContext &context, FingerprintEngineFactory fingerprints, QWidget *parent)
+    : RecordScreen(context, std::move(fingerprints), transferFrame(), parent)
+{
+    connect(m_operatorPage->nextButton(), &QPushButton::clicked, this, &TTransferenciaFrm::operatorProximo);
+    buildTransferPage();
+    FormCreate();
+    m_recording = std::make_unique<TransferRecording>(m_context.dm, *m_data, m_context.config, m_context.dialogs, m_context.clock);
+}
+
+TTransferenciaFrm::~TTransferenciaFrm() = default;
+
+QString TTransferenciaFrm::closeQuestion()
+{
+    return QStringLiteral("Deseja fechar a tela de Transferência?");
+}
+
+void TTransferenciaFrm::buildTransferPage()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    m_costCentreRows = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
+                                           {QStringLiteral("CTT_DESC01"), QStringLiteral("Descrição")}}, this);
+    m_warehouseRows = new QueryRowsModel({{QStringLiteral("NNR_DESCRI"), QStringLiteral("Armazém")}}, this);
+
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(m.gap() * 2);
+    grid->setVerticalSpacing(m.gap());
+    m_etiqueta = TouchControls::field(QStringLiteral("sEdit1"), KeypadEditing::Kind::Code, body, true);
+    m_etiqueta->setMaxLength(10);
+    m_etiqueta->installEventFilter(this);
+    m_costCentre = TouchControls::comboBox(QStringLiteral("sDBLookupComboBox1"), {}, body);
+    m_warehouse = TouchControls::comboBox(QStringLiteral("sDBLookupComboBox2"), {}, body);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Etiqueta:"), body, {}, m_etiqueta), 0, 0);
+    grid->addWidget(m_etiqueta, 1, 0);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Centro de Custo:"), body, {}, m_costCentre), 2, 0);
+    grid->addWidget(m_costCentre, 3, 0);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Armazém:"), body, {}, m_warehouse), 4, 0);
+    grid->addWidget(m_warehouse, 5, 0);
+    grid->setRowStretch(6, 1);
+    grid->addWidget(keypad(QStringLiteral("sTouchKeyboard1"), body), 0, 1, 7, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+
+    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Confirmar"));
+    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("Anterior"));
+    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn5"), QStringLiteral("Fechar"));
+    addWorkPage(QStringLiteral("Transferência Estoque"), QStringLiteral("Transferência Estoque"), body, {back, m_confirmar, fechar});
+    connect(m_confirmar, &QPushButton::clicked, this, &TTransferenciaFrm::confirmar);
+    connect(back, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TTransferenciaFrm::operatorProximo()
+{
+    if (!confirmOperator())
+        return;
+    showPage(PageTransferencia);
+    fillChoices();
+    m_etiqueta->setFocus();
+}
+
+void TTransferenciaFrm::fillChoices()
+{
+    // Nothing is chosen until the operator chooses: an empty choice is refused on "Confirmar".
+    m_costCentre->clear();
+    if (loadList(m_costCentreRows, [](const QSqlDatabase &db) { return erp::transferCostCentres(db); })) {
+        for (int i = 0; i < m_costCentreRows->count(); ++i) {
+            const QSqlRecord &r = m_costCentreRows->record(i);
+            m_costCentre->addItem(QStringLiteral("%1 - %2").arg(r.value(QStringLiteral("CTT_CUSTO")).toString().trimmed(),
+                                                                r.value(QStringLiteral("CTT_DESC01")).toString().trimmed()));
+        }
+    }
+    m_costCentre->setMaxVisibleItems(qMax(1, m_costCentre->count()));
+    m_costCentre->setCurrentIndex(-1);
+    m_warehouse->clear();
+    if (loadList(m_warehouseRows, [](const QSqlDatabase &db) { return erp::warehouses(db); })) {
+        for (int i = 0; i < m_warehouseRows->count(); ++i)
+            m_warehouse->addItem(m_warehouseRows->record(i).value(QStringLiteral("NNR_DESCRI")).toString().trimmed());
+    }
+    m_warehouse->setMaxVisibleItems(qMax(1, m_warehouse->count()));
+    m_warehouse->setCurrentIndex(-1);
+}
+
+std::optional<TransferCostCentre> TTransferenciaFrm::chosenCostCentre() const
+{
+    const int i = m_costCentre->currentIndex();
+    if (i < 0 || i >= m_costCentreRows->count())
+        return std::nullopt;
+    const RowReader r(m_costCentreRows->record(i), CostCentreView);
+    return TransferCostCentre{r.text(QStringLiteral("CTT_CUSTO")), r.text(QStringLiteral("CTT_DESC01"))};
+}
+
+std::optional<TransferWarehouse> TTransferenciaFrm::chosenWarehouse() const
+{
+    const int i = m_warehouse->currentIndex();
+    if (i < 0 || i >= m_warehouseRows->count())
+        return std::nullopt;
+    const RowReader r(m_warehouseRows->record(i), WarehouseView);
+    return TransferWarehouse{r.text(QStringLiteral("ZAX_FILIAL")), r.text(QStringLiteral("ZAX_CUSTO")), r.text(QStringLiteral("ZAX_LOCAL")),
+                             r.text(QStringLiteral("CTT_DESC01")), r.text(QStringLiteral("NNR_DESCRI"))};
+}
+
+void TTransferenciaFrm::confirmar()
+{
+    m_confirmar->setEnabled(false);
+    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
+    TransferInputs in;
+    in.etiqueta = m_etiqueta->text();
+    in.costCentre = chosenCostCentre();
+    in.warehouse = chosenWarehouse();
+    in.operador = operatorName();
+    const RecordBatch batch = m_recording->confirm(in);
+    // A label stored at least locally is done; one that was not stays for another try.
+    if (batch.stored() > 0) {
+        m_etiqueta->clear();
+        m_etiqueta->setFocus();
+    }
+}
+
+bool TTransferenciaFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_etiqueta && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QPalette p = m_etiqueta->palette();
+        p.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? QColor(Qt::cyan) : palette().color(QPalette::Base));
+        m_etiqueta->setPalette(p);
+    }
+    return RecordScreen::eventFilter(watched, event);
+}
+
+} // namespace balvora
