@@ -9,9 +9,10 @@ namespace {
 
 const QString FourDigitYear = QStringLiteral("dd/MM/yyyy");
 
+// As stored, blanks included: the weighing printed the ERP's fixed-width texts as they came.
 QString text(const RowReader &row, const char *column)
 {
-    return row.text(QLatin1String(column)).trimmed();
+    return row.text(QLatin1String(column));
 }
 
 double number(const RowReader &row, const char *column)
@@ -63,7 +64,7 @@ ProductionLabelData productionData(const RowReader &row, int copies)
     d.tipoTara = int(row.integer(QStringLiteral("TIPO_TARA")));
     d.copies = copies;
     // Anything but an accepted weighing was held for the laboratory.
-    d.status = text(row, "STATUS") == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("L");
+    d.status = text(row, "STATUS").trimmed() == QLatin1String("C") ? QStringLiteral("C") : QStringLiteral("L");
     if (d.status == QLatin1String("C") && d.tipoTara == 0) {
         // The production label's weight is the stored net weight.
         d.pesoBruto = d.pesoLiq;

@@ -65,6 +65,7 @@ void TAlterarFrm::jump(int page)
 
 void TAlterarFrm::openOver(QDialog *window)
 {
+    // The window belongs to the weighing screen: a child of the options would be disabled with it.
     setEnabled(false);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QDialog::finished, this, [this] { setEnabled(true); });
@@ -74,9 +75,9 @@ void TAlterarFrm::openOver(QDialog *window)
 void TAlterarFrm::reprint()
 {
     if (TApontamentoFrm *production = TApontamentoFrm::instance())
-        openOver(new TImpEtiquetaFrm(LabelReprintSearch::Kind::Production, m_context, *production, this));
+        openOver(new TImpEtiquetaFrm(LabelReprintSearch::Kind::Production, m_context, *production, parentWidget()));
     else if (TApontamentoPerdasFrm *losses = TApontamentoPerdasFrm::instance())
-        openOver(new TImpEtiquetaFrm(LabelReprintSearch::Kind::Loss, m_context, *losses, this));
+        openOver(new TImpEtiquetaFrm(LabelReprintSearch::Kind::Loss, m_context, *losses, parentWidget()));
 }
 
 void TAlterarFrm::laboratory()
@@ -86,16 +87,16 @@ void TAlterarFrm::laboratory()
     if (!production)
         return;
     // Without its database the laboratory window does not open (the operator was told).
-    if (QDialog *window = TImpEtiquetaFrm::openLaboratory(m_context, *production, this))
+    if (QDialog *window = TImpEtiquetaFrm::openLaboratory(m_context, *production, parentWidget()))
         openOver(window);
 }
 
 void TAlterarFrm::summary()
 {
     if (TApontamentoFrm *production = TApontamentoFrm::instance())
-        openOver(new TResumoFrm(WeighingSummary::Kind::Production, m_context, *production, this));
+        openOver(new TResumoFrm(WeighingSummary::Kind::Production, m_context, *production, parentWidget()));
     else if (TApontamentoPerdasFrm *losses = TApontamentoPerdasFrm::instance())
-        openOver(new TResumoFrm(WeighingSummary::Kind::Loss, m_context, *losses, this));
+        openOver(new TResumoFrm(WeighingSummary::Kind::Loss, m_context, *losses, parentWidget()));
 }
 
 } // namespace balvora

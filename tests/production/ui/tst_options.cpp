@@ -32,12 +32,12 @@ QDialog *openOptions(QWidget *screen)
     return screen->findChild<QDialog *>(QStringLiteral("AlterarFrm"));
 }
 
-// A window the options opened, found by its name once it is shown.
+// A window the options opened over the weighing screen, found by its name once it is shown.
 QDialog *shownWindow(QWidget *options, const char *name)
 {
     QDialog *window = nullptr;
     waitFor([&] {
-        window = options->findChild<QDialog *>(QLatin1String(name));
+        window = options->parentWidget()->findChild<QDialog *>(QLatin1String(name));
         return window && window->isVisible();
     });
     return window;
@@ -110,7 +110,7 @@ private Q_SLOTS:
         // "Impressão Laboratório" with only the loss screen open does nothing.
         QVERIFY(click(options, "sBitBtn6"));
         QVERIFY(options->isEnabled());
-        QVERIFY(!options->findChild<QDialog *>(QStringLiteral("ImpEtiquetaLabFrm")));
+        QVERIFY(!losses->findChild<QDialog *>(QStringLiteral("ImpEtiquetaLabFrm")));
         QVERIFY(s.dialogs.texts().isEmpty());
         QVERIFY(click(options, "sBitBtn8"));
 
