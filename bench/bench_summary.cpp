@@ -1,11 +1,11 @@
-// Cost of one production summary ("Resumo Apontamento", "Todos" cost centres, the current month
-// of the station's machine) on an SQLite local table of 1,000 rows and of 1,000,000 rows: four
-// machines weighing 1,000 rows a day between them over 1,000 days, three cost centres. Beside it,
+// Cost of one production summary ("Resumo Apontamento", "Todos" cost centres, the last month of
+// the station's machine) on an SQLite local table of one month (31,000 rows) and of 1,000,000
+// rows: four machines weighing 1,000 rows a day between them, three cost centres. Beside it,
 // the reference: reading the same month's rows of the machine by their key range (the least any
 // summary must do). The query plan is printed, so that a lost index shows.
 //   bench_summary [--rows N] [--repeat K]
-// The ratios are what matters: the summary of a million rows must cost about what it costs at a
-// thousand, and a small multiple of reading its own rows.
+// The ratios are what matters: the summary of a month in a million rows must cost about what it
+// costs in a table of that month alone, and no more than reading the month's rows.
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/tablelayout.h"
@@ -161,11 +161,11 @@ int main(int argc, char **argv)
     const BenchOptions o = BenchOptions::parse(app.arguments(), 1000000, 20);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const Measured small = measure(dir.path(), 1000, o.repeat, out);
+    const Measured small = measure(dir.path(), 31 * RowsPerDay, o.repeat, out);
     const Measured large = measure(dir.path(), o.rows, o.repeat, out);
     out.setRealNumberPrecision(3);
     out.setRealNumberNotation(QTextStream::FixedNotation);
-    out << "summary of a month, 1,000 rows:      " << small.summaryUs / 1000 << " ms (" << small.products << " lines)\n";
+    out << "summary of a month, 31000 rows:   " << small.summaryUs / 1000 << " ms (" << small.products << " lines)\n";
     out << "summary of a month, " << o.rows << " rows: " << large.summaryUs / 1000 << " ms (" << large.products << " lines)\n";
     out << "reference, the month's rows by key:  " << large.referenceUs / 1000 << " ms\n";
     out << "ratio large / small summary:          " << large.summaryUs / small.summaryUs << '\n';
