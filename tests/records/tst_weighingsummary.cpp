@@ -156,6 +156,20 @@ private Q_SLOTS:
         QCOMPARE(shown(rows), expected);
     }
 
+    void queryText()
+    {
+        QCOMPARE(statements::summaryLines(statements::SummaryTable::Production, true),
+                 (QStringList{"select PRODUTO as Codigo, DESCPROD as Descricao, sum(PESOLIQ) as Peso, CCUSTO from pesagem_orv where DTAPONT between :DataIni and :DataFim ",
+                              " and HORAINI between :HORAINI and :HORAFIM",
+                              " and FILIAL =:FILIAL and ID_MAQUINA = :ID_MAQUINA ",
+                              " and (CCUSTO = :CCUSTO1 or CCUSTO = :CCUSTO2 or CCUSTO = :CCUSTO3) ",
+                              " group by PRODUTO, DESCPROD, CCUSTO "}));
+        const QStringList loss = statements::summaryLines(statements::SummaryTable::Loss, false);
+        QVERIFY(loss.first().contains(QStringLiteral(" from pesagem_perdas_orv where ")));
+        QCOMPARE(loss.at(3), QStringLiteral(" and CCUSTO = :CCUSTO "));
+        QCOMPARE(loss.at(4), QStringLiteral(" group by PRODUTO, DESCPROD, CCUSTO"));
+    }
+
     void choicesAndOpeningPeriod()
     {
         WeighingSummary::Station st = station();

@@ -13,6 +13,8 @@
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/rowfactory.h"
+#include "data/schemasql.h"
+#include "data/tablelayout.h"
 #include "production/ui/talterarfrm.h"
 #include "records/ui/tresumofrm.h"
 #include "shell/ui/kit/labelpreview.h"
@@ -154,6 +156,58 @@ private Q_SLOTS:
 
         QVERIFY(click(reprint, "sBitBtn3"));
         QVERIFY(waitFor([&] { return options->isEnabled(); }));
+    }
+
+    void laboratoryReleaseLabel()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        QVERIFY2(attachPrinter(s), qPrintable(s.printer.error()));
+        QPointer<TApontamentoFrm> screen = s.open();
+
+        // Without its database the window does not open.
+        s.set("LABORATORIO", "ConnectString_Laboratorio", QStringLiteral("Provider Name=SQLite;Data Source=%1")
+                                                              .arg(s.dir.filePath(QStringLiteral("no-folder/lab.db"))));
+        QDialog *options = openOptions(screen);
+        QVERIFY(click(options, "sBitBtn6"));
+        QCOMPARE(s.dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
+        QVERIFY(options->isEnabled());
+        QVERIFY(!screen->findChild<QDialog *>(QStringLiteral("ImpEtiquetaLabFrm")));
+        s.dialogs.clear();
+
+        const QString labText = QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(s.dir.filePath(QStringLiteral("lab.db")));
+        {
+            TDM1 lab(s.dir.path());
+            lab.UniConnection_Laboratorio.setConnectionText(labText);
+            QVERIFY(lab.UniConnection_Laboratorio.open());
+            QSqlQuery q(lab.UniConnection_Laboratorio.database());
+            for (const QString &sql : schemasql::createTable(tables::laboratorio(), Engine::SQLite))
+                QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral(
+                "insert into VW_TORVAL_SZE010 (ZE_FILIAL, ZE_ETIQUET, ZE_PRODUTO, ZE_DESCPRO, ZE_DTAPONT, ZE_HORAINI, ZE_PESOLIQ, "
+                "ZE_QTDPROD, UM, ZE_FERRAM, ZE_REFEREN, ZE_LOCAL, ORDEM_PROD) values ('01', 'ZQ0000042', 'PA0001', 'SACO RAFIA', '20180801', '07:05', "
+                "31.75, 125.5, 'M2', 'EXT001', 'REF 9', '01', '00020101001')")),
+                     qPrintable(q.lastError().text()));
+        }
+        s.set("LABORATORIO", "ConnectString_Laboratorio", labText);
+        QVERIFY(click(options, "sBitBtn6"));
+        QDialog *window = shownWindow(options, "ImpEtiquetaLabFrm");
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Impressão Etiqueta Laboratório"));
+        QCOMPARE(child<QLineEdit>(window, "sEdit1")->text(), QStringLiteral("ZQ"));
+        QCOMPARE(searchAndPrint(window, QStringLiteral("ZQ0000042")), QStringLiteral("ZQ0000042"));
+        const QByteArray bytes = printedBytes(screen);
+        QVERIFY(bytes.contains("^FDPESO (KG): 31,75"));
+        QVERIFY(bytes.contains("^FDDATA/HORA: 01/08/2018 07:05"));
+        QVERIFY(bytes.contains("^BC"));
+        QCOMPARE(s.printer.read(bytes.size()), bytes);
+        // Another branch's label is not found.
+        s.set("MAQUINA", "FILIAL", QStringLiteral("02"));
+        QVERIFY(click(window, "sBitBtn1"));
+        QCOMPARE(child<QLabel>(window, "sLabel6")->text(), QString());
+        QVERIFY(!child<QPushButton>(window, "sBitBtn2")->isEnabled());
+        QVERIFY(click(window, "sBitBtn3"));
+        QVERIFY(waitFor([&] { return !s.dm.UniConnection_Laboratorio.isConnected(); }));
     }
 
     void lossReprintPrintsTheStoredCrewAndShift()
