@@ -123,7 +123,7 @@ void TResumoFrm::fillOnce()
         showRefusal(m_context.dialogs, *refusal);
         m_station = {};
     }
-    m_centres = new ChoiceGroup(QStringLiteral("sRadioGroup1"), WeighingSummary::choices(m_station), this);
+    m_centres = new ChoiceGroup(QStringLiteral("sRadioGroup1"), WeighingSummary::choices(m_station), this, 2);
     m_choiceRoom->addWidget(m_centres);
     const WeighingSummary::Period opening = WeighingSummary::openingPeriod(m_context.clock().date());
     m_dataIni->setDate(opening.dataIni);
