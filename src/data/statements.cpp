@@ -302,6 +302,20 @@ QString todayExpression(Engine engine)
     return {};
 }
 
+QStringList summaryLines(SummaryTable table, bool allCentres)
+{
+    const bool loss = table == SummaryTable::Loss;
+    return {
+        QStringLiteral("select PRODUTO as Codigo, DESCPROD as Descricao, sum(PESOLIQ) as Peso, CCUSTO from %1 where DTAPONT between :DataIni and :DataFim ")
+            .arg(loss ? QStringLiteral("pesagem_perdas_orv") : QStringLiteral("pesagem_orv")),
+        QStringLiteral(" and HORAINI between :HORAINI and :HORAFIM"),
+        QStringLiteral(" and FILIAL =:FILIAL and ID_MAQUINA = :ID_MAQUINA "),
+        allCentres ? QStringLiteral(" and (CCUSTO = :CCUSTO1 or CCUSTO = :CCUSTO2 or CCUSTO = :CCUSTO3) ")
+                   : QStringLiteral(" and CCUSTO = :CCUSTO "),
+        loss ? QStringLiteral(" group by PRODUTO, DESCPROD, CCUSTO") : QStringLiteral(" group by PRODUTO, DESCPROD, CCUSTO "),
+    };
+}
+
 QStringList orderListLines(OrderList kind, bool topSelect, Engine engine)
 {
     QStringList l;

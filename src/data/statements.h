@@ -81,6 +81,13 @@ bool hasOwnForm(Stmt id, Engine engine);            // false: the SQL Server tex
 enum class OrderList { Production, Loss };
 QStringList orderListLines(OrderList kind, bool topSelect, Engine engine);
 
+// The weighing summary, built anew by each search as five lines over the production table
+// (pesagem_orv) or the loss table (pesagem_perdas_orv); `allCentres`: the station's three cost
+// centres (:CCUSTO1 to :CCUSTO3), otherwise the one chosen (:CCUSTO). The text runs unchanged on
+// every engine.
+enum class SummaryTable { Production, Loss };
+QStringList summaryLines(SummaryTable table, bool allCentres);
+
 // The engine's expression for today's date as "YYYYMMDD" (convert(varchar, getdate(),112)).
 QString todayExpression(Engine engine);
 

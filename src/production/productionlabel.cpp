@@ -40,11 +40,11 @@ QString twoDecimals(double value)
 LabelTexts textsOf(const ProductionLabelData &d)
 {
     LabelTexts t;
-    t.date = d.momento.toString(QStringLiteral("dd/MM/yy"));
+    t.date = d.momento.toString(d.dateFormat);
     t.time = d.momento.toString(QStringLiteral("HH:mm"));
     t.product = d.b1Cod + QStringLiteral(" - ") + d.b1Desc.left(40);
     t.reference = d.b1Referen.left(30);
-    t.unit = TareComputation::labelUnit(d.c2Um);
+    t.unit = d.unitAsStored ? d.c2Um : TareComputation::labelUnit(d.c2Um);
     t.quantity = twoDecimals(d.qtdProd);
     t.gross = twoDecimals(d.pesoBruto);
     t.net = twoDecimals(d.pesoLiq);

@@ -33,6 +33,11 @@ struct ProductionLabelData
     TareItemRecord divisoria;
     TareItemRecord paleteira;
     int copies = 0;           // IMPRESSAO / Qtd_Etiquetas
+    // The weighing prints the year in two digits; a label printed again from a stored row in four.
+    QString dateFormat = QStringLiteral("dd/MM/yy");
+    // The laboratory's release prints its view's unit as it stands; the station's own rows "ML"
+    // for "M2".
+    bool unitAsStored = false;
 
     // Takes the computed values of a weighing; the texts and the time are the caller's.
     void setComputed(const TareResult &result);

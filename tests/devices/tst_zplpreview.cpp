@@ -9,6 +9,8 @@
 // docs/ (docs/labels.md shows them).
 #include "devices/zplpreview.h"
 #include "production/productionlabel.h"
+#include "losses/losslabel.h"
+#include "records/weighingsummary.h"
 #include "devices/zpllabel.h"
 
 #include <QDir>
@@ -59,8 +61,44 @@ ProductionLabelData weighing()
     return d;
 }
 
+// A loss of the same order shared to its scrap, and a summary of that day's weighings.
+QByteArray otherLabelBytes(const QString &kind)
+{
+    if (kind == QLatin1String("loss")) {
+        LossLabelData d;
+        d.prodOrigem = QStringLiteral("SACO DE RÁFIA LAMINADO COM IMPRESSÃO");
+        d.codOrigem = QStringLiteral("PR0001");
+        d.qtdOrigem = d.qtdDest = QStringLiteral("12,50");
+        d.localOrigem = QStringLiteral("01");
+        d.prodDest = QStringLiteral("APARA DE PP MOÍDA");
+        d.codDest = QStringLiteral("AP0002");
+        d.localDest = QStringLiteral("01");
+        d.lote = QStringLiteral("ZQ0000043");
+        d.nome = QStringLiteral("JOSÉ DA CONCEIÇÃO");
+        d.maquina = QStringLiteral("EXT01");
+        d.turma = QStringLiteral("B");
+        d.turno = QStringLiteral("1");
+        d.data = QStringLiteral("13/12/26");
+        d.hora = QStringLiteral("14:05");
+        d.copies = 1;
+        return ZplLabel::labelText(LossLabel::GerarEtiqueta(d)).toUtf8();
+    }
+    QList<WeighingSummary::Row> rows;
+    for (int i = 1; i <= 6; ++i)
+        rows << WeighingSummary::Row{QStringLiteral("PR%1").arg(i, 4, 10, QLatin1Char('0')),
+                                     QStringLiteral("SACO DE RÁFIA LAMINADO %1").arg(40 + 10 * i), 1250.5 * i,
+                                     QStringLiteral("3101")};
+    const WeighingSummary::Period p{QDate(2026, 12, 1), QDate(2026, 12, 13), QTime(0, 0), QTime(23, 59)};
+    return ZplLabel::labelText(WeighingSummary::labels(WeighingSummary::Kind::Production, rows, p, QStringLiteral("01"),
+                                                       QStringLiteral("Todos"))
+                                   .first())
+        .toUtf8();
+}
+
 QByteArray labelBytes(const QString &kind)
 {
+    if (kind == QLatin1String("loss") || kind == QLatin1String("summary"))
+        return otherLabelBytes(kind);
     ProductionLabelData d = weighing();
     if (kind == QLatin1String("tare")) {
         d.tipoTara = 1;   // Extrusão, a box and its tubes
@@ -160,6 +198,8 @@ private Q_SLOTS:
         QTest::newRow("production") << QStringLiteral("production") << QStringList{"ZQ0000042", "ZQ0000042"};
         QTest::newRow("tare") << QStringLiteral("tare") << QStringList{"ZQ0000042", "ZQ0000042"};
         QTest::newRow("laboratory") << QStringLiteral("laboratory") << QStringList{};
+        QTest::newRow("loss") << QStringLiteral("loss") << QStringList{};
+        QTest::newRow("summary") << QStringLiteral("summary") << QStringList{};
     }
 
     void stationLabels()
@@ -174,7 +214,7 @@ private Q_SLOTS:
         // Printed turned: read with the head's edge at the bottom, a long label lying down.
         QCOMPARE(label.quarterTurns, 3);
         QCOMPARE(label.image.size(), ZplPreview::DefaultLabelDots.transposed());
-        QCOMPARE(label.copies, kind == QLatin1String("laboratory") ? 1 : 2);
+        QCOMPARE(label.copies, kind == QLatin1String("production") || kind == QLatin1String("tare") ? 2 : 1);
         // One bar code on each half of the label, read apart (a reader reports equal symbols once).
         const QImage &picture = label.image;
         const int half = picture.width() / 2;
@@ -201,7 +241,7 @@ private Q_SLOTS:
         if (writingGoldens())
             QSKIP("goldens are being written");
         QTemporaryDir out;
-        for (const char *kindName : {"production", "tare", "laboratory"}) {
+        for (const char *kindName : {"production", "tare", "laboratory", "loss", "summary"}) {
             const QString kind = QString::fromLatin1(kindName);
             QProcess admin;
             const QString picture = out.filePath(kind + QStringLiteral(".png"));

@@ -12,7 +12,13 @@
 #include "demoplant.h"
 #include "devices/indicatorlibrary.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
+#include "data/perdastable.h"
+#include "data/pesagemtable.h"
+#include "data/tablelayout.h"
+#include "production/ui/talterarfrm.h"
 #include "production/ui/tapontamentofrm.h"
+#include "production/ui/timpetiquetafrm.h"
+#include "records/ui/tresumofrm.h"
 #include "settings/ui/tconfigfrm.h"
 #include "settings/ui/tloginfrm.h"
 #include "records/ui/thorasimprodfrm.h"
@@ -194,6 +200,117 @@ bool lossPages(const QDir &out)
         }
         ok &= save(screen, out, QStringLiteral("losses-9-components"));
         screen.hide();
+    }
+    return ok;
+}
+
+// A stored row with every other column empty or zero, as the table takes only whole rows.
+QVariantHash wholeRow(const TableLayout &layout, QVariantHash row)
+{
+    for (const Column &c : layout.columns) {
+        if (c.kind == ColumnKind::Identity || row.contains(c.name))
+            continue;
+        switch (c.kind) {
+        case ColumnKind::Integer:
+        case ColumnKind::Float: row.insert(c.name, 0); break;
+        case ColumnKind::DateTime: row.insert(c.name, QDateTime::currentDateTime()); break;
+        case ColumnKind::Flag: row.insert(c.name, false); break;
+        default: row.insert(c.name, QString()); break;
+        }
+    }
+    return row;
+}
+
+// "Opções" over the production screen and the windows it opens, on the demo plant with a weighing
+// and a loss stored today: the reprint found by its code, the laboratory window as it opens, the
+// loss reprint and both summaries of the month.
+bool optionsPages(const QDir &out)
+{
+    DemoStation station;
+    if (!station.prepare())
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    try {
+        QSqlDatabase local = station.dm.UniConnection_Local.database();
+        QVariantHash row{
+            {QStringLiteral("DTAPONT"), now.toString(QStringLiteral("yyyyMMdd"))},
+            {QStringLiteral("HORAINI"), QStringLiteral("07:05")},
+            {QStringLiteral("PRODUTO"), QStringLiteral("FIO-RAF-BR-01")},
+            {QStringLiteral("DESCPROD"), QStringLiteral("FIO DE RÁFIA BRANCO 1200 DTEX")},
+            {QStringLiteral("REFERENCIA"), QStringLiteral("RAFIA 1200")},
+            {QStringLiteral("ORDEM_PROD"), QStringLiteral("00020101001")},
+            {QStringLiteral("FERRAM"), QStringLiteral("EXT001")},
+            {QStringLiteral("RECURSO"), QStringLiteral("EXT001")},
+            {QStringLiteral("LOCAL"), QStringLiteral("01")},
+            {QStringLiteral("FILIAL"), QStringLiteral("01")},
+            {QStringLiteral("CCUSTO"), QStringLiteral("3101")},
+            {QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ")},
+            {QStringLiteral("ETIQUETA_ORV"), QStringLiteral("ZQ0000001")},
+            {QStringLiteral("UN_MEDIDA"), QStringLiteral("KG")},
+            {QStringLiteral("QTDPROD"), 30.9},
+            {QStringLiteral("PESOBRUTO"), 32.5},
+            {QStringLiteral("PESOLIQ"), 30.9},
+            {QStringLiteral("STATUS"), QStringLiteral("C")},
+            {QStringLiteral("TIPO_TARA"), 1},
+            {QStringLiteral("TARA_CAIXA"), 1.2},
+            {QStringLiteral("QTD_CAIXA"), 1},
+            {QStringLiteral("TARA_TUBETE"), 0.2},
+            {QStringLiteral("QTD_TUBETE"), 2},
+            {QStringLiteral("OPERADOR"), QStringLiteral("CARLOS EDUARDO LIMA")},
+            {QStringLiteral("TURMA"), QStringLiteral("B")},
+            {QStringLiteral("TURNO"), QStringLiteral("1")},
+            {QStringLiteral("STATUS_BD"), 1},
+        };
+        PesagemTable(local).insert(wholeRow(PesagemTable::layout(), row));
+        row.insert(QStringLiteral("ETIQUETA_ORV"), QStringLiteral("ZQ0000002"));
+        row.insert(QStringLiteral("PESOLIQ"), 4.5);
+        row.insert(QStringLiteral("FILIAL_ORIGEM"), QStringLiteral("01"));
+        row.insert(QStringLiteral("COD_DESTINO"), QStringLiteral("APARA-PP-MOIDA"));
+        row.insert(QStringLiteral("DESCR_DESTINO"), QStringLiteral("APARA DE PP MOÍDA"));
+        row.insert(QStringLiteral("FILIAL_DESTINO"), QStringLiteral("01"));
+        row.insert(QStringLiteral("STATUS_BD"), QStringLiteral("1"));
+        QVariantHash loss;
+        for (const Column &c : PerdasTable::layout().columns) {
+            if (row.contains(c.name))
+                loss.insert(c.name, row.value(c.name));
+        }
+        PerdasTable(local).insert(wholeRow(PerdasTable::layout(), loss));
+    } catch (const DataError &e) {
+        QTextStream(stderr) << e.message() << '\n';
+        return false;
+    }
+    bool ok = true;
+    TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator});
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    {
+        TAlterarFrm options(station.context, &screen);
+        options.setAttribute(Qt::WA_DeleteOnClose, false);
+        ok &= save(options, out, QStringLiteral("options-1-menu"));
+        options.hide();
+    }
+    const auto printWindow = [&](LabelReprintSearch::Kind kind, const QString &field, const QString &name) {
+        TImpEtiquetaFrm window(kind, station.context, screen);
+        if (!field.isEmpty()) {
+            if (auto *edit = window.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
+                edit->setText(field);
+            press(window, "sBitBtn1");
+        }
+        ok &= save(window, out, name);
+        window.hide();
+    };
+    printWindow(LabelReprintSearch::Kind::Production, QStringLiteral("1"), QStringLiteral("options-2-reprint"));
+    printWindow(LabelReprintSearch::Kind::Laboratory, {}, QStringLiteral("options-3-laboratory"));
+    printWindow(LabelReprintSearch::Kind::Loss, QStringLiteral("ZQ0000002"), QStringLiteral("options-4-loss-reprint"));
+    // The summaries read the local weighings, as a station whose ERP is away does.
+    station.dm.UniConnection_Remoto.close();
+    for (auto kind : {WeighingSummary::Kind::Production, WeighingSummary::Kind::Loss}) {
+        TResumoFrm summary(kind, station.context, screen);
+        summary.show();
+        press(summary, "sRadioGroup1_Todos");
+        press(summary, "sBitBtn1");
+        ok &= save(summary, out,
+                   kind == WeighingSummary::Kind::Loss ? QStringLiteral("options-6-loss-summary") : QStringLiteral("options-5-summary"));
+        summary.hide();
     }
     return ok;
 }
@@ -416,5 +533,6 @@ int main(int argc, char *argv[])
     ok &= lossPages(out);
     ok &= settingsPages(out);
     ok &= recordPages(out);
+    ok &= optionsPages(out);
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
 #include "production/tarepageflow.h"
+#include "production/ui/talterarfrm.h"
 #include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
@@ -54,7 +55,6 @@ namespace {
 
 const QString ProductHeader = QStringLiteral("Selecione Produto do Centro de Custo:");
 const QString ReadingStatus = QStringLiteral("Lendo a balança...");
-const QString OptionsPendingTip = QStringLiteral("A janela de opções ainda não está disponível nesta versão da estação.");
 
 // The tare lists, by erp::TareKind: their grids' first column title.
 const char *const TareTitles[] = {"Descrição Caixa", "Descrição Tubete", "Descrição Pallet", "Descrição Divisória",
@@ -103,6 +103,30 @@ int WeighingScreen::currentPageIndex() const
 void WeighingScreen::showPage(int page)
 {
     m_pages->setCurrentIndex(page);
+}
+
+void WeighingScreen::jumpToPage(int page)
+{
+    setEnabled(true);
+    showPage(page);
+}
+
+bool WeighingScreen::printLabel(const QString &labelText)
+{
+    m_labelMemo->setPlainText(labelText);
+    const LabelPrinter::Result printed = m_printer->print(labelText);
+    if (printed.printed())
+        return true;
+    qCWarning(lcWeighingScreen).noquote() << "etiqueta das opções não impressa:" << printed.error;
+    if (!printed.operatorTold)
+        m_context.dialogs.notice(LabelPrinter::PrintFailedMessage);
+    return false;
+}
+
+void WeighingScreen::openOptions()
+{
+    auto *options = new TAlterarFrm(m_context, this);
+    options->open();
 }
 
 bool WeighingScreen::isEnterKey(const QKeyEvent *key)
@@ -339,9 +363,6 @@ SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPus
     m_sideRecurso = side->addField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
     m_suporte = TouchControls::button(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"), side);
     m_opcoes = TouchControls::button(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"), side);
-    // The options window comes with its own screen; until then the button says so.
-    m_opcoes->setEnabled(false);
-    m_opcoes->setToolTip(OptionsPendingTip);
     back->setParent(side);
     side->addButtons({m_suporte});
     side->addButtons({m_opcoes});
@@ -352,6 +373,7 @@ SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPus
         side->addButtons({back});
     }
     connect(m_suporte, &QPushButton::clicked, this, &WeighingScreen::solicitarSuporte);
+    connect(m_opcoes, &QPushButton::clicked, this, &WeighingScreen::openOptions);
     return side;
 }
 

@@ -81,6 +81,14 @@ public:
     void showFullScreenWindow();
     int currentPageIndex() const;
 
+    // The options window's page jump: the screen is enabled and shows the page as it stands, the
+    // lists keeping their statements and current rows.
+    void jumpToPage(int page);
+
+    // Prints a label the options windows built through this screen's printer, as the screen
+    // prints its own: the text goes into the label memo first. The operator is told of a failure.
+    bool printLabel(const QString &labelText);
+
 protected:
     // Tare sectors of the tare page, by TARA - 1.
     enum Sector { SectorExtrusao, SectorTecelagem, SectorCorte, SectorOutro };
@@ -150,6 +158,7 @@ protected:
     // ERP is not to be asked, else the picture of the station's call.
     void setUpSupport(bool offline, const QString &offlineMessage);
     void solicitarSuporte();
+    void openOptions();
     void showCallPicture(bool callOpen);
 
     const QSqlRecord *currentRecord(QTableView *grid, QueryRowsModel *model) const;

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(!child<QLineEdit>(screen, "sCurrencyEdit6")->isEnabled());
         auto *confirmar = child<QPushButton>(screen, "sBitBtn10");
         QVERIFY(confirmar->isEnabled());
-        QVERIFY(!child<QPushButton>(screen, "sBitBtn15")->isEnabled());
+        QVERIFY2(child<QPushButton>(screen, "sBitBtn15")->isEnabled(), "\"Opções\" opens the options window");
         auto *turma = child<QComboBox>(screen, "sComboBox1");
         QCOMPARE(turma->count(), 6);
         QCOMPARE(turma->itemText(0), QString());

@@ -5,21 +5,24 @@
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
 
 namespace balvora {
 
-ChoiceGroup::ChoiceGroup(const QString &name, const QStringList &captions, QWidget *parent)
+ChoiceGroup::ChoiceGroup(const QString &name, const QStringList &captions, QWidget *parent, int columns)
     : QGroupBox(parent)
     , m_group(new QButtonGroup(this))
 {
     const TouchMetrics m = TouchMetrics::forWidget(parent);
     setObjectName(name);
     setFlat(true);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(m.gap() * 2);
+    auto *row = columns > 0 ? nullptr : new QHBoxLayout(this);
+    auto *grid = columns > 0 ? new QGridLayout(this) : nullptr;
+    QLayout *layout = row ? static_cast<QLayout *>(row) : grid;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(m.gap() * 2);
     // The whole button is the target; the small circle of a radio button is not drawn.
     const QString sheet = QStringLiteral(
         "QRadioButton { border: 2px solid %1; border-radius: %2px; padding: 0 %3px; background: white; color: %1; }"
@@ -37,10 +40,14 @@ ChoiceGroup::ChoiceGroup(const QString &name, const QStringList &captions, QWidg
         const int width = QFontMetrics(radio->font()).horizontalAdvance(text) + m.gap() * 6;
         radio->setMinimumSize(qMax(m.unit() * 3, width), m.unit());
         radio->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        if (grid)
+            grid->addWidget(radio, id / columns, id % columns);
+        else
+            row->addWidget(radio);
         m_group->addButton(radio, id++);
-        row->addWidget(radio);
     }
-    row->addStretch();
+    if (row)
+        row->addStretch();
 }
 
 int ChoiceGroup::checkedId() const

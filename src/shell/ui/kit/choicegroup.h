@@ -13,7 +13,8 @@ class ChoiceGroup : public QGroupBox
 {
     Q_OBJECT
 public:
-    ChoiceGroup(const QString &name, const QStringList &captions, QWidget *parent = nullptr);
+    // In one row, or with `columns` above 0 in that many columns, row by row.
+    ChoiceGroup(const QString &name, const QStringList &captions, QWidget *parent = nullptr, int columns = 0);
 
     QButtonGroup *group() const { return m_group; }
     int checkedId() const;

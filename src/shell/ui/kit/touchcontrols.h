@@ -7,6 +7,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,11 @@ QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent
 void largeRowChecks(QTableView *list);
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);
+
+// A date ("dd/MM/yyyy") or a time ("HH:mm") stepped with large up and down arrows: the day,
+// month, year, hour or minute under the cursor moves by one.
+QDateTimeEdit *dateField(const QString &name, QWidget *parent);
+QDateTimeEdit *timeField(const QString &name, QWidget *parent);
 
 // A list of rows for touching: one row per touch unit, text at the list size, the row chosen
 // whole; the column `stretchColumn` takes the width the others leave.

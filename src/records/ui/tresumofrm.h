@@ -1,0 +1,71 @@
+#pragma once
+
+#include "records/weighingsummary.h"
+
+#include <QDialog>
+
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QVBoxLayout;
+
+namespace balvora {
+
+class ChoiceGroup;
+class LabelPreview;
+struct StationContext;
+class WeighingScreen;
+
+// The twin summary windows "Resumo Apontamento" (production) and "Resumo Apontamento Perdas"
+// (losses): "Período:" with "De:" sDateEdit1 / sTimeEdit1 and "Até:" sDateEdit2 / sTimeEdit2,
+// "Centro de Custo:" sRadioGroup1 ("Todos" and the station's cost centres, each once), "Pesquisar"
+// sBitBtn1, the panel "Resultado" with the grid sDBGrid1 and the total sLabel1, "Imprimir" sBitBtn2
+// (after a search), "Fechar" sBitBtn3 and the picture of the first summary label imgPreview. The
+// labels go out through the weighing screen that opened the options.
+class TResumoFrm : public QDialog
+{
+    Q_OBJECT
+public:
+    TResumoFrm(WeighingSummary::Kind kind, StationContext &context, WeighingScreen &screen, QWidget *parent = nullptr);
+    ~TResumoFrm() override;
+
+    static inline const QString ChooseCentreMessage = QStringLiteral("Selecione o Centro de Custo.");
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The choices and the period, once per opening of the window.
+    void fillOnce();
+    void pesquisar();
+    void imprimir();
+    QString chosen() const;
+    WeighingSummary::Period period() const;
+    void showRows();
+
+    WeighingSummary::Kind m_kind;
+    StationContext &m_context;
+    WeighingScreen &m_screen;
+    bool m_filled = false;
+    bool m_remote = false;     // the remote database was connected when the window opened
+    WeighingSummary::Station m_station;
+    QList<WeighingSummary::Row> m_rows;
+    WeighingSummary::Period m_searched;
+    QString m_searchedChoice;
+
+    QDateTimeEdit *m_dataIni = nullptr;
+    QDateTimeEdit *m_horaIni = nullptr;
+    QDateTimeEdit *m_dataFim = nullptr;
+    QDateTimeEdit *m_horaFim = nullptr;
+    QVBoxLayout *m_choiceRoom = nullptr;
+    ChoiceGroup *m_centres = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QLabel *m_total = nullptr;
+    QPushButton *m_imprimir = nullptr;
+    LabelPreview *m_preview = nullptr;
+};
+
+} // namespace balvora
