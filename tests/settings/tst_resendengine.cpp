@@ -326,7 +326,7 @@ private Q_SLOTS:
         ResendEngine engine(local(), local(), ResendTable::Producao);
         QStringList got;
         for (const PendingRow &r : engine.list(filter))
-            got.append(r.etiqueta);
+            got.append(r.cells.value(3));   // ETIQUETA_ORV
         QCOMPARE(got, labels);
     }
 
