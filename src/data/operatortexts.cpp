@@ -98,13 +98,16 @@ QString subjectOf(Stmt id)
     case Stmt::Laboratory: return QStringLiteral("as pesagens liberadas pelo laboratório");
     case Stmt::TransferenciaMomentTaken:
     case Stmt::TransferenciaByIdentity:
-    case Stmt::TransferenciaCopied: return QStringLiteral("as transferências de produto");
+    case Stmt::TransferenciaCopied:
+    case Stmt::TransferenciaPendingOfStation: return QStringLiteral("as transferências de produto");
     case Stmt::HorasImprodMomentTaken:
     case Stmt::HorasImprodByIdentity:
-    case Stmt::HorasImprodCopied: return QStringLiteral("as horas improdutivas");
+    case Stmt::HorasImprodCopied:
+    case Stmt::HorasImprodPendingOfStation: return QStringLiteral("as horas improdutivas");
     case Stmt::SolicitacaoMomentTaken:
     case Stmt::SolicitacaoByIdentity:
-    case Stmt::SolicitacaoCopied: return QStringLiteral("as solicitações de serviço");
+    case Stmt::SolicitacaoCopied:
+    case Stmt::SolicitacaoPendingOfStation: return QStringLiteral("as solicitações de serviço");
     }
     return QStringLiteral("os dados");
 }

@@ -85,6 +85,19 @@ QList<Entry> identityEntries(const IdentityNames &n, const char *table, const ch
             {n.copied, n.copiedName, {QStringLiteral("UPDATE %1 SET STATUS_BD = :STATUS_BD").arg(t), station, row}, {}, {}}};
 }
 
+// The pending rows of a transfer, stop or service request table for the resend, by the columns
+// that are the station's own in that table (`stationFilter`, "and"-joined "COLUMN = :COLUMN").
+Entry recordPendingOfStation(Stmt id, const char *name, const char *table, const QStringList &stationFilter)
+{
+    QStringList tests;
+    for (const QString &c : stationFilter)
+        tests.append(QStringLiteral("%1 = :%1").arg(c));
+    return {id, name,
+            {QStringLiteral("select * from %1 where STATUS_BD = '0'").arg(QLatin1String(table)),
+             QStringLiteral(" and ") + tests.join(QStringLiteral(" and ")) + u' '},
+            {}, {}};
+}
+
 QList<Entry> makeEntries()
 {
     const QStringList motives{
@@ -220,7 +233,16 @@ QList<Entry> makeEntries()
                           "horas_improdutivas_orv", "COD_RECURSO")
         + identityEntries({Stmt::SolicitacaoMomentTaken, "SolicitacaoMomentTaken", Stmt::SolicitacaoByIdentity,
                            "SolicitacaoByIdentity", Stmt::SolicitacaoCopied, "SolicitacaoCopied"},
-                          "solicitacaoservico_orv", "CODTAREFA");
+                          "solicitacaoservico_orv", "CODTAREFA")
+        // FILIAL of a transfer and of a stop is the station's branch (a stop's reasons are those
+        // of the branch); a service request carries the branch of its asset instead, so only the
+        // station identifier is the station's own there.
+        + QList<Entry>{recordPendingOfStation(Stmt::TransferenciaPendingOfStation, "TransferenciaPendingOfStation",
+                                              "transferencia_orv", {QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")}),
+                       recordPendingOfStation(Stmt::HorasImprodPendingOfStation, "HorasImprodPendingOfStation",
+                                              "horas_improdutivas_orv", {QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")}),
+                       recordPendingOfStation(Stmt::SolicitacaoPendingOfStation, "SolicitacaoPendingOfStation",
+                                              "solicitacaoservico_orv", {QStringLiteral("ID_MAQUINA")})};
 }
 
 const QList<Entry> &entries()

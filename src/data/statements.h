@@ -65,6 +65,10 @@ enum class Stmt {
     SolicitacaoMomentTaken,
     SolicitacaoByIdentity,
     SolicitacaoCopied,
+    // The resend's lists of those tables (STATUS_BD is a text there).
+    TransferenciaPendingOfStation,
+    HorasImprodPendingOfStation,
+    SolicitacaoPendingOfStation,
 };
 
 namespace statements {

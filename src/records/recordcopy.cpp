@@ -23,8 +23,8 @@ Q_LOGGING_CATEGORY(lcRecordCopy, "balvora.records.copy")
 // How long a record waits for a resend's batch before leaving its copy to the resend.
 constexpr int RemoteCopyWaitMs = 3000;
 
-const QString IdMaquina = QStringLiteral("ID_MAQUINA");
-const QString Ultatual = QStringLiteral("ULTATUAL");
+const QString &IdMaquina = RecordTable::StationColumn;
+const QString &Ultatual = RecordTable::MomentColumn;
 const QString StatusBd = QStringLiteral("STATUS_BD");
 
 qint64 countOf(const QSqlDatabase &db, Stmt id, const SqlParams &params, const QString &table)
@@ -36,27 +36,6 @@ qint64 countOf(const QSqlDatabase &db, Stmt id, const SqlParams &params, const Q
 }
 
 } // namespace
-
-const RecordTable &RecordTable::transferencia()
-{
-    static const RecordTable t{tables::transferenciaOrv(), QStringLiteral("ETIQUETA"), Stmt::TransferenciaMomentTaken,
-                               Stmt::TransferenciaByIdentity, Stmt::TransferenciaCopied};
-    return t;
-}
-
-const RecordTable &RecordTable::horasImprodutivas()
-{
-    static const RecordTable t{tables::horasImprodutivasOrv(), QStringLiteral("COD_RECURSO"), Stmt::HorasImprodMomentTaken,
-                               Stmt::HorasImprodByIdentity, Stmt::HorasImprodCopied};
-    return t;
-}
-
-const RecordTable &RecordTable::solicitacaoServico()
-{
-    static const RecordTable t{tables::solicitacaoServicoOrv(), QStringLiteral("CODTAREFA"), Stmt::SolicitacaoMomentTaken,
-                               Stmt::SolicitacaoByIdentity, Stmt::SolicitacaoCopied};
-    return t;
-}
 
 RecordCopy::RecordCopy(TDM1 &dm, ScreenDataState &state, QString stationFolder, Dialogs &dialogs, const RecordTable &table,
                        RecordMessages messages)
@@ -131,9 +110,9 @@ void RecordCopy::copyRemote(const QVariantHash &row, const RemoteProbe &probe, R
 {
     result.remoteTried = true;
     const QString &table = m_table.layout.name;
-    const SqlParams identity{{IdMaquina, row.value(IdMaquina)},
-                             {Ultatual, row.value(Ultatual)},
-                             {m_table.discriminator, row.value(m_table.discriminator)}};
+    SqlParams identity;
+    for (const QString &column : m_table.identityColumns())
+        identity.append({column, row.value(column)});
 
     // Held from the remote insert to the local mark, so a resend beside the station never copies
     // this row while the station copies it too.

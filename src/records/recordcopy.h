@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/statements.h"
+#include "records/recordtable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,26 +12,6 @@ namespace balvora {
 class Dialogs;
 class ScreenDataState;
 class TDM1;
-struct TableLayout;
-
-// One of the tables the transfer, unproductive-hours and service-request screens write, and the
-// identity its rows carry in both databases: the station (ID_MAQUINA), the moment of the
-// confirmation to the second (ULTATUAL, the same in the local row and its remote copy) and the
-// column that tells the rows of one confirmation apart. The moment is never used twice by a
-// station (RecordCopy::moment), so the identity names one row; a resend asks the ERP for it and
-// only marks a row the ERP already holds instead of copying it again.
-struct RecordTable
-{
-    const TableLayout &layout;
-    QString discriminator;    // ETIQUETA, COD_RECURSO or CODTAREFA
-    Stmt momentTaken;         // how many rows of the station carry a moment
-    Stmt byIdentity;          // how many rows carry one identity
-    Stmt copied;              // sets STATUS_BD of one identity
-
-    static const RecordTable &transferencia();
-    static const RecordTable &horasImprodutivas();
-    static const RecordTable &solicitacaoServico();
-};
 
 // What the operator reads when an insert fails; each screen has its own texts.
 struct RecordMessages

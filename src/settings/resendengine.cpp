@@ -6,6 +6,7 @@
 #include "data/remotecopylock.h"
 #include "data/sqlexec.h"
 #include "data/tablelayout.h"
+#include "records/recordtable.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -22,8 +23,6 @@ namespace balvora {
 
 namespace {
 
-const QString LabelColumn = QStringLiteral("ETIQUETA_ORV");
-const QString ComponentColumn = QStringLiteral("COD_COMPONENTE");
 const QString StatusColumn = QStringLiteral("STATUS_BD");
 const QString RunTimeColumn = QStringLiteral("ULTATUAL");
 
@@ -111,12 +110,116 @@ QString trimmed(const QVariant &v)
     return v.toString().trimmed();
 }
 
+// A date-time as it comes back from any engine (a QDateTime, or SQLite's ISO text).
+QDateTime dateTimeOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    QString text = v.toString().trimmed();
+    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(text.replace(u' ', u'T'), Qt::ISODateWithMs);
+    return at;
+}
+
+// One value of an identity as both databases are compared by it: texts without the blanks an ERP
+// text column pads them with, date-times to the millisecond.
+QString identityText(const Column &c, const QVariant &v)
+{
+    if (c.kind == ColumnKind::DateTime)
+        return dateTimeOf(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return trimmed(v);
+}
+
 } // namespace
 
 struct ResendEngine::Batch
 {
     QList<qint64> keys;
 };
+
+// What a run of one table needs to know about it.
+struct ResendEngine::Spec
+{
+    const TableLayout &layout;
+    Stmt list;
+    QStringList filter;         // the station's values the list binds (names of listParams)
+    QStringList identity;       // the columns that name a row's remote copy
+    QStringList lookupBy;       // the identity's columns the ERP is asked by, each as an "in" list
+    QStringList sameRecord;     // compared too: the identity with other values is another record
+    bool stampsRunTime;         // ULTATUAL gets the run's time in both databases
+    bool copyInto;              // PostgreSQL may take the rows by COPY
+    QStringList notCopied;
+    QList<PendingColumn> listed;
+    int description;            // the listed column that takes the spare width
+};
+
+const ResendEngine::Spec &ResendEngine::spec(ResendTable table)
+{
+    const QString etiqueta = QStringLiteral("ETIQUETA_ORV");
+    const QString statusBd = QStringLiteral("STATUS_BD");
+    const QStringList weighingFilter{QStringLiteral("CCUSTO1"), QStringLiteral("CCUSTO2"), QStringLiteral("CCUSTO3"),
+                                     QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
+    const QStringList sameWeighing{QStringLiteral("DTAPONT"), QStringLiteral("HORAINI")};
+    const QList<PendingColumn> weighingList{{QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO")},
+                                            {QStringLiteral("DESCPROD"), QStringLiteral("DESCRICAO")},
+                                            {QStringLiteral("CCUSTO"), QStringLiteral("CCUSTO")},
+                                            {etiqueta, etiqueta},
+                                            {statusBd, statusBd}};
+    const auto same = [](const QString &c) { return PendingColumn{c, c}; };
+    // A record's moment is its identity, written as the recording bound it: COPY would write it
+    // in another form than the lookup binds it (Qt's driver sends a date-time as UTC), so records
+    // go by bound inserts, as the recording's own copy does. They are few; speed is the
+    // weighings' concern.
+    const auto record = [&](const RecordTable &r, Stmt list, QStringList filter, QList<PendingColumn> columns,
+                            int description) {
+        return Spec{r.layout, list, std::move(filter), r.identityColumns(),
+                    {RecordTable::StationColumn, RecordTable::MomentColumn}, {}, false, false, {}, std::move(columns),
+                    description};
+    };
+    const QStringList stationAndBranch{QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
+
+    static const Spec producao{tables::pesagemOrv(), Stmt::PesagemPendingOfStation, weighingFilter, {etiqueta}, {etiqueta},
+                               sameWeighing, true, true, {}, weighingList, 1};
+    // The loss rows' ERP record numbers of the motive and the component stay local.
+    static const Spec perdas{tables::pesagemPerdasOrv(), Stmt::PerdasPendingOfStation, weighingFilter,
+                             {etiqueta, QStringLiteral("COD_COMPONENTE")}, {etiqueta}, sameWeighing, true, true,
+                             {QStringLiteral("R_E_C_N_O_SX5010"), QStringLiteral("R_E_C_N_O_SD4010")}, weighingList, 1};
+    // A transfer's and a stop's FILIAL is the station's branch; a service request's CCUSTO and
+    // FILIAL are its asset's, and a transfer's or a stop's CCUSTO the destination's or the
+    // reason's, so no cost centre of the station filters them.
+    static const Spec transferencias = record(
+        RecordTable::transferencia(), Stmt::TransferenciaPendingOfStation, stationAndBranch,
+        {same(QStringLiteral("ETIQUETA")), same(QStringLiteral("DTATRANSF")), same(QStringLiteral("HORATRANSF")),
+         same(QStringLiteral("CCUSTO")), same(QStringLiteral("DESC_ARMAZEM")), same(QStringLiteral("OPERADOR")), same(statusBd)},
+        4);
+    static const Spec horas = record(
+        RecordTable::horasImprodutivas(), Stmt::HorasImprodPendingOfStation, stationAndBranch,
+        {same(QStringLiteral("DATAINI")), same(QStringLiteral("HORAINI")), same(QStringLiteral("DATAFIM")),
+         same(QStringLiteral("HORAFIM")), same(QStringLiteral("COD_RECURSO")), same(QStringLiteral("DESC_RECURSO")),
+         same(QStringLiteral("DESC_MOTIVO")), same(statusBd)},
+        6);
+    static const Spec solicitacoes = record(
+        RecordTable::solicitacaoServico(), Stmt::SolicitacaoPendingOfStation, {QStringLiteral("ID_MAQUINA")},
+        {same(QStringLiteral("DATA_SOLICITACAO")), same(QStringLiteral("HORA_SOLICITACAO")), same(QStringLiteral("CODBEM")),
+         same(QStringLiteral("NOME_BEM")), same(QStringLiteral("CODTAREFA")), same(QStringLiteral("DESCRICAO_TAREFA")),
+         same(QStringLiteral("TIPO_MANUTENCAO")), same(statusBd)},
+        5);
+    switch (table) {
+    case ResendTable::Producao: return producao;
+    case ResendTable::Perdas: return perdas;
+    case ResendTable::Transferencias: return transferencias;
+    case ResendTable::HorasImprodutivas: return horas;
+    case ResendTable::Solicitacoes: return solicitacoes;
+    }
+    Q_UNREACHABLE();
+}
+
+QList<ResendTable> ResendEngine::allTables()
+{
+    return {ResendTable::Producao, ResendTable::Perdas, ResendTable::Transferencias, ResendTable::HorasImprodutivas,
+            ResendTable::Solicitacoes};
+}
 
 ResendEngine::ResendEngine(QSqlDatabase local, QSqlDatabase remote, ResendTable table)
     : m_local(std::move(local))
@@ -133,35 +236,48 @@ void ResendEngine::setLock(RemoteCopyLock *lock, int timeoutMs)
 
 const TableLayout &ResendEngine::layout(ResendTable table)
 {
-    return table == ResendTable::Producao ? tables::pesagemOrv() : tables::pesagemPerdasOrv();
+    return spec(table).layout;
 }
 
 QStringList ResendEngine::copyColumns(ResendTable table)
 {
     // Every column the station writes, in table order, which is the copy lists' order; the local
-    // key is the remote table's own, and the loss rows' ERP record numbers of the motive and the
-    // component stay local.
+    // key is the remote table's own.
     QStringList columns = layout(table).writableColumns();
-    columns.removeIf([](const QString &c) {
-        return c.compare(QLatin1String("R_E_C_N_O_SX5010"), Qt::CaseInsensitive) == 0
-               || c.compare(QLatin1String("R_E_C_N_O_SD4010"), Qt::CaseInsensitive) == 0;
-    });
+    for (const QString &local : spec(table).notCopied)
+        columns.removeIf([&local](const QString &c) { return c.compare(local, Qt::CaseInsensitive) == 0; });
     return columns;
 }
 
-SqlParams ResendEngine::listParams(const ResendFilter &filter)
+QList<PendingColumn> ResendEngine::listColumns(ResendTable table)
 {
-    const auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
-    return {{QStringLiteral("CCUSTO1"), filter.centro1},
-            {QStringLiteral("CCUSTO2"), orZero(filter.centro2)},
-            {QStringLiteral("CCUSTO3"), orZero(filter.centro3)},
-            {QStringLiteral("FILIAL"), filter.filial},
-            {QStringLiteral("ID_MAQUINA"), filter.idMaquina}};
+    return spec(table).listed;
 }
 
-Stmt ResendEngine::listStatement() const
+int ResendEngine::descriptionColumn(ResendTable table)
 {
-    return m_table == ResendTable::Producao ? Stmt::PesagemPendingOfStation : Stmt::PerdasPendingOfStation;
+    return spec(table).description;
+}
+
+bool ResendEngine::stampsRunTime(ResendTable table)
+{
+    return spec(table).stampsRunTime;
+}
+
+SqlParams ResendEngine::listParams(const ResendFilter &filter) const
+{
+    const auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
+    const SqlParams all{{QStringLiteral("CCUSTO1"), filter.centro1},
+                        {QStringLiteral("CCUSTO2"), orZero(filter.centro2)},
+                        {QStringLiteral("CCUSTO3"), orZero(filter.centro3)},
+                        {QStringLiteral("FILIAL"), filter.filial},
+                        {QStringLiteral("ID_MAQUINA"), filter.idMaquina}};
+    SqlParams bound;
+    for (const auto &p : all) {
+        if (spec(m_table).filter.contains(p.first))
+            bound.append(p);
+    }
+    return bound;
 }
 
 QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
@@ -169,10 +285,11 @@ QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
     // The list's own statement with only the key selected: a run reads each whole row once, in
     // its batch.
     const QString keyColumn = layout(m_table).identity()->name;
-    QString sql = statements::text(listStatement(), engineOf(m_local));
+    const Stmt listStatement = spec(m_table).list;
+    QString sql = statements::text(listStatement, engineOf(m_local));
     sql.replace(QRegularExpression(QStringLiteral("^select \\*"), QRegularExpression::CaseInsensitiveOption),
                 QStringLiteral("select ") + keyColumn);
-    QSqlQuery q = runSql(m_local, sql, statements::name(listStatement()), listParams(filter));
+    QSqlQuery q = runSql(m_local, sql, statements::name(listStatement), listParams(filter));
     QList<qint64> keys;
     while (q.next())
         keys.append(q.value(0).toLongLong());
@@ -181,32 +298,23 @@ QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
 
 QList<PendingRow> ResendEngine::list(const ResendFilter &filter) const
 {
-    QSqlQuery q = runStatement(m_local, listStatement(), listParams(filter));
+    QSqlQuery q = runStatement(m_local, spec(m_table).list, listParams(filter));
     const QString keyColumn = layout(m_table).identity()->name;
+    const QList<PendingColumn> columns = listColumns(m_table);
     QList<PendingRow> rows;
-    bool first = true;
-    int key = -1, produto = -1, descprod = -1, ccusto = -1, etiqueta = -1, status = -1, componente = -1;
+    int key = -1;
+    QList<int> at;
     while (q.next()) {
-        if (first) {
+        if (key < 0) {
             const QSqlRecord r = q.record();
             key = r.indexOf(keyColumn);
-            produto = r.indexOf(QStringLiteral("PRODUTO"));
-            descprod = r.indexOf(QStringLiteral("DESCPROD"));
-            ccusto = r.indexOf(QStringLiteral("CCUSTO"));
-            etiqueta = r.indexOf(LabelColumn);
-            status = r.indexOf(StatusColumn);
-            componente = r.indexOf(ComponentColumn);
-            first = false;
+            for (const PendingColumn &c : columns)
+                at.append(r.indexOf(c.column));
         }
         PendingRow row;
         row.key = q.value(key).toLongLong();
-        row.produto = q.value(produto).toString();
-        row.descprod = q.value(descprod).toString();
-        row.ccusto = q.value(ccusto).toString();
-        row.etiqueta = q.value(etiqueta).toString();
-        row.statusBd = q.value(status).toString();
-        if (componente >= 0)
-            row.componente = q.value(componente).toString();
+        for (int i : std::as_const(at))
+            row.cells.append(i < 0 ? QString() : q.value(i).toString());
         rows.append(row);
     }
     return rows;
@@ -233,9 +341,10 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
     QList<int> position;
     for (const Column *c : std::as_const(defs))
         position.append(header.indexOf(c->name));
+    const bool stamp = stampsRunTime(m_table);
     const auto value = [&](const LocalRow &r, qsizetype k) {
         const Column *c = defs[k];
-        if (c->name == RunTimeColumn)
+        if (stamp && c->name == RunTimeColumn)
             return QVariant(runTime);
         if (c->name == StatusColumn)
             return sentStatus;
@@ -243,7 +352,7 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
     };
     const Engine engine = engineOf(m_remote);
 
-    if (engine == Engine::PostgreSQL) {
+    if (engine == Engine::PostgreSQL && spec(m_table).copyInto) {
         // COPY, on the same connection and inside the batch's transaction.
         // The local values go as they are: CSV carries numbers and texts alike as text, and the
         // column's own type reads them.
@@ -252,7 +361,7 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
         for (const LocalRow *r : rows) {
             for (qsizetype k = 0; k < defs.size(); ++k) {
                 const QString &name = defs[k]->name;
-                values[k] = name == RunTimeColumn || name == StatusColumn ? value(*r, k) : (*r)[position[k]];
+                values[k] = (stamp && name == RunTimeColumn) || name == StatusColumn ? value(*r, k) : (*r)[position[k]];
             }
             copy.addRow(values);
         }
@@ -349,9 +458,9 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
 
 void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report)
 {
-    const TableLayout &table = layout(m_table);
-    const QString keyColumn = table.identity()->name;
-    const bool byComponent = m_table == ResendTable::Perdas;
+    const Spec &table = spec(m_table);
+    const QString &tableName = table.layout.name;
+    const QString keyColumn = table.layout.identity()->name;
 
     // 1. The rows as they stand now, only those still pending.
     // By the range of the batch's keys (the keys run in order; rows of the range outside the batch
@@ -359,21 +468,28 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     const auto [lowest, highest] = std::minmax_element(batch.keys.cbegin(), batch.keys.cend());
     const QSet<qint64> inBatch(batch.keys.cbegin(), batch.keys.cend());
     QSqlQuery read = newQuery(m_local);
-    execPositional(m_local, read, QStringLiteral("select * from %1 where %2 between ? and ?").arg(table.name, keyColumn), false,
-                   QStringLiteral("reading the pending rows of %1").arg(table.name), {*lowest, *highest});
+    execPositional(m_local, read, QStringLiteral("select * from %1 where %2 between ? and ?").arg(tableName, keyColumn), false,
+                   QStringLiteral("reading the pending rows of %1").arg(tableName), {*lowest, *highest});
     // Values by position: the header is read once, not a record per row.
     QSqlRecord header;
-    int keyAt = -1, statusAt = -1, labelAt = -1, componentAt = -1, dateAt = -1, hourAt = -1;
+    int keyAt = -1, statusAt = -1;
+    QList<int> identityAt, lookupAt, sameAt;
+    QList<const Column *> identityDefs, lookupDefs, sameDefs;
+    const auto locate = [&](const QStringList &columns, QList<int> &at, QList<const Column *> &defs) {
+        for (const QString &c : columns) {
+            at.append(header.indexOf(c));
+            defs.append(table.layout.column(c));
+        }
+    };
     QHash<qint64, LocalRow> byKey;
     while (read.next()) {
         if (header.isEmpty()) {
             header = read.record();
             keyAt = header.indexOf(keyColumn);
             statusAt = header.indexOf(StatusColumn);
-            labelAt = header.indexOf(LabelColumn);
-            componentAt = header.indexOf(ComponentColumn);
-            dateAt = header.indexOf(QStringLiteral("DTAPONT"));
-            hourAt = header.indexOf(QStringLiteral("HORAINI"));
+            locate(table.identity, identityAt, identityDefs);
+            locate(table.lookupBy, lookupAt, lookupDefs);
+            locate(table.sameRecord, sameAt, sameDefs);
         }
         if (trimmed(read.value(statusAt)) != QLatin1String("0") || !inBatch.contains(read.value(keyAt).toLongLong()))
             continue;
@@ -391,26 +507,52 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     if (pending.isEmpty())
         return;
 
-    const auto identity = [byComponent](const QString &label, const QString &component) {
-        return byComponent ? label + u'\x1f' + component : label;
+    // A row's identity, and the values that tell the same record, each as one text; `at` gives
+    // the columns' positions in `values`.
+    const auto joined = [](const QList<const Column *> &defs, const QList<int> &at, const auto &valueAt) {
+        QString text;
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            if (i)
+                text += u'\x1f';
+            text += identityText(*defs[i], valueAt(at[i]));
+        }
+        return text;
     };
 
-    // 2. Which of them the ERP holds already, with the date and time that tell the same weighing.
-    QStringList labels;
-    for (const LocalRow &r : std::as_const(pending))
-        labels.append(trimmed(r[labelAt]));
-    labels.removeDuplicates();
-    QHash<QString, QString> remoteMoment;   // identity -> DTAPONT + HORAINI
-    const QString lookupWhat = QStringLiteral("looking up the labels of %1 in the ERP").arg(table.name);
+    // 2. Which of them the ERP holds already, with the values that tell the same record. Asked by
+    // the identity's narrowing columns, each an "in" list of the batch's distinct values; the
+    // answer is matched on the whole identity here.
+    QStringList where;
+    QVariantList lookupValues;
+    for (qsizetype i = 0; i < lookupDefs.size(); ++i) {
+        QSet<QString> seenValue;
+        QVariantList values;
+        for (const LocalRow &r : std::as_const(pending)) {
+            const QVariant v = r[lookupAt[i]];
+            if (!seenValue.contains(identityText(*lookupDefs[i], v))) {
+                seenValue.insert(identityText(*lookupDefs[i], v));
+                values.append(lookupDefs[i]->kind == ColumnKind::DateTime ? copied(*lookupDefs[i], v) : QVariant(trimmed(v)));
+            }
+        }
+        where.append(QStringLiteral("%1 in %2").arg(lookupDefs[i]->name, placeholders(int(values.size()))));
+        lookupValues += values;
+    }
+    QHash<QString, QString> remoteRecord;   // identity -> the values that tell the same record
+    const QString lookupWhat = QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName);
     QSqlQuery lookup = newQuery(m_remote);
+    const QStringList returned = table.identity + table.sameRecord;
     execPositional(m_remote, lookup,
-                   QStringLiteral("select %1, DTAPONT, HORAINI%2 from %3 where %1 in %4")
-                       .arg(LabelColumn, byComponent ? QStringLiteral(", ") + ComponentColumn : QString(), table.name,
-                            placeholders(int(labels.size()))),
-                   false, lookupWhat, QVariantList(labels.cbegin(), labels.cend()));
+                   QStringLiteral("select %1 from %2 where %3").arg(returned.join(QStringLiteral(", ")), tableName,
+                                                                   where.join(QStringLiteral(" and "))),
+                   false, lookupWhat, lookupValues);
+    QList<int> identityInAnswer, sameInAnswer;
+    for (qsizetype i = 0; i < table.identity.size(); ++i)
+        identityInAnswer.append(int(i));
+    for (qsizetype i = 0; i < table.sameRecord.size(); ++i)
+        sameInAnswer.append(int(table.identity.size() + i));
     while (lookup.next()) {
-        const QString id = identity(trimmed(lookup.value(0)), byComponent ? trimmed(lookup.value(3)) : QString());
-        remoteMoment.insert(id, trimmed(lookup.value(1)) + u' ' + trimmed(lookup.value(2)));
+        const auto answer = [&lookup](int i) { return lookup.value(i); };
+        remoteRecord.insert(joined(identityDefs, identityInAnswer, answer), joined(sameDefs, sameInAnswer, answer));
     }
     lookup.finish();
 
@@ -418,25 +560,29 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     QList<qint64> toMark;
     QSet<QString> seen;
     for (const LocalRow &r : std::as_const(pending)) {
-        const QString id = identity(trimmed(r[labelAt]), byComponent ? trimmed(r[componentAt]) : QString());
-        const QString moment = trimmed(r[dateAt]) + u' ' + trimmed(r[hourAt]);
-        const auto found = remoteMoment.constFind(id);
-        if (found == remoteMoment.constEnd() && !seen.contains(id)) {
+        const auto local = [&r](int i) { return r[i]; };
+        const QString id = joined(identityDefs, identityAt, local);
+        const QString sameValues = joined(sameDefs, sameAt, local);
+        const auto found = remoteRecord.constFind(id);
+        if (found == remoteRecord.constEnd() && !seen.contains(id)) {
             seen.insert(id);
             toInsert.append(&r);
             toMark.append(r[keyAt].toLongLong());
-        } else if (found != remoteMoment.constEnd() && *found == moment) {
+        } else if (found != remoteRecord.constEnd() && *found == sameValues) {
             ++report.onlyMarked;
             toMark.append(r[keyAt].toLongLong());
         } else {
-            // Another weighing holds this identity in the ERP (or twice in this station's table):
+            // Another record holds this identity in the ERP (or twice in this station's table):
             // marking it would lose this one.
             ++report.left;
-            if (report.firstError.isEmpty())
-                report.firstError = QStringLiteral("%1: the ERP already holds another weighing with the label %2%3; the local row %4 stays pending")
-                                        .arg(table.name, trimmed(r[labelAt]),
-                                             byComponent ? QStringLiteral(" and component ") + trimmed(r[componentAt]) : QString())
+            if (report.firstError.isEmpty()) {
+                QStringList named;
+                for (qsizetype i = 0; i < identityDefs.size(); ++i)
+                    named.append(QStringLiteral("%1 %2").arg(identityDefs[i]->name, identityText(*identityDefs[i], r[identityAt[i]])));
+                report.firstError = QStringLiteral("%1: the ERP already holds another record with %2; the local row %3 stays pending")
+                                        .arg(tableName, named.join(QStringLiteral(", ")))
                                         .arg(r[keyAt].toLongLong());
+            }
         }
     }
     if (dryRun) {
@@ -446,7 +592,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
 
     // 3. The missing rows, committed in the ERP before anything is marked.
     if (!toInsert.isEmpty()) {
-        const QString insertWhat = QStringLiteral("copying rows of %1 to the ERP").arg(table.name);
+        const QString insertWhat = QStringLiteral("copying rows of %1 to the ERP").arg(tableName);
         if (!m_remote.transaction())
             throw DataError(QStringLiteral("%1: %2 failed: no transaction could be started").arg(describeDatabase(m_remote), insertWhat));
         insertRemote(toInsert, header, runTime, insertWhat);
@@ -454,24 +600,29 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             throw DataError(QStringLiteral("%1: committing the copy of %2 rows of %3 failed")
                                 .arg(describeDatabase(m_remote))
                                 .arg(toInsert.size())
-                                .arg(table.name));
+                                .arg(tableName));
         report.sent += toInsert.size();
     }
 
     // 4. The local marks, all of the batch or none.
     if (toMark.isEmpty())
         return;
-    const QString markWhat = QStringLiteral("marking resent rows of %1").arg(table.name);
+    const QString markWhat = QStringLiteral("marking resent rows of %1").arg(tableName);
     if (!m_local.transaction())
         throw DataError(QStringLiteral("%1: %2 failed: no transaction could be started").arg(describeDatabase(m_local), markWhat));
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
-    const QVariant sent = table.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
+    const QVariant sent = table.layout.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
+    const QString setRunTime = table.stampsRunTime ? QStringLiteral(", ULTATUAL = ?") : QString();
     runInChunks(
         m_local, toMark.size(), KeysPerStatement, markWhat,
-        [&](int n) { return QStringLiteral("update %1 set STATUS_BD = ?, ULTATUAL = ? where %2 in %3").arg(table.name, keyColumn, placeholders(n)); },
+        [&](int n) {
+            return QStringLiteral("update %1 set STATUS_BD = ?%2 where %3 in %4").arg(tableName, setRunTime, keyColumn, placeholders(n));
+        },
         [&](qsizetype at, int n) {
-            QVariantList values{sent, runTime};
+            QVariantList values{sent};
+            if (table.stampsRunTime)
+                values.append(runTime);
             for (int i = 0; i < n; ++i)
                 values.append(toMark[at + i]);
             return values;
@@ -480,7 +631,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         throw DataError(QStringLiteral("%1: committing the marks of %2 rows of %3 failed")
                             .arg(describeDatabase(m_local))
                             .arg(toMark.size())
-                            .arg(table.name));
+                            .arg(tableName));
 }
 
 } // namespace balvora

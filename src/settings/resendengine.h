@@ -16,8 +16,9 @@ namespace balvora {
 class RemoteCopyLock;
 struct TableLayout;
 
-// Which of the station's tables a resend run copies.
-enum class ResendTable { Producao, Perdas };
+// Which of the station's tables a resend run copies: the weighings (production and loss) and
+// the records of the transfer, unproductive-hours and service-request screens.
+enum class ResendTable { Producao, Perdas, Transferencias, HorasImprodutivas, Solicitacoes };
 
 // The filter a run lists by: the station's branch, its identifier and its three cost centres
 // (an empty second or third centre matches nothing, as the lists bind it as "0").
@@ -30,16 +31,19 @@ struct ResendFilter
     QString centro3;
 };
 
-// One pending local row as the list shows it, with its local key.
+// A column of a table's list: the table's column and the grid's title for it.
+struct PendingColumn
+{
+    QString column;
+    QString title;
+};
+
+// One pending local row as the list shows it, with its local key; `cells` in the order of
+// ResendEngine::listColumns.
 struct PendingRow
 {
     qint64 key = 0;
-    QString produto;
-    QString descprod;
-    QString ccusto;
-    QString etiqueta;
-    QString statusBd;
-    QString componente;   // loss rows only
+    QStringList cells;
 };
 
 // What one run did. Rows "only marked" were found in the ERP already (a copy committed by an
@@ -74,6 +78,11 @@ struct ResendReport
 // rows sharing one label. A remote row with the identity but another date or start time is a
 // different weighing that reused the label number: the local row is then left pending and the run
 // reports it rather than marking a weighing the ERP never received.
+// Transfers, stops and service requests by the identity their recording gives them (RecordTable:
+// station, moment of the confirmation, and the label, resource or task). Their moment is that
+// identity, so a resend keeps it: the remote copy carries the row's own ULTATUAL and only
+// STATUS_BD 3 is marked, in the copy and in the local row (a run time there would make the copy
+// another row to the next lookup, and to the recording's own).
 class ResendEngine
 {
 public:
@@ -86,9 +95,17 @@ public:
     // Rows per batch; 0 picks the engine's default for the remote database.
     void setBatchRows(int rows) { m_batchRows = rows; }
 
+    // Every table, in the order a run of all of them sends them.
+    static QList<ResendTable> allTables();
     static const TableLayout &layout(ResendTable table);
     // The columns copied into the ERP, in the order the copy lists name them.
     static QStringList copyColumns(ResendTable table);
+    // The columns the list shows, and the one (a description) that takes the grid's spare width.
+    static QList<PendingColumn> listColumns(ResendTable table);
+    static int descriptionColumn(ResendTable table);
+    // Whether a run writes its own time into ULTATUAL (the weighings) or keeps the row's (records,
+    // whose moment is part of their identity).
+    static bool stampsRunTime(ResendTable table);
 
     // The pending rows of the station, in list order. Throws DataError.
     QList<PendingRow> list(const ResendFilter &filter) const;
@@ -104,8 +121,9 @@ public:
 
 private:
     struct Batch;
-    static SqlParams listParams(const ResendFilter &filter);
-    Stmt listStatement() const;
+    struct Spec;
+    static const Spec &spec(ResendTable table);
+    SqlParams listParams(const ResendFilter &filter) const;
     QList<qint64> pendingKeys(const ResendFilter &filter) const;
     void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
     int batchRows() const;

@@ -113,6 +113,9 @@ class TstStatementCatalogue : public QObject
             {"SolicitacaoMomentTaken", "a service request's moment is moved past one the station already used"},
             {"SolicitacaoByIdentity", "whether the ERP holds a service request, so its copy is never made twice"},
             {"SolicitacaoCopied", "a service request is marked sent only after its remote copy was made"},
+            {"TransferenciaPendingOfStation", "the resend's list of the station's pending transfers"},
+            {"HorasImprodPendingOfStation", "the resend's list of the station's pending stops"},
+            {"SolicitacaoPendingOfStation", "the resend's list of the station's pending service requests"},
         };
         return own;
     }

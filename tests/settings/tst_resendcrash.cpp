@@ -2,10 +2,13 @@
 // times over: every pending row reaches the ERP exactly once and none is left pending. The program runs from a
 // station folder of its own with its configuration beside it, as on a terminal.
 //   BALVORA_RESEND_KILLS (default 5) and BALVORA_RESEND_ROWS (default 10000) make it longer.
+// Production rows go by COPY; transfers, whose moment is their identity, by bound inserts.
 #include "data/connection.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
+#include "data/tablewriter.h"
+#include "records/transferrecording.h"
 #include "support/pgscratch.h"
 #include "support/testservices.h"
 
@@ -46,11 +49,23 @@ class TestResendCrash : public QObject
     }
 
 private Q_SLOTS:
+    void everyRowExactlyOnceAfterRandomKills_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("share");   // of BALVORA_RESEND_ROWS, in tenths
+        QTest::newRow("production") << QStringLiteral("pesagem_orv") << 10;
+        QTest::newRow("transfers") << QStringLiteral("transferencia_orv") << 2;
+    }
+
     void everyRowExactlyOnceAfterRandomKills()
     {
         BALVORA_REQUIRE_POSTGRES();
+        QFETCH(QString, table);
+        QFETCH(int, share);
+        const bool transfers = table == QLatin1String("transferencia_orv");
+        const QString identity = transfers ? QStringLiteral("ID_MAQUINA, ULTATUAL, ETIQUETA") : QStringLiteral("ETIQUETA_ORV");
         const int kills = envInt("BALVORA_RESEND_KILLS", 5);
-        const int total = envInt("BALVORA_RESEND_ROWS", 10000);
+        const int total = std::max(1, envInt("BALVORA_RESEND_ROWS", 10000) * share / 10);
         PgScratch pg;
         QVERIFY2(pg.create() && pg.runScript(dbScript("postgresql", schemasql::Group::Station)), qPrintable(pg.errorString()));
 
@@ -73,34 +88,52 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
         QVERIFY(db.transaction());
-        PesagemTable table(db);
-        for (int i = 1; i <= total; ++i) {
-            table.insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))},
-                                                        {"FILIAL", "01"},
-                                                        {"ID_MAQUINA", "ZQ"},
-                                                        {"CCUSTO", "3101"},
-                                                        {"STATUS_BD", 0}}));
+        if (transfers) {
+            // Transfers kept pending by their screen, each confirmed a second after the last.
+            TableWriter writer(db, tables::transferenciaOrv());
+            TransferInputs in;
+            in.costCentre = TransferCostCentre{QStringLiteral("310101001"), QStringLiteral("EXTRUSÃO")};
+            in.warehouse = TransferWarehouse{QStringLiteral("01"), QStringLiteral("310101002"), QStringLiteral("03"),
+                                             QStringLiteral("EXPEDIÇÃO"), QStringLiteral("ARMAZÉM 03")};
+            in.operador = QStringLiteral("JOÃO");
+            const QDateTime first(QDate(2026, 12, 1), QTime(6, 0, 0));
+            for (int i = 1; i <= total; ++i) {
+                in.etiqueta = QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'));
+                QVariantHash row = TransferRecording::row(in, QStringLiteral("01"), QStringLiteral("ZQ"), first.addSecs(i));
+                row.insert(QStringLiteral("STATUS_BD"), QStringLiteral("0"));
+                writer.insert(row);
+            }
+        } else {
+            PesagemTable pesagem(db);
+            for (int i = 1; i <= total; ++i) {
+                pesagem.insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))},
+                                                              {"FILIAL", "01"},
+                                                              {"ID_MAQUINA", "ZQ"},
+                                                              {"CCUSTO", "3101"},
+                                                              {"STATUS_BD", 0}}));
+            }
         }
         QVERIFY(db.commit());
+        const QStringList arguments{QStringLiteral("resend"), QStringLiteral("--table"), table};
 
         QSqlDatabase erp = pg.database();
         const auto runToTheEnd = [&] {
             QProcess run;
             run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             run.setStandardOutputFile(QProcess::nullDevice());
-            run.start(admin, {QStringLiteral("resend")});
+            run.start(admin, arguments);
             return run.waitForFinished(120000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
         };
         const auto everyRowOnce = [&] {
-            return scalar(erp, QStringLiteral("select count(*) from pesagem_orv")) == total
-                   && scalar(erp, QStringLiteral("select count(distinct ETIQUETA_ORV) from pesagem_orv")) == total
-                   && scalar(erp, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD <> 3")) == 0
-                   && scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 0")) == 0
-                   && scalar(db, QStringLiteral("select count(*) from pesagem_orv where STATUS_BD = 3")) == total;
+            return scalar(erp, QStringLiteral("select count(*) from %1").arg(table)) == total
+                   && scalar(erp, QStringLiteral("select count(*) from (select distinct %1 from %2) d").arg(identity, table)) == total
+                   && scalar(erp, QStringLiteral("select count(*) from %1 where STATUS_BD <> '3'").arg(table)) == 0
+                   && scalar(db, QStringLiteral("select count(*) from %1 where STATUS_BD = '0'").arg(table)) == 0
+                   && scalar(db, QStringLiteral("select count(*) from %1 where STATUS_BD = '3'").arg(table)) == total;
         };
         const auto startAgain = [&] {
-            return QSqlQuery(erp).exec(QStringLiteral("truncate pesagem_orv"))
-                   && QSqlQuery(db).exec(QStringLiteral("update pesagem_orv set STATUS_BD = 0"));
+            return QSqlQuery(erp).exec(QStringLiteral("truncate %1").arg(table))
+                   && QSqlQuery(db).exec(QStringLiteral("update %1 set STATUS_BD = '0'").arg(table));
         };
 
         // An uncut run first, to know how long a run takes, so the kills land anywhere in one.
@@ -119,7 +152,7 @@ private Q_SLOTS:
             QProcess run;
             run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             run.setStandardOutputFile(QProcess::nullDevice());
-            run.start(admin, {QStringLiteral("resend")});
+            run.start(admin, arguments);
             QVERIFY(run.waitForStarted());
             if (!run.waitForFinished(int(random.bounded(runMs)))) {
                 run.kill();

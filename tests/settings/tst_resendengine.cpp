@@ -7,6 +7,10 @@
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
 #include "data/tablelayout.h"
+#include "data/tablewriter.h"
+#include "records/servicerequestrecording.h"
+#include "records/transferrecording.h"
+#include "records/unproductivehoursrecording.h"
 #include "settings/resendengine.h"
 #include "support/pgscratch.h"
 #include "support/testservices.h"
@@ -77,8 +81,135 @@ void insertRow(const QSqlDatabase &db, ResendTable table, const QVariantHash &ro
 {
     if (table == ResendTable::Producao)
         PesagemTable(db).insert(row);
-    else
+    else if (table == ResendTable::Perdas)
         PerdasTable(db).insert(row);
+    else
+        TableWriter(db, ResendEngine::layout(table)).insert(row);
+}
+
+bool isRecord(ResendTable t)
+{
+    return t != ResendTable::Producao && t != ResendTable::Perdas;
+}
+
+// Rows of a transfer, stop or service request as their recordings build them: row `i` of the
+// station `idMaquina`. Stops and requests come three to a confirmation, one per ticked resource
+// or task, sharing its moment; a label is transferred twice, at two moments.
+QVariantHash recordRow(ResendTable t, int i, const QString &idMaquina = QStringLiteral("ZQ"), const QString &status = QStringLiteral("0"))
+{
+    QVariantHash row;
+    switch (t) {
+    case ResendTable::Transferencias: {
+        TransferInputs in;
+        in.etiqueta = QStringLiteral("TS%1").arg(40 + i / 2, 8, 10, QLatin1Char('0'));
+        in.costCentre = TransferCostCentre{QStringLiteral("310101001"), awkwardText().left(40)};
+        in.warehouse = TransferWarehouse{QStringLiteral("01"), QStringLiteral("310101002"), QStringLiteral("03"),
+                                         QStringLiteral("EXPEDIÇÃO"), QStringLiteral("ARMAZÉM 03")};
+        in.operador = QStringLiteral("JOÃO");
+        row = TransferRecording::row(in, QStringLiteral("01"), idMaquina, RecordedAt.addSecs(i));
+        break;
+    }
+    case ResendTable::HorasImprodutivas: {
+        UnproductiveHoursInputs in;
+        in.dataIni = QDate(2026, 12, 12);
+        in.dataFim = QDate(2026, 12, 12);
+        in.horaIni = QTime(8, 0);
+        in.horaFim = QTime(9, 30);
+        in.motivo = StopReason{QStringLiteral("01"), QStringLiteral("000012"), awkwardText().left(50), QStringLiteral("3101")};
+        in.operador = QStringLiteral("JOÃO");
+        row = UnproductiveHoursRecording::row(in, StoppedResource{QStringLiteral("EXT%1").arg(i % 3, 3, 10, QLatin1Char('0')),
+                                                                  QStringLiteral("EXTRUSORA %1").arg(i % 3)},
+                                              idMaquina, RecordedAt.addSecs(i / 3));
+        break;
+    }
+    case ResendTable::Solicitacoes: {
+        ServiceRequestInputs in;
+        in.data = QDate(2026, 12, 12);
+        in.tipoManutencao = ServiceRequestRecording::Corretiva;
+        in.area = RequestArea{QStringLiteral("000001"), QStringLiteral("PRODUÇÃO")};
+        in.bem = RequestAsset{QStringLiteral("02"), QStringLiteral("EXT-01"), QStringLiteral("EXTRUSORA 1"), QStringLiteral("3101")};
+        in.servico = RequestService{QStringLiteral("000003"), QStringLiteral("REVISÃO"), QStringLiteral("000001"), QStringLiteral("COR")};
+        in.operador = QStringLiteral("JOÃO");
+        row = ServiceRequestRecording::row(in, RequestTask{QStringLiteral("T%1").arg(i % 3, 5, 10, QLatin1Char('0')), awkwardText().left(250)},
+                                           idMaquina, RecordedAt.addSecs(i / 3));
+        break;
+    }
+    default: Q_UNREACHABLE();
+    }
+    row.insert(QStringLiteral("STATUS_BD"), status);
+    return row;
+}
+
+// The station's `n` pending rows of any table.
+QList<QVariantHash> stationRows(ResendTable t, int n)
+{
+    QList<QVariantHash> out;
+    for (int i = 0; i < n; ++i) {
+        if (isRecord(t))
+            out.append(recordRow(t, i));
+        else if (t == ResendTable::Producao)
+            out.append(rowOf(t, Pending(QStringLiteral("ZQ%1").arg(i + 1, 7, 10, QLatin1Char('0'))), i));
+        else
+            out.append(rowOf(t, Pending(QStringLiteral("ZQ0000007"), QStringLiteral("MP%1").arg(i + 1, 4, 10, QLatin1Char('0'))), i));
+    }
+    return out;
+}
+
+// Rows the station's run must leave alone: another station's, and one copied when it was recorded.
+QList<QVariantHash> rowsNotListed(ResendTable t)
+{
+    if (isRecord(t))
+        return {recordRow(t, 0, QStringLiteral("ZR")), recordRow(t, 50, QStringLiteral("ZQ"), QStringLiteral("1"))};
+    Pending other{"ZR0000001", "MP0001"};
+    other.idMaquina = "ZR";
+    Pending sent{"ZQ0000900", "MP0001"};
+    sent.status = 1;
+    return {rowOf(t, other, 0), rowOf(t, sent, 1)};
+}
+
+// The columns that name a row's remote copy, as the tests count distinct copies.
+QString identitySql(ResendTable t)
+{
+    switch (t) {
+    case ResendTable::Producao: return QStringLiteral("ETIQUETA_ORV");
+    case ResendTable::Perdas: return QStringLiteral("ETIQUETA_ORV, COD_COMPONENTE");
+    case ResendTable::Transferencias: return QStringLiteral("ID_MAQUINA, ULTATUAL, ETIQUETA");
+    case ResendTable::HorasImprodutivas: return QStringLiteral("ID_MAQUINA, ULTATUAL, COD_RECURSO");
+    case ResendTable::Solicitacoes: return QStringLiteral("ID_MAQUINA, ULTATUAL, CODTAREFA");
+    }
+    Q_UNREACHABLE();
+}
+
+qint64 scalar(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next()) {
+        qWarning() << sql << q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+qint64 countWhere(const QSqlDatabase &db, ResendTable t, const QString &where = QString())
+{
+    return scalar(db, QStringLiteral("select count(*) from %1 %2").arg(ResendEngine::layout(t).name, where));
+}
+
+qint64 distinctCopies(const QSqlDatabase &db, ResendTable t)
+{
+    return scalar(db, QStringLiteral("select count(*) from (select distinct %1 from %2) d").arg(identitySql(t), ResendEngine::layout(t).name));
+}
+
+void addRecordTables(bool withWeighings = false)
+{
+    QTest::addColumn<int>("table");
+    if (withWeighings) {
+        QTest::newRow("production") << int(ResendTable::Producao);
+        QTest::newRow("loss") << int(ResendTable::Perdas);
+    }
+    QTest::newRow("transfers") << int(ResendTable::Transferencias);
+    QTest::newRow("stops, three resources ticked") << int(ResendTable::HorasImprodutivas);
+    QTest::newRow("service requests, three tasks ticked") << int(ResendTable::Solicitacoes);
 }
 
 } // namespace
@@ -246,6 +377,121 @@ private Q_SLOTS:
         QCOMPARE(rows(remote(), t).size(), mine.size());
     }
 
+    void recordsCopiedOnceKeepingTheirMoment_data()
+    {
+        QTest::addColumn<QString>("erp");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<int>("batchRows");
+        for (const char *erp : {"postgresql", "sqlite"}) {
+            const auto row = [&](const char *name) -> QTestData & { return QTest::addRow("%s, %s", erp, name) << QString::fromLatin1(erp); };
+            row("transfers, one label twice") << int(ResendTable::Transferencias) << 0;
+            row("stops, three resources ticked") << int(ResendTable::HorasImprodutivas) << 0;
+            row("stops, batches of 2") << int(ResendTable::HorasImprodutivas) << 2;
+            row("service requests, three tasks ticked") << int(ResendTable::Solicitacoes) << 0;
+        }
+    }
+
+    // A record's moment is its identity: the copy carries the row's own ULTATUAL, and both copies
+    // are marked "3" without a run time.
+    void recordsCopiedOnceKeepingTheirMoment()
+    {
+        QFETCH(QString, erp);
+        QFETCH(int, table);
+        QFETCH(int, batchRows);
+        if (erp == QLatin1String("postgresql"))
+            BALVORA_REQUIRE_POSTGRES();
+        const auto t = ResendTable(table);
+        QVERIFY2(openErp(erp), qPrintable(m_pg ? m_pg->errorString() : m_sqliteErp->lastError()));
+        const QList<QVariantHash> mine = stationRows(t, 3);
+        for (const QVariantHash &r : mine + rowsNotListed(t))
+            insertRow(local(), t, r);
+
+        ResendEngine engine(local(), remote(), t);
+        engine.setBatchRows(batchRows);
+        QCOMPARE(engine.list(stationFilter()).size(), mine.size());
+        const ResendReport report = engine.run(stationFilter(), RunTime);
+        QVERIFY2(report.complete(), qPrintable(report.firstError));
+        QCOMPARE(report.sent, qint64(mine.size()));
+        QCOMPARE(report.onlyMarked, qint64(0));
+
+        const TableLayout &layout = ResendEngine::layout(t);
+        const QString order = QStringLiteral("order by ") + identitySql(t);
+        QSqlQuery r(remote());
+        QSqlQuery l(local());
+        QVERIFY(r.exec(QStringLiteral("select * from %1 %2").arg(layout.name, order)));
+        QVERIFY(l.exec(QStringLiteral("select * from %1 where ID_MAQUINA = 'ZQ' and STATUS_BD <> '1' %2").arg(layout.name, order)));
+        int n = 0;
+        while (r.next()) {
+            QVERIFY(l.next());
+            ++n;
+            for (const QString &c : ResendEngine::copyColumns(t)) {
+                if (c == QLatin1String("STATUS_BD"))
+                    continue;
+                if (layout.column(c)->kind == ColumnKind::DateTime)
+                    QCOMPARE(r.value(c).toDateTime(), l.value(c).toDateTime());
+                else
+                    QVERIFY2(r.value(c).toString().trimmed() == l.value(c).toString().trimmed(), qPrintable(c));
+            }
+            QCOMPARE(r.value("STATUS_BD").toString().trimmed(), QStringLiteral("3"));
+            QCOMPARE(l.value("STATUS_BD").toString().trimmed(), QStringLiteral("3"));
+            const QDateTime moment = l.value("ULTATUAL").toDateTime();
+            QVERIFY2(moment >= RecordedAt && moment <= RecordedAt.addSecs(3), qPrintable(moment.toString(Qt::ISODate)));
+        }
+        QCOMPARE(n, mine.size());
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '0'")), 1);
+
+        QVERIFY(engine.list(stationFilter()).isEmpty());
+        QVERIFY(engine.run(stationFilter(), RunTime.addSecs(60)).complete());
+        QCOMPARE(countWhere(remote(), t), mine.size());
+    }
+
+    void nothingPending_data() { addRecordTables(true); }
+
+    // Only another station's row and a row copied when it was recorded: nothing listed, nothing sent.
+    void nothingPending()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        QFETCH(int, table);
+        const auto t = ResendTable(table);
+        QVERIFY2(openErp(QStringLiteral("postgresql")), qPrintable(m_pg->errorString()));
+        for (const QVariantHash &r : rowsNotListed(t))
+            insertRow(local(), t, r);
+        ResendEngine engine(local(), remote(), t);
+        QVERIFY(engine.list(stationFilter()).isEmpty());
+        const ResendReport report = engine.run(stationFilter(), RunTime);
+        QVERIFY2(report.complete(), qPrintable(report.firstError));
+        QCOMPARE(report.listed, qint64(0));
+        QCOMPARE(countWhere(remote(), t), 0);
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '0'")), 1);
+    }
+
+    void recordsTheErpHoldsAreOnlyMarked_data() { addRecordTables(); }
+
+    // The recording's copy landed (its statement ran out of time, or the local mark was lost): the
+    // resend finds it by the recording's identity and only marks it.
+    void recordsTheErpHoldsAreOnlyMarked()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        QFETCH(int, table);
+        const auto t = ResendTable(table);
+        QVERIFY2(openErp(QStringLiteral("postgresql")), qPrintable(m_pg->errorString()));
+        const QList<QVariantHash> mine = stationRows(t, 3);
+        for (const QVariantHash &r : mine)
+            insertRow(local(), t, r);
+        QVariantHash copied = mine[1];
+        copied.insert(QStringLiteral("STATUS_BD"), QStringLiteral("1"));
+        insertRow(remote(), t, copied);
+
+        ResendEngine engine(local(), remote(), t);
+        const ResendReport report = engine.run(stationFilter(), RunTime);
+        QVERIFY2(report.complete(), qPrintable(report.firstError));
+        QCOMPARE(report.onlyMarked, qint64(1));
+        QCOMPARE(report.sent, qint64(2));
+        QCOMPARE(countWhere(remote(), t), 3);
+        QCOMPARE(distinctCopies(remote(), t), 3);
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '3'")), 3);
+    }
+
     void rowsTheErpHoldsAreOnlyMarked_data()
     {
         QTest::addColumn<int>("table");
@@ -326,7 +572,7 @@ private Q_SLOTS:
         ResendEngine engine(local(), local(), ResendTable::Producao);
         QStringList got;
         for (const PendingRow &r : engine.list(filter))
-            got.append(r.etiqueta);
+            got.append(r.cells.value(3));   // ETIQUETA_ORV
         QCOMPARE(got, labels);
     }
 
@@ -347,8 +593,12 @@ private Q_SLOTS:
 
     // The ERP stops after the first batch: what was copied is marked, the rest stays pending and
     // the next run, with the ERP back, sends exactly the rest.
+    void erpStoppedInTheMiddleOfARun_data() { addRecordTables(true); }
+
     void erpStoppedInTheMiddleOfARun()
     {
+        QFETCH(int, table);
+        const auto t = ResendTable(table);
         PrivatePostgres server;
         if (!server.start()) {
             if (servicesRequired())
@@ -364,12 +614,10 @@ private Q_SLOTS:
             for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL))
                 QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));
         }
-        QList<Pending> mine;
-        for (int i = 1; i <= 6; ++i)
-            mine.append(Pending(QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))));
-        addLocal(ResendTable::Producao, mine);
+        for (const QVariantHash &r : stationRows(t, 6))
+            insertRow(local(), t, r);
 
-        ResendEngine engine(local(), erp.database(), ResendTable::Producao);
+        ResendEngine engine(local(), erp.database(), t);
         engine.setBatchRows(2);
         const ResendReport cut = engine.run(stationFilter(), RunTime, [&](qint64 done, qint64) {
             if (done == 2)
@@ -379,21 +627,19 @@ private Q_SLOTS:
         QVERIFY(!cut.firstError.isEmpty());
         QCOMPARE(cut.sent, qint64(2));
         QCOMPARE(cut.left, qint64(4));
-        QCOMPARE(rows(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 3")).size(), 2);
-        QCOMPARE(rows(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 0")).size(), 4);
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '3'")), 2);
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '0'")), 4);
 
         QVERIFY(server.start());
         erp.close();
         QVERIFY2(erp.open(), qPrintable(erp.lastError()));
-        ResendEngine again(local(), erp.database(), ResendTable::Producao);
+        ResendEngine again(local(), erp.database(), t);
         const ResendReport rest = again.run(stationFilter(), RunTime.addSecs(300));
         QVERIFY2(rest.complete(), qPrintable(rest.firstError));
         QCOMPARE(rest.sent, qint64(4));
-        QSqlQuery count(erp.database());
-        QVERIFY(count.exec(QStringLiteral("select count(*), count(distinct ETIQUETA_ORV) from pesagem_orv")));
-        QVERIFY(count.next());
-        QCOMPARE(count.value(0).toInt(), 6);
-        QCOMPARE(count.value(1).toInt(), 6);
+        QCOMPARE(countWhere(erp.database(), t), 6);
+        QCOMPARE(distinctCopies(erp.database(), t), 6);
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '0'")), 0);
     }
 };
 

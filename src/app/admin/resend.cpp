@@ -33,8 +33,10 @@ struct TableChoice
 
 QList<TableChoice> knownTables()
 {
-    return {{ResendTable::Producao, ResendEngine::layout(ResendTable::Producao).name},
-            {ResendTable::Perdas, ResendEngine::layout(ResendTable::Perdas).name}};
+    QList<TableChoice> known;
+    for (ResendTable t : ResendEngine::allTables())
+        known.append({t, ResendEngine::layout(t).name});
+    return known;
 }
 
 int resend(admin::Context &c)

@@ -1,18 +1,12 @@
 #include "settings/ui/pendingrowsmodel.h"
 
-#include <array>
-
 namespace balvora {
 
-namespace {
-
-enum Column { Produto, Descricao, Ccusto, Etiqueta, Status, ColumnCount };
-
-const std::array<QString, ColumnCount> Titles{QStringLiteral("PRODUTO"), QStringLiteral("DESCRICAO"),
-                                              QStringLiteral("CCUSTO"), QStringLiteral("ETIQUETA_ORV"),
-                                              QStringLiteral("STATUS_BD")};
-
-} // namespace
+PendingRowsModel::PendingRowsModel(QList<PendingColumn> columns, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_columns(std::move(columns))
+{
+}
 
 void PendingRowsModel::setRows(QList<PendingRow> rows)
 {
@@ -37,29 +31,23 @@ int PendingRowsModel::rowCount(const QModelIndex &parent) const
 
 int PendingRowsModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant PendingRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= m_rows.size())
+    if (!index.isValid() || role != Qt::DisplayRole || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
-    const PendingRow &r = m_rows.at(index.row());
-    switch (index.column()) {
-    case Produto: return r.produto;
-    case Descricao: return r.descprod;
-    case Ccusto: return r.ccusto;
-    case Etiqueta: return r.etiqueta;
-    case Status: return r.statusBd.trimmed();
-    default: return {};
-    }
+    const QString cell = m_rows.at(index.row()).cells.value(index.column());
+    // The status is a one-character ERP text in some tables, padded with a blank by some engines.
+    return m_columns.at(index.column()).column == QLatin1String("STATUS_BD") ? cell.trimmed() : cell;
 }
 
 QVariant PendingRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
         return {};
-    return Titles[size_t(section)];
+    return m_columns.at(section).title;
 }
 
 } // namespace balvora

@@ -6,13 +6,13 @@
 
 namespace balvora {
 
-// The pending rows of one station table as the resend grids show them: PRODUTO, DESCRICAO,
-// CCUSTO, ETIQUETA_ORV and STATUS_BD, each row with its local key for the run.
+// The pending rows of one station table as the resend grids show them, by the table's list
+// columns (ResendEngine::listColumns), each row with its local key for the run.
 class PendingRowsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    PendingRowsModel(QList<PendingColumn> columns, QObject *parent = nullptr);
 
     void setRows(QList<PendingRow> rows);
     const QList<PendingRow> &rows() const { return m_rows; }
@@ -24,6 +24,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    QList<PendingColumn> m_columns;
     QList<PendingRow> m_rows;
 };
 

@@ -42,18 +42,29 @@ struct ControlNames
 
 ControlNames namesOf(ResendTable table)
 {
-    if (table == ResendTable::Producao)
+    switch (table) {
+    case ResendTable::Producao:
         return {QStringLiteral("sButton5"), QStringLiteral("sButton6"), QStringLiteral("sDBGrid2"),
                 QStringLiteral("sGaugeProducao"), QStringLiteral("sLabelProgressoProducao")};
-    return {QStringLiteral("sButton7"), QStringLiteral("sButton8"), QStringLiteral("sDBGrid3"),
-            QStringLiteral("sGaugePerdas"), QStringLiteral("sLabelProgressoPerdas")};
+    case ResendTable::Perdas:
+        return {QStringLiteral("sButton7"), QStringLiteral("sButton8"), QStringLiteral("sDBGrid3"),
+                QStringLiteral("sGaugePerdas"), QStringLiteral("sLabelProgressoPerdas")};
+    case ResendTable::Transferencias:
+        return {QStringLiteral("sButton9"), QStringLiteral("sButton10"), QStringLiteral("sDBGrid5"),
+                QStringLiteral("sGaugeTransferencias"), QStringLiteral("sLabelProgressoTransferencias")};
+    case ResendTable::HorasImprodutivas:
+        return {QStringLiteral("sButton11"), QStringLiteral("sButton12"), QStringLiteral("sDBGrid6"),
+                QStringLiteral("sGaugeHorasImprodutivas"), QStringLiteral("sLabelProgressoHorasImprodutivas")};
+    case ResendTable::Solicitacoes:
+        return {QStringLiteral("sButton13"), QStringLiteral("sButton14"), QStringLiteral("sDBGrid7"),
+                QStringLiteral("sGaugeSolicitacoes"), QStringLiteral("sLabelProgressoSolicitacoes")};
+    }
+    Q_UNREACHABLE();
 }
 
 // A timer's resend holds the station's copy lock for one batch at a time; longer than this means
 // it is stuck, and the run stops with the failure message rather than freezing the screen.
 constexpr int LockWaitMs = 20000;
-
-constexpr int DescriptionColumn = 1;
 
 } // namespace
 
@@ -62,13 +73,13 @@ ResendPanel::ResendPanel(ResendTable table, StationContext &station, FilterSourc
     , m_table(table)
     , m_station(station)
     , m_filter(std::move(filter))
-    , m_model(new PendingRowsModel(this))
+    , m_model(new PendingRowsModel(ResendEngine::listColumns(table), this))
 {
     const ControlNames names = namesOf(table);
     const TouchMetrics m = TouchMetrics::forWidget(this);
     m_listButton = TouchControls::button(names.list, QStringLiteral("Listar Registros Off-line"), this);
     m_sendButton = TouchControls::button(names.send, QStringLiteral("Integrar Registros"), this);
-    m_grid = TouchControls::list(names.grid, m_model, DescriptionColumn, this);
+    m_grid = TouchControls::list(names.grid, m_model, ResendEngine::descriptionColumn(table), this);
     m_gauge = new QProgressBar(this);
     m_gauge->setObjectName(names.gauge);
     m_gauge->setRange(0, 1);

@@ -462,10 +462,21 @@ QWidget *TConfigFrm::buildIntegracao()
         layout->addWidget(new ResendPanel(table, m_context, [this] { return unsavedResendFilter(); }, widget));
         return widget;
     };
-    m_integracaoProducao = page(ResendTable::Producao, QStringLiteral("integracaoProducao"));
-    m_integracaoPerdas = page(ResendTable::Perdas, QStringLiteral("integracaoPerdas"));
-    m_integracao->addTab(m_integracaoProducao, QStringLiteral(" Produção "));
-    m_integracao->addTab(m_integracaoPerdas, QStringLiteral(" Perdas "));
+    const struct
+    {
+        ResendTable table;
+        const char *name;
+        QString caption;
+    } subTabs[] = {{ResendTable::Producao, "integracaoProducao", QStringLiteral(" Produção ")},
+                   {ResendTable::Perdas, "integracaoPerdas", QStringLiteral(" Perdas ")},
+                   {ResendTable::Transferencias, "integracaoTransferencias", QStringLiteral(" Transferências ")},
+                   {ResendTable::HorasImprodutivas, "integracaoHorasImprodutivas", QStringLiteral(" Horas Improdutivas ")},
+                   {ResendTable::Solicitacoes, "integracaoSolicitacoes", QStringLiteral(" Solicitações ")}};
+    for (const auto &sub : subTabs) {
+        QWidget *widget = page(sub.table, QLatin1String(sub.name));
+        m_integracaoPages.insert(sub.table, widget);
+        m_integracao->addTab(widget, sub.caption);
+    }
     l->addWidget(m_integracao);
     return tab;
 }
@@ -566,7 +577,7 @@ ResendFilter TConfigFrm::unsavedResendFilter() const
 
 QWidget *TConfigFrm::integrationPage(ResendTable table) const
 {
-    return table == ResendTable::Producao ? m_integracaoProducao : m_integracaoPerdas;
+    return m_integracaoPages.value(table);
 }
 
 // --- handlers --------------------------------------------------------------------------------

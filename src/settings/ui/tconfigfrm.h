@@ -5,6 +5,7 @@
 #include "settings/settingsform.h"
 #include "shell/stationcontext.h"
 
+#include <QMap>
 #include <QWidget>
 
 #include <memory>
@@ -38,10 +39,11 @@ struct SettingsScreenDevices
 // "Configurações Gerais": the station's settings, opened from the main menu after the login.
 // A page control `sPageControl1` with the tabs " Base de Dados " (inner pages `sPageControl2`:
 // connections and the weekly schedule), " Balança ", " Impressão ", " Máquina ", " Operador ",
-// " Usuário e Senha ", "Integração" (sub-tabs " Produção " and " Perdas ") and "Laboratório";
-// "Salvar" `sBitBtn1`, "Cancelar" `sBitBtn2` and "Fechar" `sBitBtn3` at the bottom. The controls
-// that edit keys are named as in SettingsForm::fields(), which holds their loading, checking and
-// saving; the screen only binds them.
+// " Usuário e Senha ", "Integração" (sub-tabs " Produção ", " Perdas ", " Transferências ",
+// " Horas Improdutivas " and " Solicitações ") and "Laboratório"; "Salvar" `sBitBtn1`,
+// "Cancelar" `sBitBtn2` and "Fechar" `sBitBtn3` at the bottom. The controls that edit keys are
+// named as in SettingsForm::fields(), which holds their loading, checking and saving; the screen
+// only binds them.
 class TConfigFrm : public QWidget
 {
     Q_OBJECT
@@ -116,8 +118,7 @@ private:
     QWidget *m_outroPanel = nullptr;
     QLineEdit *m_scaleResult = nullptr;
     QTabWidget *m_integracao = nullptr;
-    QWidget *m_integracaoProducao = nullptr;
-    QWidget *m_integracaoPerdas = nullptr;
+    QMap<ResendTable, QWidget *> m_integracaoPages;
 
     ScaleReader *m_scale = nullptr;
     std::unique_ptr<FingerprintEnrolment> m_enrolment;

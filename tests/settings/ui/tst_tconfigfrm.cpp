@@ -5,9 +5,12 @@
 #include "data/pesagemtable.h"
 #include "data/rowfactory.h"
 #include "data/tablelayout.h"
+#include "data/tablewriter.h"
 #include "data/tdm1.h"
 #include "devices/fingerprintfixture.h"
 #include "devices/indicatorlibrary.h"
+#include "records/transferrecording.h"
+#include "settings/resendtexts.h"
 #include "settings/ui/tconfigfrm.h"
 #include "shell/profilefile.h"
 #include "shell/textutils.h"
@@ -312,6 +315,12 @@ private Q_SLOTS:
         auto *inner = child<QTabWidget>(w, "sPageControl3");
         QCOMPARE(inner->tabText(0), QStringLiteral(" Produção "));
         QCOMPARE(inner->tabText(1), QStringLiteral(" Perdas "));
+        QCOMPARE(inner->tabText(2), QStringLiteral(" Transferências "));
+        QCOMPARE(inner->tabText(3), QStringLiteral(" Horas Improdutivas "));
+        QCOMPARE(inner->tabText(4), QStringLiteral(" Solicitações "));
+        QCOMPARE(w->integrationPage(ResendTable::Transferencias)->objectName(), "integracaoTransferencias");
+        QCOMPARE(w->integrationPage(ResendTable::HorasImprodutivas)->objectName(), "integracaoHorasImprodutivas");
+        QCOMPARE(w->integrationPage(ResendTable::Solicitacoes)->objectName(), "integracaoSolicitacoes");
         // The filter takes the fields as they stand, saved or not.
         setText(w, "sEdit8", "02");
         setText(w, "sEdit4", "K7");
@@ -332,6 +341,47 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(grid->model()->index(0, 3).data().toString(), QStringLiteral("K700001"));
         QVERIFY(child<QTableView>(perdas, "sDBGrid3"));
+
+        // " Transferências ": a transfer kept pending when its remote copy failed is listed by the
+        // unsaved fields and sent with its own moment.
+        QSqlDatabase erp = s.dm.UniConnection_Remoto.database();
+        QString error;
+        QVERIFY2(LocalSchema::ensure(erp, &error), qPrintable(error));
+        TransferInputs in;
+        in.costCentre = TransferCostCentre{QStringLiteral("310101001"), QStringLiteral("EXTRUSÃO")};
+        in.warehouse = TransferWarehouse{QStringLiteral("01"), QStringLiteral("310101002"), QStringLiteral("03"),
+                                         QStringLiteral("EXPEDIÇÃO"), QStringLiteral("ARMAZÉM 03")};
+        in.operador = QStringLiteral("JOÃO");
+        const QDateTime moment(QDate(2026, 12, 12), QTime(22, 10, 0));
+        for (const QString idMaquina : {"K7", "Z9"}) {
+            in.etiqueta = idMaquina + "00042";
+            QVariantHash row = TransferRecording::row(in, QStringLiteral("02"), idMaquina, moment);
+            row.insert(QStringLiteral("STATUS_BD"), QStringLiteral("0"));
+            TableWriter(s.dm.UniConnection_Local.database(), tables::transferenciaOrv()).insert(row);
+        }
+        inner->setCurrentIndex(2);
+        QWidget *transfers = w->integrationPage(ResendTable::Transferencias);
+        QVERIFY(click(w, "sButton9"));
+        auto *transferGrid = child<QTableView>(transfers, "sDBGrid5");
+        QCOMPARE(transferGrid->model()->rowCount(), 1);
+        QCOMPARE(transferGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ETIQUETA"));
+        QCOMPARE(transferGrid->model()->index(0, 0).data().toString(), QStringLiteral("K700042"));
+        s.dialogs.clear();
+        QVERIFY(click(w, "sButton10"));
+        QCOMPARE(s.dialogs.texts(), QStringList{resendtexts::Success});
+        QSqlQuery copy(erp);
+        QVERIFY(copy.exec(QStringLiteral("select ETIQUETA, ID_MAQUINA, ULTATUAL, STATUS_BD from transferencia_orv")));
+        QVERIFY(copy.next());
+        QCOMPARE(copy.value(0).toString(), QStringLiteral("K700042"));
+        QCOMPARE(copy.value(2).toDateTime(), moment);
+        QCOMPARE(copy.value(3).toString(), QStringLiteral("3"));
+        QVERIFY(!copy.next());
+        QSqlQuery marked(s.dm.UniConnection_Local.database());
+        QVERIFY(marked.exec(QStringLiteral("select ID_MAQUINA, STATUS_BD from transferencia_orv order by ID_MAQUINA")));
+        QVERIFY(marked.next());
+        QCOMPARE(marked.value(1).toString(), QStringLiteral("3"));
+        QVERIFY(marked.next());
+        QCOMPARE(marked.value(1).toString(), QStringLiteral("0"));   // the other station's
         w->close();
         QVERIFY(waitFor([&] { return w.isNull(); }));
     }
