@@ -7,6 +7,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,10 @@ QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent
 void largeRowChecks(QTableView *list);
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);
+
+// The grid of a page's fields in `body`: no margin of its own, the kit's gap between rows and
+// twice it between columns (a field and the button beside it, the fields and the keypad).
+QGridLayout *formGrid(QWidget *body);
 
 // A list of rows for touching: one row per touch unit, text at the list size, the row chosen
 // whole; the column `stretchColumn` takes the width the others leave.
