@@ -89,6 +89,17 @@ QDateTime RecordCopy::moment(const QString &idMaquina, const QDateTime &now)
     return at;
 }
 
+std::optional<QDateTime> RecordCopy::confirmationMoment(const QString &idMaquina, const QDateTime &now)
+{
+    try {
+        return moment(idMaquina, now);
+    } catch (const DataError &e) {
+        qCWarning(lcRecordCopy).noquote() << "moment of a row of" << m_table.layout.name << "not read:" << e.message();
+        m_dialogs.notice(m_messages.localError);
+        return std::nullopt;
+    }
+}
+
 int RecordBatch::stored() const
 {
     int n = 0;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <optional>
+
 namespace balvora {
 
 class Dialogs;
@@ -91,6 +93,9 @@ public:
     // table holds a row of the station at that moment. Throws DataError when the table cannot
     // be read.
     QDateTime moment(const QString &idMaquina, const QDateTime &now);
+    // The same for a confirmation: nothing when the table cannot be read, which goes to the log
+    // and reaches the operator as the screen's local error text.
+    std::optional<QDateTime> confirmationMoment(const QString &idMaquina, const QDateTime &now);
 
     // `row` holds every column but the key and STATUS_BD; ID_MAQUINA and ULTATUAL (from
     // moment()) and the discriminator make its identity.

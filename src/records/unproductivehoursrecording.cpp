@@ -1,19 +1,12 @@
 #include "records/unproductivehoursrecording.h"
 
-#include "data/dataerror.h"
 #include "data/recordtexts.h"
 #include "records/recordtexts.h"
 #include "records/stationidentity.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
-#include <QLoggingCategory>
-
 namespace balvora {
-
-namespace {
-Q_LOGGING_CATEGORY(lcHours, "balvora.records.hours")
-}
 
 UnproductiveHoursRecording::UnproductiveHoursRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config,
                                                        Dialogs &dialogs, Clock clock)
@@ -52,23 +45,17 @@ RecordBatch UnproductiveHoursRecording::confirm(const UnproductiveHoursInputs &i
         batch.refused = true;
         return batch;
     }
-    const StationIdentity station = StationIdentity::read(m_config);
-    if (station.refusal) {
-        showRefusal(m_dialogs, *station.refusal);
+    const std::optional<StationIdentity> station = StationIdentity::readForConfirmation(m_config, m_dialogs);
+    if (!station) {
         batch.refused = true;
         return batch;
     }
-    QDateTime moment;
-    try {
-        moment = m_copy.moment(station.idMaquina, m_clock());
-    } catch (const DataError &e) {
-        qCWarning(lcHours).noquote() << e.message();
-        m_dialogs.notice(SaveErrorMessage);
+    const std::optional<QDateTime> moment = m_copy.confirmationMoment(station->idMaquina, m_clock());
+    if (!moment)
         return batch;
-    }
     QList<QVariantHash> rows;
     for (const StoppedResource &resource : in.ticked)
-        rows.append(row(in, resource, station.idMaquina, moment));
+        rows.append(row(in, resource, station->idMaquina, *moment));
     return m_copy.recordEach(rows);
 }
 
