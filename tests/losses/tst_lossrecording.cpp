@@ -17,6 +17,7 @@
 #include "losses/lossrecording.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
+#include "support/rowcompare.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -328,33 +329,7 @@ QVariantHash TestLossRecording::expectedRow(const ExpectedShare &s, const QStrin
 
 bool TestLossRecording::compareRow(const RowReader &row, const QVariantHash &expected)
 {
-    [&] {
-        const TableLayout &layout = PerdasTable::layout();
-        QCOMPARE(expected.size(), layout.writableColumns().size());
-        for (const Column &col : layout.columns) {
-            if (col.kind == ColumnKind::Identity)
-                continue;
-            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-            const QVariant want = expected.value(col.name);
-            switch (col.kind) {
-            case ColumnKind::Integer:
-                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-                break;
-            case ColumnKind::Float:
-                QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
-                         qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
-                break;
-            case ColumnKind::DateTime:
-                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
-                break;
-            default:
-                QVERIFY2(row.text(col.name) == want.toString(),
-                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
-            }
-        }
-    }();
-    return !QTest::currentTestFailed();
+    return test::compareRow(PerdasTable::layout(), row, expected);
 }
 
 // ---------------------------------------------------------------------------------------------

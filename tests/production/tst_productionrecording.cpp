@@ -17,6 +17,7 @@
 #include "production/productionrecording.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
+#include "support/rowcompare.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -303,33 +304,7 @@ QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, cons
 // False once a column differs; the failure names it.
 bool TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
 {
-    [&] {
-        const TableLayout &layout = PesagemTable::layout();
-        QCOMPARE(expected.size(), layout.writableColumns().size());
-        for (const Column &col : layout.columns) {
-            if (col.kind == ColumnKind::Identity)
-                continue;
-            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-            const QVariant want = expected.value(col.name);
-            switch (col.kind) {
-            case ColumnKind::Integer:
-                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-                break;
-            case ColumnKind::Float:
-                QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
-                         qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
-                break;
-            case ColumnKind::DateTime:
-                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
-                break;
-            default:
-                QVERIFY2(row.text(col.name) == want.toString(),
-                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
-            }
-        }
-    }();
-    return !QTest::currentTestFailed();
+    return test::compareRow(PesagemTable::layout(), row, expected);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "records/transferrecording.h"
 #include "records/unproductivehoursrecording.h"
 #include "support/pgscratch.h"
+#include "support/rowcompare.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -328,29 +329,7 @@ bool TestRecordCopy::localExec(const QString &sql)
 
 bool TestRecordCopy::compareRow(Kind kind, const RowReader &row, const QVariantHash &expected)
 {
-    [&] {
-        const TableLayout &layout = layoutOf(kind);
-        QCOMPARE(expected.size(), layout.writableColumns().size());
-        for (const Column &col : layout.columns) {
-            if (col.kind == ColumnKind::Identity)
-                continue;
-            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-            const QVariant want = expected.value(col.name);
-            switch (col.kind) {
-            case ColumnKind::Integer:
-                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-                break;
-            case ColumnKind::DateTime:
-                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODateWithMs)));
-                break;
-            default:
-                QVERIFY2(row.text(col.name) == want.toString(),
-                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
-            }
-        }
-    }();
-    return !QTest::currentTestFailed();
+    return test::compareRow(layoutOf(kind), row, expected);
 }
 
 // ---------------------------------------------------------------------------------------------
