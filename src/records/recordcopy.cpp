@@ -10,6 +10,7 @@
 #include "data/tablewriter.h"
 #include "data/tdm1.h"
 #include "records/recordtexts.h"
+#include "records/stationidentity.h"
 #include "shell/dialogs.h"
 
 #include <QLoggingCategory>
@@ -98,6 +99,25 @@ std::optional<QDateTime> RecordCopy::confirmationMoment(const QString &idMaquina
         m_dialogs.notice(m_messages.localError);
         return std::nullopt;
     }
+}
+
+RecordBatch RecordCopy::confirmTicked(bool anyTicked, StationConfig &config, const Clock &clock, const TickedRows &rowsFor)
+{
+    RecordBatch batch;
+    if (!anyTicked) {
+        m_dialogs.notice(recordtexts::NothingTicked);
+        batch.refused = true;
+        return batch;
+    }
+    const std::optional<StationIdentity> station = StationIdentity::readForConfirmation(config, m_dialogs);
+    if (!station) {
+        batch.refused = true;
+        return batch;
+    }
+    const std::optional<QDateTime> at = confirmationMoment(station->idMaquina, clock());
+    if (!at)
+        return batch;
+    return recordEach(rowsFor(station->idMaquina, *at));
 }
 
 int RecordBatch::stored() const

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "data/statements.h"
+#include "shell/clock.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantHash>
 
+#include <functional>
 #include <optional>
 
 namespace balvora {
 
 class Dialogs;
 class ScreenDataState;
+class StationConfig;
 class TDM1;
 struct TableLayout;
 
@@ -104,6 +107,12 @@ public:
     // The rows of one confirmation from the first to the last, each after its own probe; then
     // "Lançamento inserido com sucesso!" when every row was stored.
     RecordBatch recordEach(const QList<QVariantHash> &rows);
+
+    // A confirmation of ticked lines, one row each: refused when nothing is ticked or the
+    // station's identity breaks its rule; then the rows `rowsFor` makes for the station's
+    // identifier and the confirmation's moment, recorded as recordEach() does.
+    using TickedRows = std::function<QList<QVariantHash>(const QString &idMaquina, const QDateTime &moment)>;
+    RecordBatch confirmTicked(bool anyTicked, StationConfig &config, const Clock &clock, const TickedRows &rowsFor);
 
     const RecordTable &table() const { return m_table; }
 

@@ -2,8 +2,6 @@
 
 #include "data/recordtexts.h"
 #include "records/recordtexts.h"
-#include "records/stationidentity.h"
-#include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
 namespace balvora {
@@ -11,7 +9,6 @@ namespace balvora {
 ServiceRequestRecording::ServiceRequestRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs,
                                                  Clock clock)
     : m_config(config)
-    , m_dialogs(dialogs)
     , m_clock(std::move(clock))
     , m_copy(dm, state, config.folder(), dialogs, RecordTable::solicitacaoServico(), {LocalErrorMessage, RemoteErrorMessage})
 {
@@ -47,24 +44,12 @@ QVariantHash ServiceRequestRecording::row(const ServiceRequestInputs &in, const 
 
 RecordBatch ServiceRequestRecording::confirm(const ServiceRequestInputs &in)
 {
-    RecordBatch batch;
-    if (in.ticked.isEmpty()) {
-        m_dialogs.notice(recordtexts::NothingTicked);
-        batch.refused = true;
-        return batch;
-    }
-    const std::optional<StationIdentity> station = StationIdentity::readForConfirmation(m_config, m_dialogs);
-    if (!station) {
-        batch.refused = true;
-        return batch;
-    }
-    const std::optional<QDateTime> moment = m_copy.confirmationMoment(station->idMaquina, m_clock());
-    if (!moment)
-        return batch;
-    QList<QVariantHash> rows;
-    for (const RequestTask &task : in.ticked)
-        rows.append(row(in, task, station->idMaquina, *moment));
-    return m_copy.recordEach(rows);
+    return m_copy.confirmTicked(!in.ticked.isEmpty(), m_config, m_clock, [&](const QString &idMaquina, const QDateTime &moment) {
+        QList<QVariantHash> rows;
+        for (const RequestTask &task : in.ticked)
+            rows.append(row(in, task, idMaquina, moment));
+        return rows;
+    });
 }
 
 } // namespace balvora

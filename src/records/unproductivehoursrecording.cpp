@@ -2,8 +2,6 @@
 
 #include "data/recordtexts.h"
 #include "records/recordtexts.h"
-#include "records/stationidentity.h"
-#include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
 namespace balvora {
@@ -11,7 +9,6 @@ namespace balvora {
 UnproductiveHoursRecording::UnproductiveHoursRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config,
                                                        Dialogs &dialogs, Clock clock)
     : m_config(config)
-    , m_dialogs(dialogs)
     , m_clock(std::move(clock))
     , m_copy(dm, state, config.folder(), dialogs, RecordTable::horasImprodutivas(), {SaveErrorMessage, SaveErrorMessage})
 {
@@ -39,24 +36,12 @@ QVariantHash UnproductiveHoursRecording::row(const UnproductiveHoursInputs &in, 
 
 RecordBatch UnproductiveHoursRecording::confirm(const UnproductiveHoursInputs &in)
 {
-    RecordBatch batch;
-    if (in.ticked.isEmpty()) {
-        m_dialogs.notice(recordtexts::NothingTicked);
-        batch.refused = true;
-        return batch;
-    }
-    const std::optional<StationIdentity> station = StationIdentity::readForConfirmation(m_config, m_dialogs);
-    if (!station) {
-        batch.refused = true;
-        return batch;
-    }
-    const std::optional<QDateTime> moment = m_copy.confirmationMoment(station->idMaquina, m_clock());
-    if (!moment)
-        return batch;
-    QList<QVariantHash> rows;
-    for (const StoppedResource &resource : in.ticked)
-        rows.append(row(in, resource, station->idMaquina, *moment));
-    return m_copy.recordEach(rows);
+    return m_copy.confirmTicked(!in.ticked.isEmpty(), m_config, m_clock, [&](const QString &idMaquina, const QDateTime &moment) {
+        QList<QVariantHash> rows;
+        for (const StoppedResource &resource : in.ticked)
+            rows.append(row(in, resource, idMaquina, moment));
+        return rows;
+    });
 }
 
 } // namespace balvora

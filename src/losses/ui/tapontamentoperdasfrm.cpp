@@ -2,6 +2,7 @@
 
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
+#include "data/maintenancecall.h"
 #include "data/rowreader.h"
 #include "data/sqlexec.h"
 #include "devices/scalereader.h"
@@ -176,7 +177,7 @@ QString TApontamentoPerdasFrm::closeQuestion()
 
 QString TApontamentoPerdasFrm::offlineSupportMessage()
 {
-    return QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!");
+    return MaintenanceCall::offlineMessage(QStringLiteral("\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

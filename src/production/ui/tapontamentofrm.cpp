@@ -2,6 +2,7 @@
 
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
+#include "data/maintenancecall.h"
 #include "data/rowreader.h"
 #include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
@@ -92,9 +93,7 @@ QString TApontamentoFrm::closeQuestion()
 
 QString TApontamentoFrm::offlineSupportMessage(bool fromTarePage)
 {
-    return fromTarePage
-        ? QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!")
-        : QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\rNão será possível Solicitar Manutenção!");
+    return MaintenanceCall::offlineMessage(fromTarePage ? QStringLiteral("\r\n") : QStringLiteral("\r"));
 }
 
 // ---------------------------------------------------------------------------------------------
