@@ -18,6 +18,7 @@
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
 #include "support/rowcompare.h"
+#include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -218,30 +219,17 @@ void TestLossRecording::cleanup()
 
 void TestLossRecording::openLocal()
 {
-    m_dm->UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_station->dir.filePath("station.db")));
-    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
-    QSqlDatabase db = m_dm->UniConnection_Local.database();
-    QString error;
-    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    QVERIFY(test::openLocalStation(*m_dm, m_station->dir.filePath("station.db")));
 }
 
 void TestLossRecording::openRemote(const QString &connectionText)
 {
-    m_dm->UniConnection_Remoto.setConnectionText(connectionText);
-    m_dm->UniConnection_Teste_Banco.setConnectionText(connectionText);
-    m_dm->UniConnection_Remoto.setLoginTimeout(2);
-    m_dm->UniConnection_Teste_Banco.setLoginTimeout(2);
-    m_dm->UniConnection_Remoto.open();
+    test::openRemote(*m_dm, connectionText);
 }
 
 bool TestLossRecording::openScratchErp()
 {
-    m_pg = std::make_unique<PgScratch>();
-    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
-        return false;
-    openRemote(m_pg->connectionText());
-    return true;
+    return test::openScratchErp(*m_dm, m_pg);
 }
 
 void TestLossRecording::makeRecording(bool remoteSwitch)

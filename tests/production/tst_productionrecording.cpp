@@ -18,6 +18,7 @@
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
 #include "support/rowcompare.h"
+#include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -192,12 +193,7 @@ void TestProductionRecording::cleanup()
 
 void TestProductionRecording::openLocal()
 {
-    m_dm->UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_dir->filePath("station.db")));
-    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
-    QSqlDatabase db = m_dm->UniConnection_Local.database();
-    QString error;
-    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    QVERIFY(test::openLocalStation(*m_dm, m_dir->filePath("station.db")));
 }
 
 void TestProductionRecording::openSqliteErp()
@@ -217,20 +213,12 @@ void TestProductionRecording::openSqliteErp()
 
 void TestProductionRecording::openRemote(const QString &connectionText)
 {
-    m_dm->UniConnection_Remoto.setConnectionText(connectionText);
-    m_dm->UniConnection_Teste_Banco.setConnectionText(connectionText);
-    m_dm->UniConnection_Remoto.setLoginTimeout(2);
-    m_dm->UniConnection_Teste_Banco.setLoginTimeout(2);
-    m_dm->UniConnection_Remoto.open();
+    test::openRemote(*m_dm, connectionText);
 }
 
 bool TestProductionRecording::openScratchErp()
 {
-    m_pg = std::make_unique<PgScratch>();
-    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
-        return false;
-    openRemote(m_pg->connectionText());
-    return true;
+    return test::openScratchErp(*m_dm, m_pg);
 }
 
 void TestProductionRecording::makeRecording(bool remoteSwitch)

@@ -17,6 +17,7 @@
 #include "records/unproductivehoursrecording.h"
 #include "support/pgscratch.h"
 #include "support/rowcompare.h"
+#include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -242,30 +243,17 @@ void TestRecordCopy::cleanup()
 
 void TestRecordCopy::openLocal()
 {
-    m_dm->UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_station->dir.filePath("station.db")));
-    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
-    QSqlDatabase db = m_dm->UniConnection_Local.database();
-    QString error;
-    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    QVERIFY(test::openLocalStation(*m_dm, m_station->dir.filePath("station.db")));
 }
 
 void TestRecordCopy::openRemote(const QString &text)
 {
-    for (Connection *c : {&m_dm->UniConnection_Remoto, &m_dm->UniConnection_Teste_Banco}) {
-        c->setConnectionText(text);
-        c->setLoginTimeout(2);
-    }
-    m_dm->UniConnection_Remoto.open();
+    test::openRemote(*m_dm, text);
 }
 
 bool TestRecordCopy::openScratchErp()
 {
-    m_pg = std::make_unique<PgScratch>();
-    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
-        return false;
-    openRemote(m_pg->connectionText());
-    return true;
+    return test::openScratchErp(*m_dm, m_pg);
 }
 
 bool TestRecordCopy::startPrivateErp(PrivatePostgres &server, QString *error)
