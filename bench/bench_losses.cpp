@@ -9,7 +9,6 @@
 // The remote database is the PostgreSQL test server (BALVORA_TEST_PG_HOST/PORT, as exported by
 // tools/test-services); a scratch database is created there and dropped at the end.
 // The ratios are what matters: a confirmation must cost the same at ten rows and at a million.
-#include "data/localschema.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/screendatastate.h"
@@ -17,12 +16,11 @@
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
 #include "losses/lossrecording.h"
-#include "shell/auditlog.h"
 #include "shell/stationconfig.h"
 
-#include "benchdevices.h"
 #include "benchoptions.h"
 #include "benchpostgres.h"
+#include "benchstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,12 +84,6 @@ QList<ComponentRow> components()
     return rows;
 }
 
-void must(QSqlQuery &q, const char *what)
-{
-    if (!q.exec())
-        qFatal("%s: %s", what, qPrintable(q.lastError().text()));
-}
-
 // The rows one shared confirmation writes, as the recording builds them.
 QList<QVariantHash> confirmationRows(const QString &label)
 {
@@ -111,11 +103,8 @@ void fillLocal(QSqlDatabase db, qint64 rows, QTextStream &out)
     // A bulk load in large transactions (not what is measured): earlier losses of the station,
     // 20 rows per label, all sent.
     const QStringList cols = tables::pesagemPerdasOrv().writableColumns();
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery fill(db);
-    fill.prepare(QStringLiteral("INSERT INTO pesagem_perdas_orv (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')));
+    fill.prepare(insertStatement(QStringLiteral("pesagem_perdas_orv"), cols));
     const QVariantHash sample = confirmationRows(QStringLiteral("ZQ0000000")).first();
     const int label = int(cols.indexOf(QStringLiteral("ETIQUETA_ORV")));
     const int status = int(cols.indexOf(QStringLiteral("STATUS_BD")));
@@ -146,29 +135,16 @@ struct Result
 Result measure(const QString &folder, const QString &remoteText, qint64 rows, int repeat, QTextStream &out)
 {
     Result r;
-    CountingDialogs dialogs;
-    AuditLog log(folder, dialogs);
-    StationConfig config(folder, dialogs, log);
-    config.CreateIniFile();
-    DrainedPrinterPort printerPort;
-    config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 0);
-    config.writeString(QStringLiteral("IMPRESSAO"), QStringLiteral("PortName"), printerPort.name());
-    TDM1 dm(folder);
-    dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(folder));
-    if (!dm.UniConnection_Local.open())
-        qFatal("%s", qPrintable(dm.UniConnection_Local.lastError()));
-    QSqlDatabase local = dm.UniConnection_Local.database();
-    QString error;
-    if (!LocalSchema::ensure(local, &error))
-        qFatal("%s", qPrintable(error));
+    BenchStation station(folder);
+    CountingDialogs &dialogs = station.dialogs;
+    StationConfig &config = station.config;
+    TDM1 &dm = station.dm;
+    QSqlDatabase local = station.local();
     fillLocal(local, rows, out);
     out << "  local loss table filled with " << rows << " rows\n";
     out.flush();
 
-    dm.UniConnection_Remoto.setConnectionText(remoteText);
-    dm.UniConnection_Teste_Banco.setConnectionText(remoteText);
-    if (!dm.UniConnection_Remoto.open())
-        qFatal("%s", qPrintable(dm.UniConnection_Remoto.lastError()));
+    station.openRemote(remoteText);
     ScreenDataState state(dm, {}, true, {});
     state.create();
     LabelPrinter printer(config, dialogs);
@@ -200,10 +176,7 @@ Result measure(const QString &folder, const QString &remoteText, qint64 rows, in
     // The bare statements of one confirmation: the order's total, the newest key and its label,
     // then for each component the local insert, its key, the remote insert and the local mark.
     const QStringList cols = tables::pesagemPerdasOrv().writableColumns();
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString insertSql = QStringLiteral("INSERT INTO pesagem_perdas_orv (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u','));
+    const QString insertSql = insertStatement(QStringLiteral("pesagem_perdas_orv"), cols);
     QSqlQuery sum(local), max(local), labelOf(local), insLocal(local), key(local), mark(local);
     QSqlQuery insRemote(dm.UniConnection_Remoto.database());
     sum.prepare(QStringLiteral("select sum(QTDPROD) Peso  from pesagem_orv where ordem_prod = ?"));

@@ -8,7 +8,6 @@
 // The ratios are what matters: the recording must cost the same at ten rows and at a million, and
 // little more than its bare statements plus the remote probe's fresh connection.
 #include "data/connection.h"
-#include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
 #include "data/screendatastate.h"
@@ -17,13 +16,12 @@
 #include "devices/labelprinter.h"
 #include "production/productionrecording.h"
 #include "production/recordingsettings.h"
-#include "shell/auditlog.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
-#include "benchdevices.h"
 #include "benchoptions.h"
 #include "benchpostgres.h"
+#include "benchstation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,22 +65,13 @@ WeighingInputs weighingInputs()
     return in;
 }
 
-void must(QSqlQuery &q, const char *what)
-{
-    if (!q.exec())
-        qFatal("%s: %s", what, qPrintable(q.lastError().text()));
-}
-
 void fillLocal(QSqlDatabase db, qint64 rows, QTextStream &out)
 {
     // A bulk load in large transactions (not what is measured); the rows spread over 2,000
     // orders, none of them the benchmark's own.
     const QStringList cols = tables::pesagemOrv().writableColumns();
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery fill(db);
-    fill.prepare(QStringLiteral("INSERT INTO pesagem_orv (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')));
+    fill.prepare(insertStatement(QStringLiteral("pesagem_orv"), cols));
     TareResult c;
     c.pesoBruto = 25.5;
     c.pesoLiq = 25.5;
@@ -121,29 +110,16 @@ struct Result
 Result measure(const QString &folder, const QString &remoteText, qint64 rows, int repeat, QTextStream &out)
 {
     Result r;
-    CountingDialogs dialogs;
-    AuditLog log(folder, dialogs);
-    StationConfig config(folder, dialogs, log);
-    config.CreateIniFile();
-    DrainedPrinterPort printerPort;
-    config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Tipo_Conexao"), 0);
-    config.writeString(QStringLiteral("IMPRESSAO"), QStringLiteral("PortName"), printerPort.name());
-    TDM1 dm(folder);
-    dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(folder));
-    if (!dm.UniConnection_Local.open())
-        qFatal("%s", qPrintable(dm.UniConnection_Local.lastError()));
-    QSqlDatabase local = dm.UniConnection_Local.database();
-    QString error;
-    if (!LocalSchema::ensure(local, &error))
-        qFatal("%s", qPrintable(error));
+    BenchStation station(folder);
+    CountingDialogs &dialogs = station.dialogs;
+    StationConfig &config = station.config;
+    TDM1 &dm = station.dm;
+    QSqlDatabase local = station.local();
     fillLocal(local, rows, out);
     out << "  local table filled with " << rows << " rows\n";
     out.flush();
 
-    dm.UniConnection_Remoto.setConnectionText(remoteText);
-    dm.UniConnection_Teste_Banco.setConnectionText(remoteText);
-    if (!dm.UniConnection_Remoto.open())
-        qFatal("%s", qPrintable(dm.UniConnection_Remoto.lastError()));
+    station.openRemote(remoteText);
     ScreenDataState state(dm, {}, true, {});
     state.create();
     LabelPrinter printer(config, dialogs);
@@ -176,10 +152,7 @@ Result measure(const QString &folder, const QString &remoteText, qint64 rows, in
     // The bare statements of one press: total, numbering, local insert, remote insert, local mark,
     // total again.
     const QStringList cols = tables::pesagemOrv().writableColumns();
-    QStringList marks;
-    for (qsizetype i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral("?");
-    const QString insertSql = QStringLiteral("INSERT INTO pesagem_orv (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u','));
+    const QString insertSql = insertStatement(QStringLiteral("pesagem_orv"), cols);
     QSqlQuery sum(local), max(local), insLocal(local), mark(local);
     QSqlQuery insRemote(dm.UniConnection_Remoto.database());
     sum.prepare(QStringLiteral("select sum(QTDPROD) Peso  from pesagem_orv where ordem_prod = ?"));

@@ -18,6 +18,14 @@ public:
     // Opens a closed call or closes an open one; the new state.
     bool toggle();
 
+    // What "Solicitar Suporte" tells while the ERP is off line; each screen breaks the line as it
+    // always has.
+    static QString offlineMessage(const QString &lineBreak)
+    {
+        return QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.") + lineBreak
+            + QStringLiteral("Não será possível Solicitar Manutenção!");
+    }
+
 private:
     QSqlDatabase m_db;
     QString m_filial;

@@ -10,6 +10,7 @@
 #include "data/tablewriter.h"
 #include "data/tdm1.h"
 #include "records/recordtexts.h"
+#include "records/stationidentity.h"
 #include "shell/dialogs.h"
 
 #include <QLoggingCategory>
@@ -66,6 +67,36 @@ QDateTime RecordCopy::moment(const QString &idMaquina, const QDateTime &now)
     while (countOf(local, m_table.momentTaken, {{IdMaquina, idMaquina}, {Ultatual, at}}, m_table.layout.name) > 0)
         at = at.addSecs(1);
     return at;
+}
+
+std::optional<QDateTime> RecordCopy::confirmationMoment(const QString &idMaquina, const QDateTime &now)
+{
+    try {
+        return moment(idMaquina, now);
+    } catch (const DataError &e) {
+        qCWarning(lcRecordCopy).noquote() << "moment of a row of" << m_table.layout.name << "not read:" << e.message();
+        m_dialogs.notice(m_messages.localError);
+        return std::nullopt;
+    }
+}
+
+RecordBatch RecordCopy::confirmTicked(bool anyTicked, StationConfig &config, const Clock &clock, const TickedRows &rowsFor)
+{
+    RecordBatch batch;
+    if (!anyTicked) {
+        m_dialogs.notice(recordtexts::NothingTicked);
+        batch.refused = true;
+        return batch;
+    }
+    const std::optional<StationIdentity> station = StationIdentity::readForConfirmation(config, m_dialogs);
+    if (!station) {
+        batch.refused = true;
+        return batch;
+    }
+    const std::optional<QDateTime> at = confirmationMoment(station->idMaquina, clock());
+    if (!at)
+        return batch;
+    return recordEach(rowsFor(station->idMaquina, *at));
 }
 
 int RecordBatch::stored() const

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "records/recordtable.h"
+#include "data/statements.h"
+#include "shell/clock.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantHash>
 
+#include <functional>
+#include <optional>
+
 namespace balvora {
 
 class Dialogs;
 class ScreenDataState;
+class StationConfig;
 class TDM1;
 
 // What the operator reads when an insert fails; each screen has its own texts.
@@ -71,6 +77,9 @@ public:
     // table holds a row of the station at that moment. Throws DataError when the table cannot
     // be read.
     QDateTime moment(const QString &idMaquina, const QDateTime &now);
+    // The same for a confirmation: nothing when the table cannot be read, which goes to the log
+    // and reaches the operator as the screen's local error text.
+    std::optional<QDateTime> confirmationMoment(const QString &idMaquina, const QDateTime &now);
 
     // `row` holds every column but the key and STATUS_BD; ID_MAQUINA and ULTATUAL (from
     // moment()) and the discriminator make its identity.
@@ -79,6 +88,12 @@ public:
     // The rows of one confirmation from the first to the last, each after its own probe; then
     // "Lançamento inserido com sucesso!" when every row was stored.
     RecordBatch recordEach(const QList<QVariantHash> &rows);
+
+    // A confirmation of ticked lines, one row each: refused when nothing is ticked or the
+    // station's identity breaks its rule; then the rows `rowsFor` makes for the station's
+    // identifier and the confirmation's moment, recorded as recordEach() does.
+    using TickedRows = std::function<QList<QVariantHash>(const QString &idMaquina, const QDateTime &moment)>;
+    RecordBatch confirmTicked(bool anyTicked, StationConfig &config, const Clock &clock, const TickedRows &rowsFor);
 
     const RecordTable &table() const { return m_table; }
 

@@ -1,24 +1,14 @@
 #include "records/servicerequestrecording.h"
 
-#include "data/dataerror.h"
 #include "data/recordtexts.h"
 #include "records/recordtexts.h"
-#include "records/stationidentity.h"
-#include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
-#include <QLoggingCategory>
-
 namespace balvora {
-
-namespace {
-Q_LOGGING_CATEGORY(lcRequests, "balvora.records.requests")
-}
 
 ServiceRequestRecording::ServiceRequestRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs,
                                                  Clock clock)
     : m_config(config)
-    , m_dialogs(dialogs)
     , m_clock(std::move(clock))
     , m_copy(dm, state, config.folder(), dialogs, RecordTable::solicitacaoServico(), {LocalErrorMessage, RemoteErrorMessage})
 {
@@ -54,30 +44,12 @@ QVariantHash ServiceRequestRecording::row(const ServiceRequestInputs &in, const 
 
 RecordBatch ServiceRequestRecording::confirm(const ServiceRequestInputs &in)
 {
-    RecordBatch batch;
-    if (in.ticked.isEmpty()) {
-        m_dialogs.notice(recordtexts::NothingTicked);
-        batch.refused = true;
-        return batch;
-    }
-    const StationIdentity station = StationIdentity::read(m_config);
-    if (station.refusal) {
-        showRefusal(m_dialogs, *station.refusal);
-        batch.refused = true;
-        return batch;
-    }
-    QDateTime moment;
-    try {
-        moment = m_copy.moment(station.idMaquina, m_clock());
-    } catch (const DataError &e) {
-        qCWarning(lcRequests).noquote() << e.message();
-        m_dialogs.notice(LocalErrorMessage);
-        return batch;
-    }
-    QList<QVariantHash> rows;
-    for (const RequestTask &task : in.ticked)
-        rows.append(row(in, task, station.idMaquina, moment));
-    return m_copy.recordEach(rows);
+    return m_copy.confirmTicked(!in.ticked.isEmpty(), m_config, m_clock, [&](const QString &idMaquina, const QDateTime &moment) {
+        QList<QVariantHash> rows;
+        for (const RequestTask &task : in.ticked)
+            rows.append(row(in, task, idMaquina, moment));
+        return rows;
+    });
 }
 
 } // namespace balvora

@@ -81,7 +81,6 @@ public:
 
 private:
     StationConfig &m_config;
-    Dialogs &m_dialogs;
     Clock m_clock;
     RecordCopy m_copy;
 };

@@ -15,4 +15,14 @@ StationIdentity StationIdentity::read(StationConfig &config)
     return s;
 }
 
+std::optional<StationIdentity> StationIdentity::readForConfirmation(StationConfig &config, Dialogs &dialogs)
+{
+    StationIdentity s = read(config);
+    if (s.refusal) {
+        showRefusal(dialogs, *s.refusal);
+        return std::nullopt;
+    }
+    return s;
+}
+
 } // namespace balvora

@@ -8,6 +8,7 @@
 
 namespace balvora {
 
+class Dialogs;
 class StationConfig;
 
 // The station's branch and identifier (MAQUINA / FILIAL, ID_MAQUINA), read at each confirmation
@@ -20,6 +21,9 @@ struct StationIdentity
     std::optional<ConfigRefusal> refusal;
 
     static StationIdentity read(StationConfig &config);
+    // The same at a confirmation: nothing when a value breaks its rule, which the operator has
+    // been shown.
+    static std::optional<StationIdentity> readForConfirmation(StationConfig &config, Dialogs &dialogs);
 };
 
 } // namespace balvora

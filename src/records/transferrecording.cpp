@@ -1,19 +1,12 @@
 #include "records/transferrecording.h"
 
-#include "data/dataerror.h"
 #include "data/recordtexts.h"
 #include "records/recordtexts.h"
 #include "records/stationidentity.h"
 #include "shell/dialogs.h"
 #include "shell/stationconfig.h"
 
-#include <QLoggingCategory>
-
 namespace balvora {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTransfer, "balvora.records.transfer")
-}
 
 TransferRecording::TransferRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs, Clock clock)
     : m_config(config)
@@ -50,9 +43,8 @@ QVariantHash TransferRecording::row(const TransferInputs &in, const QString &fil
 RecordBatch TransferRecording::confirm(const TransferInputs &in)
 {
     RecordBatch batch;
-    const StationIdentity station = StationIdentity::read(m_config);
-    if (station.refusal) {
-        showRefusal(m_dialogs, *station.refusal);
+    const std::optional<StationIdentity> station = StationIdentity::readForConfirmation(m_config, m_dialogs);
+    if (!station) {
         batch.refused = true;
         return batch;
     }
@@ -62,15 +54,10 @@ RecordBatch TransferRecording::confirm(const TransferInputs &in)
         batch.refused = true;
         return batch;
     }
-    QDateTime moment;
-    try {
-        moment = m_copy.moment(station.idMaquina, m_clock());
-    } catch (const DataError &e) {
-        qCWarning(lcTransfer).noquote() << e.message();
-        m_dialogs.notice(LocalErrorMessage);
+    const std::optional<QDateTime> moment = m_copy.confirmationMoment(station->idMaquina, m_clock());
+    if (!moment)
         return batch;
-    }
-    batch.rows.append(row(in, station.filial, station.idMaquina, moment));
+    batch.rows.append(row(in, station->filial, station->idMaquina, *moment));
     batch.results.append(m_copy.record(batch.rows.constFirst(), probe));
     if (batch.allStored())
         m_dialogs.notice(recordtexts::Recorded);

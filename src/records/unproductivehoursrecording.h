@@ -63,7 +63,6 @@ public:
 
 private:
     StationConfig &m_config;
-    Dialogs &m_dialogs;
     Clock m_clock;
     RecordCopy m_copy;
 };

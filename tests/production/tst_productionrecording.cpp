@@ -17,6 +17,8 @@
 #include "production/productionrecording.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
+#include "support/rowcompare.h"
+#include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -191,12 +193,7 @@ void TestProductionRecording::cleanup()
 
 void TestProductionRecording::openLocal()
 {
-    m_dm->UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_dir->filePath("station.db")));
-    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
-    QSqlDatabase db = m_dm->UniConnection_Local.database();
-    QString error;
-    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    QVERIFY(test::openLocalStation(*m_dm, m_dir->filePath("station.db")));
 }
 
 void TestProductionRecording::openSqliteErp()
@@ -216,20 +213,12 @@ void TestProductionRecording::openSqliteErp()
 
 void TestProductionRecording::openRemote(const QString &connectionText)
 {
-    m_dm->UniConnection_Remoto.setConnectionText(connectionText);
-    m_dm->UniConnection_Teste_Banco.setConnectionText(connectionText);
-    m_dm->UniConnection_Remoto.setLoginTimeout(2);
-    m_dm->UniConnection_Teste_Banco.setLoginTimeout(2);
-    m_dm->UniConnection_Remoto.open();
+    test::openRemote(*m_dm, connectionText);
 }
 
 bool TestProductionRecording::openScratchErp()
 {
-    m_pg = std::make_unique<PgScratch>();
-    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
-        return false;
-    openRemote(m_pg->connectionText());
-    return true;
+    return test::openScratchErp(*m_dm, m_pg);
 }
 
 void TestProductionRecording::makeRecording(bool remoteSwitch)
@@ -303,33 +292,7 @@ QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, cons
 // False once a column differs; the failure names it.
 bool TestProductionRecording::compareRow(const RowReader &row, const QVariantHash &expected)
 {
-    [&] {
-        const TableLayout &layout = PesagemTable::layout();
-        QCOMPARE(expected.size(), layout.writableColumns().size());
-        for (const Column &col : layout.columns) {
-            if (col.kind == ColumnKind::Identity)
-                continue;
-            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-            const QVariant want = expected.value(col.name);
-            switch (col.kind) {
-            case ColumnKind::Integer:
-                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-                break;
-            case ColumnKind::Float:
-                QVERIFY2(qAbs(row.number(col.name) - want.toDouble()) < 1e-9,
-                         qPrintable(QStringLiteral("%1: %2 != %3").arg(col.name).arg(row.number(col.name)).arg(want.toDouble())));
-                break;
-            case ColumnKind::DateTime:
-                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODate)));
-                break;
-            default:
-                QVERIFY2(row.text(col.name) == want.toString(),
-                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
-            }
-        }
-    }();
-    return !QTest::currentTestFailed();
+    return test::compareRow(PesagemTable::layout(), row, expected);
 }
 
 // ---------------------------------------------------------------------------------------------

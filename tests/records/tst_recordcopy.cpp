@@ -16,6 +16,8 @@
 #include "records/transferrecording.h"
 #include "records/unproductivehoursrecording.h"
 #include "support/pgscratch.h"
+#include "support/rowcompare.h"
+#include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -241,30 +243,17 @@ void TestRecordCopy::cleanup()
 
 void TestRecordCopy::openLocal()
 {
-    m_dm->UniConnection_Local.setConnectionText(
-        QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_station->dir.filePath("station.db")));
-    QVERIFY2(m_dm->UniConnection_Local.open(), qPrintable(m_dm->UniConnection_Local.lastError()));
-    QSqlDatabase db = m_dm->UniConnection_Local.database();
-    QString error;
-    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    QVERIFY(test::openLocalStation(*m_dm, m_station->dir.filePath("station.db")));
 }
 
 void TestRecordCopy::openRemote(const QString &text)
 {
-    for (Connection *c : {&m_dm->UniConnection_Remoto, &m_dm->UniConnection_Teste_Banco}) {
-        c->setConnectionText(text);
-        c->setLoginTimeout(2);
-    }
-    m_dm->UniConnection_Remoto.open();
+    test::openRemote(*m_dm, text);
 }
 
 bool TestRecordCopy::openScratchErp()
 {
-    m_pg = std::make_unique<PgScratch>();
-    if (!m_pg->create() || !m_pg->runScript(balvora::test::dbScript("postgresql", schemasql::Group::Station)))
-        return false;
-    openRemote(m_pg->connectionText());
-    return true;
+    return test::openScratchErp(*m_dm, m_pg);
 }
 
 bool TestRecordCopy::startPrivateErp(PrivatePostgres &server, QString *error)
@@ -328,29 +317,7 @@ bool TestRecordCopy::localExec(const QString &sql)
 
 bool TestRecordCopy::compareRow(Kind kind, const RowReader &row, const QVariantHash &expected)
 {
-    [&] {
-        const TableLayout &layout = layoutOf(kind);
-        QCOMPARE(expected.size(), layout.writableColumns().size());
-        for (const Column &col : layout.columns) {
-            if (col.kind == ColumnKind::Identity)
-                continue;
-            QVERIFY2(expected.contains(col.name), qPrintable(col.name));
-            const QVariant want = expected.value(col.name);
-            switch (col.kind) {
-            case ColumnKind::Integer:
-                QVERIFY2(row.integer(col.name) == want.toLongLong(), qPrintable(col.name));
-                break;
-            case ColumnKind::DateTime:
-                QVERIFY2(row.dateTime(col.name) == want.toDateTime(),
-                         qPrintable(col.name + ": " + row.dateTime(col.name).toString(Qt::ISODateWithMs)));
-                break;
-            default:
-                QVERIFY2(row.text(col.name) == want.toString(),
-                         qPrintable(QStringLiteral("%1: '%2' != '%3'").arg(col.name, row.text(col.name), want.toString())));
-            }
-        }
-    }();
-    return !QTest::currentTestFailed();
+    return test::compareRow(layoutOf(kind), row, expected);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -226,6 +226,23 @@ inline const QString Weight = QStringLiteral("32,5");   // the simulator's 32.5 
     return !QTest::currentTestFailed();
 }
 
+// The operator chosen now, cost centre `cc`, the first order and the first resource: stands on the
+// resource page of a weighing screen.
+[[nodiscard]] inline bool walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
+{
+    [&] {
+        QVERIFY(click(screen, "sBitBtn1"));
+        QCOMPARE(page(screen), 1);
+        QVERIFY(choose(screen, "sDBGrid2", 0, cc));
+        QVERIFY(click(screen, "sBitBtn3"));
+        QCOMPARE(page(screen), 2);
+        QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
+        QVERIFY(click(screen, "sBitBtn5"));
+        QCOMPARE(page(screen), 3);
+    }();
+    return !QTest::currentTestFailed();
+}
+
 // Operator, cost centre 3101, its first order and resource, the Extrusão tare (box, then two
 // tubes), "Pesar" on the simulator, TRB, source reel and crew: stands before "Confirmar Pesagem".
 [[nodiscard]] inline bool walkToConfirmation(QWidget *screen)

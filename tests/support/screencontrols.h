@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
@@ -49,6 +50,18 @@ template <typename T> inline T *child(QWidget *screen, const char *name)
 
 // The page of the screen's page set shown now.
 inline int page(QWidget *screen) { return child<QStackedWidget>(screen, "sPageControl1")->currentIndex(); }
+// The page shown now of an inner page set (a tare sector's lists).
+inline int innerPage(QWidget *screen, const char *set) { return child<QStackedWidget>(screen, set)->currentIndex(); }
+
+// The texts of one shown column of a grid, top to bottom.
+inline QStringList column(QWidget *screen, const char *grid, int col)
+{
+    QStringList out;
+    auto *view = child<QTableView>(screen, grid);
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        out << view->model()->index(row, col).data().toString();
+    return out;
+}
 
 // Qt's model tester on every model the screen's grids show, failing the running test at the first
 // broken rule, for as long as the list lives.

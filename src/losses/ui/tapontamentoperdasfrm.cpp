@@ -2,6 +2,7 @@
 
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
+#include "data/maintenancecall.h"
 #include "data/rowreader.h"
 #include "data/sqlexec.h"
 #include "devices/scalereader.h"
@@ -176,7 +177,7 @@ QString TApontamentoPerdasFrm::closeQuestion()
 
 QString TApontamentoPerdasFrm::offlineSupportMessage()
 {
-    return QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!");
+    return MaintenanceCall::offlineMessage(QStringLiteral("\r\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -185,32 +186,17 @@ QString TApontamentoPerdasFrm::offlineSupportMessage()
 QWidget *TApontamentoPerdasFrm::buildWeighingPage()
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
-    auto *page = new QWidget;
-    auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(m.gap() * 2);
-
-    auto *work = new QWidget(page);
-    work->setObjectName(QStringLiteral("sPanel1"));
-    auto *grid = new QGridLayout(work);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(m.gap() * 2);
-    grid->setVerticalSpacing(m.gap());
-
-    createWeighingFields(work);
-    m_peso->installEventFilter(this);
+    const WeighingPage weighing = beginWeighingPage();
+    QWidget *page = weighing.page;
+    QHBoxLayout *layout = weighing.row;
+    QWidget *work = weighing.work;
+    QGridLayout *grid = weighing.grid;
     m_apontado = TouchControls::checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
     m_weighingProximo = TouchControls::button(QStringLiteral("sBitBtn22"), QStringLiteral("Próximo"), work);
     m_confirmarApontado = TouchControls::button(QStringLiteral("sBitBtn24"), QStringLiteral("Confirmar Pesagem"), work);
     m_confirmarApontado->setMinimumHeight(m.unit() * 3 / 2);
     m_confirmarApontado->hide();
 
-    grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), work, {}, m_unidades), 0, 0);
-    grid->addWidget(m_unidades, 1, 0);
-    grid->addWidget(m_alterarUnidades, 1, 1);
-    grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), work, {}, m_peso), 2, 0);
-    grid->addWidget(m_peso, 3, 0);
-    grid->addWidget(m_pesar, 3, 1);
     grid->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma), 4, 1);
     grid->addWidget(m_apontado, 5, 0);
     grid->addWidget(m_turma, 5, 1);
@@ -254,7 +240,6 @@ QWidget *TApontamentoPerdasFrm::buildComponentsPage()
     auto *page = new ListPage(QStringLiteral("Selecione os Componentes:"), m_gridComponents, QStringLiteral("sDBNavigator18"));
     m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, page);
     m_statusLine->setProgressShown(false);
-    m_readingStatus = m_statusLine;
     auto *status = new QHBoxLayout;
     status->addWidget(m_statusLine, 1);
     page->addRow(status);
@@ -423,11 +408,7 @@ void TApontamentoPerdasFrm::motiveAnterior()
 
 void TApontamentoPerdasFrm::destinationProximo()
 {
-    if (m_tipoPesagem == 1) {
-        showWeighingKeypad(true);
-        m_peso->setEnabled(true);
-        m_peso->setFocus();
-    }
+    offerWeightForTyping();
     m_weighingProximo->setEnabled(true);
     showPage(PagePesagem);
     setStatusLine(ProductionRecording::WaitingStatus, Qt::blue);
@@ -436,8 +417,7 @@ void TApontamentoPerdasFrm::destinationProximo()
         try {
             const erp::OrderRow row(RowReader(*order, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
             const QString um = row.reader.text(QStringLiteral("C2_UM"));
-            TouchControls::setFieldKind(m_unidades, TareComputation::unitsTakeDecimals(um) ? KeypadEditing::Kind::Decimal
-                                                                                          : KeypadEditing::Kind::Count);
+            setUnitsKind(um);
             m_unidades->setText(um == QLatin1String("KG") ? QStringLiteral("1") : formatGeneral(row.unitsPerWeighing()));
         } catch (const DataError &e) {
             reportStatementFailure(e);
@@ -535,11 +515,6 @@ void TApontamentoPerdasFrm::componentTouched(const QModelIndex &index)
     ComponentRow &row = m_components[index.row()];
     row.ticked = !row.ticked;
     m_componentModel->item(index.row(), 0)->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
-}
-
-void TApontamentoPerdasFrm::setStatusLine(const QString &text, const QColor &color)
-{
-    m_statusLine->setStatus(text, color);
 }
 
 std::optional<LossOrderValues> TApontamentoPerdasFrm::currentLossOrder()

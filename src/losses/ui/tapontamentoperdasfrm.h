@@ -16,7 +16,6 @@ class QTableView;
 
 namespace balvora {
 
-class StatusLine;
 
 // "Apontamento de Perdas": the loss weighing wizard. Nine full-screen pages in a page set whose
 // tabs are hidden (`sPageControl1`): 0 Operador, 1 Centro de Custo, 2 Produto, 3 Recurso and
@@ -92,7 +91,6 @@ private:
     void confirm(bool apontado);
     void applyOutcome(const LossOutcome &outcome, bool apontado);
     void showComponents();
-    void setStatusLine(const QString &text, const QColor &color);
 
     std::optional<LossInputs> lossInputs();
     std::optional<LossOrderValues> currentLossOrder();
@@ -112,7 +110,6 @@ private:
     QPushButton *m_weighingProximo = nullptr;
     QPushButton *m_confirmarApontado = nullptr;
     QPushButton *m_confirmar = nullptr;
-    StatusLine *m_statusLine = nullptr;
 };
 
 } // namespace balvora

@@ -2,12 +2,14 @@
 
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
+#include "data/maintenancecall.h"
 #include "data/rowreader.h"
 #include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
 #include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
+#include "shell/ui/kit/operatorpage.h"
 #include "shell/ui/kit/pageset.h"
 #include "shell/ui/kit/sidepanel.h"
 #include "shell/ui/kit/touchkeypad.h"
@@ -91,9 +93,7 @@ QString TApontamentoFrm::closeQuestion()
 
 QString TApontamentoFrm::offlineSupportMessage(bool fromTarePage)
 {
-    return fromTarePage
-        ? QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\r\nNão será possível Solicitar Manutenção!")
-        : QStringLiteral("O Banco de Dados da Nerb encontra-se off-line.\rNão será possível Solicitar Manutenção!");
+    return MaintenanceCall::offlineMessage(fromTarePage ? QStringLiteral("\r\n") : QStringLiteral("\r"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,20 +102,11 @@ QString TApontamentoFrm::offlineSupportMessage(bool fromTarePage)
 QWidget *TApontamentoFrm::buildWeighingPage()
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
-    auto *page = new QWidget;
-    auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(m.gap() * 2);
-
-    // The work area: the fields at the left, their buttons beside them, the keypad at the right.
-    auto *work = new QWidget(page);
-    work->setObjectName(QStringLiteral("sPanel1"));
-    auto *grid = new QGridLayout(work);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(m.gap() * 2);
-    grid->setVerticalSpacing(m.gap());
-
-    createWeighingFields(work);
+    const WeighingPage weighing = beginWeighingPage();
+    QWidget *page = weighing.page;
+    QHBoxLayout *layout = weighing.row;
+    QWidget *work = weighing.work;
+    QGridLayout *grid = weighing.grid;
     using Kind = KeypadEditing::Kind;
     m_trb = TouchControls::field(QStringLiteral("sEdit1"), Kind::Code, work);
     m_trb->setMaxLength(5);
@@ -125,16 +116,9 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     m_confirmar = TouchControls::button(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), work);
     m_confirmar->setMinimumHeight(m.unit() * 3 / 2);
     m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, work);
-    m_readingStatus = m_statusLine;
-    for (QLineEdit *field : {m_peso, m_trb, m_bobina})
+    for (QLineEdit *field : {m_trb, m_bobina})
         field->installEventFilter(this);
 
-    grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), work, {}, m_unidades), 0, 0);
-    grid->addWidget(m_unidades, 1, 0);
-    grid->addWidget(m_alterarUnidades, 1, 1);
-    grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), work, {}, m_peso), 2, 0);
-    grid->addWidget(m_peso, 3, 0);
-    grid->addWidget(m_pesar, 3, 1);
     grid->addWidget(TouchControls::caption(QStringLiteral("Bobina de Origem"), work, {}, m_bobina), 4, 0);
     grid->addWidget(TouchControls::caption(QStringLiteral("TRB"), work, {}, m_trb), 4, 1);
     grid->addWidget(m_bobina, 5, 0);
@@ -213,7 +197,7 @@ void TApontamentoFrm::productProximo()
 void TApontamentoFrm::productAnterior()
 {
     showPage(PageCentroCusto);
-    openOperators(true);
+    m_operatorPage->open(true);
 }
 
 void TApontamentoFrm::resourceProximo()
@@ -330,11 +314,7 @@ void TApontamentoFrm::applyTareStep(const TareStep &step)
 void TApontamentoFrm::enterWeighing(bool fromTarePage)
 {
     m_weighingFromTarePage = fromTarePage;
-    if (m_tipoPesagem == 1) {
-        showWeighingKeypad(true);
-        m_peso->setEnabled(true);
-        m_peso->setFocus();
-    }
+    offerWeightForTyping();
     const QSqlRecord *order = currentRecord(m_gridOrders, m_orders);
     const QString c2cc = order ? order->value(QStringLiteral("C2_CC")).toString() : QString();
     m_trb->setEnabled(c2cc.startsWith(QLatin1String("3101")) || c2cc.startsWith(QLatin1String("3601")));
@@ -347,9 +327,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
     if (order) {
         try {
             const erp::OrderRow row(RowReader(*order, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
-            TouchControls::setFieldKind(m_unidades, TareComputation::unitsTakeDecimals(row.reader.text(QStringLiteral("C2_UM")))
-                                                        ? KeypadEditing::Kind::Decimal
-                                                        : KeypadEditing::Kind::Count);
+            setUnitsKind(row.reader.text(QStringLiteral("C2_UM")));
             m_unidades->setText(formatGeneral(row.unitsPerWeighing()));
         } catch (const DataError &e) {
             reportStatementFailure(e);
@@ -372,11 +350,6 @@ void TApontamentoFrm::weighingAnterior()
 
 // ---------------------------------------------------------------------------------------------
 // "Confirmar Pesagem"
-
-void TApontamentoFrm::setStatusLine(const QString &text, const QColor &color)
-{
-    m_statusLine->setStatus(text, color);
-}
 
 WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
 {

@@ -11,7 +11,6 @@ class QPushButton;
 
 namespace balvora {
 
-class StatusLine;
 struct TareStep;
 
 using ProductionScreenDevices = WeighingScreenDevices;
@@ -65,7 +64,6 @@ private:
     void weighingAnterior();
     void sBitBtn10Click();
     void applyOutcome(const ConfirmOutcome &outcome);
-    void setStatusLine(const QString &text, const QColor &color);
     WeighingInputs weighingInputs(const OrderValues &order) const;
 
     TareSettings m_tare;
@@ -76,7 +74,6 @@ private:
     QLineEdit *m_trb = nullptr;
     QLineEdit *m_bobina = nullptr;
     QPushButton *m_confirmar = nullptr;
-    StatusLine *m_statusLine = nullptr;
 };
 
 } // namespace balvora

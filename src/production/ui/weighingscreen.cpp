@@ -19,10 +19,12 @@
 #include "shell/ui/kit/choicegroup.h"
 #include "shell/ui/kit/connectionindicator.h"
 #include "shell/ui/kit/listpage.h"
+#include "shell/ui/kit/operatorpage.h"
 #include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/screenframe.h"
+#include "shell/ui/kit/screenlists.h"
 #include "shell/ui/kit/sidepanel.h"
 #include "shell/ui/kit/statusline.h"
-#include "shell/ui/kit/topbar.h"
 #include "shell/ui/kit/touchcontrols.h"
 #include "shell/ui/kit/touchkeypad.h"
 #include "shell/ui/kit/touchmetrics.h"
@@ -32,17 +34,15 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,10 +89,7 @@ WeighingScreen::~WeighingScreen() = default;
 
 void WeighingScreen::showFullScreenWindow()
 {
-    const QRect screen = (this->screen() ? this->screen() : QGuiApplication::primaryScreen())->geometry();
-    move(screen.topLeft());
-    resize(screen.size());
-    show();
+    showOverWholeScreen(this);
 }
 
 int WeighingScreen::currentPageIndex() const
@@ -135,12 +132,9 @@ bool WeighingScreen::isEnterKey(const QKeyEvent *key)
         || (key->key() == Qt::Key_J && key->modifiers().testFlag(Qt::ControlModifier));   // line feed
 }
 
-// The platform's default report of a failed statement: the program's plain box with the error.
-// A DataError carries the technical account for the log and the operator's text apart.
 void WeighingScreen::reportStatementFailure(const DataError &error)
 {
-    qCWarning(lcWeighingScreen).noquote() << error.message();
-    m_context.dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error.operatorText(), SystemIcon::Error);
+    ScreenLists::reportStatementFailure(m_context.dialogs, error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,22 +142,9 @@ void WeighingScreen::reportStatementFailure(const DataError &error)
 
 void WeighingScreen::buildFrame()
 {
-    const TouchMetrics m = TouchMetrics::forWidget(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    // Top bar: the remote database and its state.
-    auto *top = new TopBar(m_caption, this);
-    m_connection = new ConnectionIndicator(QStringLiteral("Banco Nerb"), top);
-    top->addIndicator(m_connection);
-    outer->addWidget(top);
-
-    m_pages = new PageSet(QStringLiteral("sPageControl1"), this);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
-    body->addWidget(m_pages);
-    outer->addLayout(body, 1);
+    const ScreenFrame frame = ScreenFrame::build(this, m_caption);
+    m_connection = frame.connection;
+    m_pages = frame.pages;
 }
 
 ListPage *WeighingScreen::addListPage(const QString &pageCaption, const QString &header, QTableView *grid,
@@ -171,8 +152,7 @@ ListPage *WeighingScreen::addListPage(const QString &pageCaption, const QString 
                                       const QString &backCaption)
 {
     auto *page = new ListPage(header, grid, navigatorName, m_pages);
-    page->setButtons(TouchControls::button(QLatin1String(backName), backCaption, page),
-                     TouchControls::button(QLatin1String(nextName), QStringLiteral("Próximo"), page));
+    page->addSteps(QLatin1String(backName), QLatin1String(nextName), backCaption);
     m_pages->addPage(page, pageCaption);
     return page;
 }
@@ -180,14 +160,7 @@ ListPage *WeighingScreen::addListPage(const QString &pageCaption, const QString 
 void WeighingScreen::buildListPages()
 {
     // 0 Operador
-    m_operatorModel = new QStandardItemModel(0, 1, this);
-    m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Operador")});
-    m_gridOperators = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0);
-    connect(m_gridOperators->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_operators->setCurrentIndex(current.row()); });
-    addListPage(QStringLiteral("Operador"), QStringLiteral("Selecione Operador:"), m_gridOperators, QStringLiteral("sDBNavigator1"),
-                "sBitBtn1", "sBitBtn2", QStringLiteral("   Sair"));
-    connect(named(this, "sBitBtn2"), &QPushButton::clicked, this, &QWidget::close);
+    m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
 
     // 1 Centro de Custo
     m_costCentres = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
@@ -330,6 +303,28 @@ QWidget *WeighingScreen::buildTarePage(const TareOpening &opening)
     return page;
 }
 
+WeighingScreen::WeighingPage WeighingScreen::beginWeighingPage()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    WeighingPage p;
+    p.page = new QWidget;
+    p.row = new QHBoxLayout(p.page);
+    p.row->setContentsMargins(0, 0, 0, 0);
+    p.row->setSpacing(m.gap() * 2);
+    // The work area: the fields at the left, their buttons beside them, the keypad at the right.
+    p.work = new QWidget(p.page);
+    p.work->setObjectName(QStringLiteral("sPanel1"));
+    p.grid = TouchControls::formGrid(p.work);
+    createWeighingFields(p.work);
+    p.grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), p.work, {}, m_unidades), 0, 0);
+    p.grid->addWidget(m_unidades, 1, 0);
+    p.grid->addWidget(m_alterarUnidades, 1, 1);
+    p.grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), p.work, {}, m_peso), 2, 0);
+    p.grid->addWidget(m_peso, 3, 0);
+    p.grid->addWidget(m_pesar, 3, 1);
+    return p;
+}
+
 void WeighingScreen::createWeighingFields(QWidget *work)
 {
     using Kind = KeypadEditing::Kind;
@@ -347,6 +342,7 @@ void WeighingScreen::createWeighingFields(QWidget *work)
     m_labelMemo->setReadOnly(true);
     m_labelMemo->hide();
     m_unidades->installEventFilter(this);
+    m_peso->installEventFilter(this);
     m_weighingKeypad = new TouchKeypad(work);
     m_weighingKeypad->setObjectName(QStringLiteral("sTouchKeyboard2"));
     m_weighingKeypad->hide();
@@ -399,7 +395,7 @@ void WeighingScreen::createCommon(const QStringList &erpQueries)
     // The page sets' tabs are never shown: QStackedWidget has none. Without an engine the
     // screen stays on its operator page with an empty list, as the error already told.
     if (m_confirmation->createForScreen())
-        openOperators(false);
+        m_operatorPage->open();
     m_data->create();
 }
 
@@ -417,48 +413,12 @@ std::function<void(int)> WeighingScreen::pauseOrDefault() const
 
 void WeighingScreen::showConnection(bool connected)
 {
-    m_connection->setState(connected, ScreenDataState::indicatorText(connected), ScreenDataState::indicatorColor(connected));
+    m_connection->showState(connected);
 }
 
 bool WeighingScreen::openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read)
 {
-    try {
-        QSqlQuery query = m_data->readErp(read);
-        model->load(query);
-    } catch (const DataError &e) {
-        reportStatementFailure(e);
-        return false;
-    }
-    if (model->count() > 0)
-        grid->setCurrentIndex(model->index(0, 0));
-    return true;
-}
-
-bool WeighingScreen::openOperators(bool keepCurrent)
-{
-    // Reopening the list must not hand the weighing to whoever is listed first.
-    const OperatorRow *before = keepCurrent ? m_operators->current() : nullptr;
-    const bool keep = before != nullptr;
-    const int chosen = keep ? before->codUsuario : 0;
-    QString error;
-    const bool opened = m_operators->open(&error);
-    m_operatorModel->removeRows(0, m_operatorModel->rowCount());
-    for (const OperatorRow &row : m_operators->rows())
-        m_operatorModel->appendRow(new QStandardItem(row.nome));
-    if (!opened) {
-        m_context.dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), error, SystemIcon::Error);
-        return false;
-    }
-    int row = m_operators->count() > 0 ? 0 : -1;
-    for (int i = 0; keep && i < m_operators->count(); ++i) {
-        if (m_operators->row(i).codUsuario == chosen) {
-            row = i;
-            break;
-        }
-    }
-    if (row >= 0)
-        m_gridOperators->setCurrentIndex(m_operatorModel->index(row, 0));
-    return true;
+    return ScreenLists::open(*m_data, m_context.dialogs, model, grid, read);
 }
 
 bool WeighingScreen::leaveOperatorPage()
@@ -481,8 +441,7 @@ bool WeighingScreen::leaveOperatorPage()
     // Impressao_Digital is read by the confirmation itself; a refusal has told the operator why.
     if (!m_confirmation->proximo())
         return false;
-    if (m_operators->currentIndex() >= 0)
-        m_gridOperators->setCurrentIndex(m_operatorModel->index(m_operators->currentIndex(), 0));
+    m_operatorPage->showCurrent();
     return true;
 }
 
@@ -508,16 +467,12 @@ bool WeighingScreen::openResources()
 
 const QSqlRecord *WeighingScreen::currentRecord(QTableView *grid, QueryRowsModel *model) const
 {
-    const QModelIndex index = grid->currentIndex();
-    if (!index.isValid() || index.row() >= model->count())
-        return nullptr;
-    return &model->record(index.row());
+    return ScreenLists::currentRecord(grid, model);
 }
 
 QString WeighingScreen::currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const
 {
-    const QSqlRecord *record = currentRecord(grid, model);
-    return record ? record->value(column).toString() : QString();
+    return ScreenLists::currentText(grid, model, column);
 }
 
 double WeighingScreen::quantityOf(QLineEdit *field) const
@@ -735,7 +690,7 @@ void WeighingScreen::pesar()
     // A reading that gives no weight leaves the field empty, never the weight of an earlier
     // press, which "Confirmar Pesagem" would store and print for this one.
     m_peso->clear();
-    const BusyAction busy(this, m_pesar, m_readingStatus, ReadingStatus);
+    const BusyAction busy(this, m_pesar, m_statusLine, ReadingStatus);
     const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
     const ScaleReading reading = m_scale->press(settings);
     if (reading.weight)
@@ -753,6 +708,26 @@ void WeighingScreen::alterarUnidades()
 void WeighingScreen::showWeighingKeypad(bool shown)
 {
     m_weighingKeypad->setVisible(shown);
+}
+
+void WeighingScreen::setStatusLine(const QString &text, const QColor &color)
+{
+    m_statusLine->setStatus(text, color);
+}
+
+void WeighingScreen::offerWeightForTyping()
+{
+    if (m_tipoPesagem != 1)
+        return;
+    showWeighingKeypad(true);
+    m_peso->setEnabled(true);
+    m_peso->setFocus();
+}
+
+void WeighingScreen::setUnitsKind(const QString &c2Um)
+{
+    TouchControls::setFieldKind(m_unidades, TareComputation::unitsTakeDecimals(c2Um) ? KeypadEditing::Kind::Decimal
+                                                                                   : KeypadEditing::Kind::Count);
 }
 
 // ---------------------------------------------------------------------------------------------

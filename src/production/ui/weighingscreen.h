@@ -19,13 +19,14 @@
 
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSqlRecord;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 
 namespace balvora {
@@ -35,6 +36,7 @@ class DataError;
 class IndicatorLibrary;
 class LabelPrinter;
 class ListPage;
+class OperatorPage;
 class PageSet;
 class QueryRowsModel;
 class ScaleReader;
@@ -109,7 +111,18 @@ protected:
     void buildFrame();
     void buildListPages();
     QWidget *buildTarePage(const TareOpening &opening);
-    // The shared weighing fields, made in `work`; the screen lays them out with its own.
+    // The weighing page's frame: the work panel `sPanel1` at the left of `page`, with the shared
+    // weighing fields made in it and laid out in rows 0 to 3 of `grid` (units and "Alterar
+    // Unidades", weight and "Pesar"); the screen adds its own rows to `grid`, then the work panel
+    // and the side panel to `row`.
+    struct WeighingPage
+    {
+        QWidget *page;
+        QHBoxLayout *row;
+        QWidget *work;
+        QGridLayout *grid;
+    };
+    WeighingPage beginWeighingPage();
     void createWeighingFields(QWidget *work);
     // The side panel with its fields, "Solicitar Suporte", "Opções" and the page's buttons
     // (`last` may be none).
@@ -127,7 +140,6 @@ protected:
     void showPage(int page);
     void showConnection(bool connected);
     bool openList(QueryRowsModel *model, QTableView *grid, const ScreenDataState::Read &read);
-    bool openOperators(bool keepCurrent);
     // Reads the cost centres, station identifier and branch, sets the product header and
     // confirms the operator; true when the operator may go on.
     bool leaveOperatorPage();
@@ -152,6 +164,11 @@ protected:
     void pesar();
     void alterarUnidades();
     void showWeighingKeypad(bool shown);
+    void setStatusLine(const QString &text, const QColor &color);
+    // On entering the weighing page: with Tipo_Pesagem 1 the weight is typed, on the keypad.
+    void offerWeightForTyping();
+    // The units field takes decimals or whole numbers by the order's unit of measure (C2_UM).
+    void setUnitsKind(const QString &c2Um);
     // Fills the side panel from the current operator, order and resource.
     void fillSidePanel();
     // "Solicitar Suporte" on entering the weighing page: disabled with `offlineMessage` when the
@@ -200,7 +217,6 @@ protected:
     std::unique_ptr<LabelPrinter> m_printer;
     ScaleReader *m_scale = nullptr;
 
-    QStandardItemModel *m_operatorModel = nullptr;
     QueryRowsModel *m_costCentres = nullptr;
     QueryRowsModel *m_orders = nullptr;
     QueryRowsModel *m_resources = nullptr;
@@ -213,7 +229,7 @@ protected:
     QStackedWidget *m_innerExtrusao = nullptr;
     QStackedWidget *m_innerCorte = nullptr;
     QStackedWidget *m_innerOutro = nullptr;
-    QTableView *m_gridOperators = nullptr;
+    OperatorPage *m_operatorPage = nullptr;
     QTableView *m_gridCostCentres = nullptr;
     QTableView *m_gridOrders = nullptr;
     QTableView *m_gridResources = nullptr;
@@ -243,8 +259,9 @@ protected:
     QLabel *m_sideRecurso = nullptr;
     ConnectionIndicator *m_connection = nullptr;
     TouchKeypad *m_weighingKeypad = nullptr;
-    // Where the scale reading shows "Lendo a balança...".
-    StatusLine *m_readingStatus = nullptr;
+    // The screen's status line, made by the screen where it stands; the scale reading shows
+    // "Lendo a balança..." there.
+    StatusLine *m_statusLine = nullptr;
 };
 
 } // namespace balvora

@@ -8,6 +8,7 @@
 #include "shell/stationstartup.h"
 #include "shell/ui/kit/operatorpage.h"
 #include "shell/ui/kit/pageset.h"
+#include "shell/ui/kit/screenframe.h"
 #include "shell/ui/kit/screenlists.h"
 #include "shell/ui/kit/topbar.h"
 #include "shell/ui/kit/touchcontrols.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace balvora {
@@ -37,30 +39,14 @@ RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fin
     m_confirmation = std::make_unique<OperatorConfirmation>(m_frame.fingerprint, m_context.dialogs, m_context.config,
                                                             m_fingerprints, *m_operators);
 
-    const TouchMetrics m = TouchMetrics::forWidget(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *top = new TopBar(m_frame.title, this);
-    m_connection = new ConnectionIndicator(QStringLiteral("Banco Nerb"), top, m_frame.indicator);
-    top->addIndicator(m_connection);
-    m_costCentres = TouchControls::caption(QString(), top, QStringLiteral("sLabel1"));
+    const ScreenFrame screenFrame = ScreenFrame::build(this, m_frame.title, m_frame.indicator);
+    m_connection = screenFrame.connection;
+    m_pages = screenFrame.pages;
+    m_costCentres = TouchControls::caption(QString(), screenFrame.top, QStringLiteral("sLabel1"));
     m_costCentres->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    top->addIndicator(m_costCentres);
-    outer->addWidget(top);
+    screenFrame.top->addIndicator(m_costCentres);
 
-    m_pages = new PageSet(QStringLiteral("sPageControl1"), this);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
-    body->addWidget(m_pages);
-    outer->addLayout(body, 1);
-
-    m_operatorPage = new OperatorPage(*m_operators, m_context.dialogs,
-                                      {QStringLiteral("sDBGrid1"), QStringLiteral("sDBNavigator1"), QStringLiteral("sBitBtn1"),
-                                       QStringLiteral("sBitBtn2")},
-                                      m_pages);
-    m_pages->addPage(m_operatorPage, QStringLiteral("Operador"));
-    connect(m_operatorPage->exitButton(), &QPushButton::clicked, this, &QWidget::close);
+    m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -140,6 +126,32 @@ QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header
     layout->addLayout(row);
     m_pages->addPage(page, caption);
     return page;
+}
+
+QPushButton *RecordScreen::addStepPage(const QString &caption, const QString &header, QWidget *body, const QString &backName,
+                                       const QString &nextName, int backPage)
+{
+    QPushButton *back = TouchControls::button(backName, QStringLiteral("Anterior"));
+    QPushButton *next = TouchControls::button(nextName, QStringLiteral("Próximo"));
+    addWorkPage(caption, header, body, {back, next});
+    connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
+    return next;
+}
+
+void RecordScreen::addConfirmPage(const QString &caption, const QString &header, QWidget *body, const ConfirmButtons &names,
+                                  int backPage, std::function<void()> confirm)
+{
+    QPushButton *back = TouchControls::button(names.back, QStringLiteral("Anterior"));
+    m_confirmar = TouchControls::button(names.confirm, QStringLiteral("Confirmar"));
+    QPushButton *fechar = TouchControls::button(names.close, QStringLiteral("Fechar"));
+    addWorkPage(caption, header, body, {back, m_confirmar, fechar});
+    connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
+    connect(m_confirmar, &QPushButton::clicked, this, [this, confirm = std::move(confirm)] {
+        m_confirmar->setEnabled(false);
+        const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
+        confirm();
+    });
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
 }
 
 TouchKeypad *RecordScreen::keypad(const QString &name, QWidget *parent)

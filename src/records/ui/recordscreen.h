@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class QSqlRecord;
 class QTableView;
 
@@ -68,6 +70,21 @@ protected:
 
     // A page with a header, its body, and its buttons at the bottom right.
     QWidget *addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons);
+    // A page of fields: `body` over "Anterior" (back to `backPage`) and "Próximo", which is
+    // returned for the screen's own step.
+    QPushButton *addStepPage(const QString &caption, const QString &header, QWidget *body, const QString &backName,
+                             const QString &nextName, int backPage);
+    // The screen's last page: `body` over "Anterior" (back to `backPage`), "Confirmar" and
+    // "Fechar" (closes the screen). "Confirmar" runs `confirm` one press at a time: the button
+    // stays off until it returns, so a second touch never records the same data twice.
+    struct ConfirmButtons
+    {
+        QString back;
+        QString confirm;
+        QString close;
+    };
+    void addConfirmPage(const QString &caption, const QString &header, QWidget *body, const ConfirmButtons &names, int backPage,
+                        std::function<void()> confirm);
     // A keypad beside a page's fields, named `name`.
     TouchKeypad *keypad(const QString &name, QWidget *parent);
 
@@ -85,6 +102,7 @@ private:
     std::unique_ptr<OperatorConfirmation> m_confirmation;
     ConnectionIndicator *m_connection = nullptr;
     QLabel *m_costCentres = nullptr;
+    QPushButton *m_confirmar = nullptr;
 };
 
 } // namespace balvora

@@ -15,13 +15,11 @@
 #include "shell/ui/kit/screenlists.h"
 #include "shell/ui/kit/touchcontrols.h"
 #include "shell/ui/kit/touchkeypad.h"
-#include "shell/ui/kit/touchmetrics.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace balvora {
 
@@ -68,14 +66,9 @@ QString THorasImprodFrm::invalidPeriodMessage()
 
 void THorasImprodFrm::buildPages()
 {
-    const TouchMetrics m = TouchMetrics::forWidget(this);
-
     // 1 Período
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(m.gap() * 2);
-    grid->setVerticalSpacing(m.gap());
+    QGridLayout *grid = TouchControls::formGrid(body);
     using Kind = KeypadEditing::Kind;
     m_dataIni = TouchControls::field(QStringLiteral("sDateEdit1"), Kind::Date, body, true);
     m_dataFim = TouchControls::field(QStringLiteral("sDateEdit2"), Kind::Date, body, true);
@@ -91,10 +84,8 @@ void THorasImprodFrm::buildPages()
     grid->addWidget(m_horaFim, 3, 1);
     grid->setRowStretch(4, 1);
     grid->addWidget(keypad(QStringLiteral("sTouchKeyboard1"), body), 0, 2, 5, 1);
-    QPushButton *periodBack = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Anterior"));
-    QPushButton *periodNext = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("Próximo"));
-    addWorkPage(QStringLiteral("Período"), QStringLiteral("Entre com o período:"), body, {periodBack, periodNext});
-    connect(periodBack, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
+    QPushButton *periodNext = addStepPage(QStringLiteral("Período"), QStringLiteral("Entre com o período:"), body,
+                                          QStringLiteral("sBitBtn3"), QStringLiteral("sBitBtn4"), PageOperador);
     connect(periodNext, &QPushButton::clicked, this, &THorasImprodFrm::periodProximo);
 
     // 2 Motivo
@@ -102,23 +93,17 @@ void THorasImprodFrm::buildPages()
                                     {QStringLiteral("X5_DESCRI"), QStringLiteral("Descrição Motivo")}}, this);
     m_reasonGrid = TouchControls::list(QStringLiteral("sDBGrid2"), m_reasons, 1);
     auto *reasonPage = new ListPage(QStringLiteral("Selecione o Motivo:"), m_reasonGrid, QStringLiteral("sDBNavigator2"), m_pages);
-    QPushButton *reasonBack = TouchControls::button(QStringLiteral("sBitBtn5"), QStringLiteral("Anterior"), reasonPage);
-    QPushButton *reasonNext = TouchControls::button(QStringLiteral("sBitBtn6"), QStringLiteral("Próximo"), reasonPage);
-    reasonPage->setButtons(reasonBack, reasonNext);
+    const ListPage::Steps reasonSteps = reasonPage->addSteps(QStringLiteral("sBitBtn5"), QStringLiteral("sBitBtn6"));
     m_pages->addPage(reasonPage, QStringLiteral("Motivo"));
-    connect(reasonBack, &QPushButton::clicked, this, [this] { showPage(PagePeriodo); });
-    connect(reasonNext, &QPushButton::clicked, this, &THorasImprodFrm::reasonProximo);
+    connect(reasonSteps.back, &QPushButton::clicked, this, [this] { showPage(PagePeriodo); });
+    connect(reasonSteps.next, &QPushButton::clicked, this, &THorasImprodFrm::reasonProximo);
 
     // 3 Recurso
     m_resources = new QueryRowsModel({{QStringLiteral("H1_CODIGO"), QStringLiteral("Código")}}, this);
     m_resourceList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Código"), QStringLiteral("Recurso")}, 1, this);
-    QPushButton *resourceBack = TouchControls::button(QStringLiteral("sBitBtn7"), QStringLiteral("Anterior"));
-    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn8"), QStringLiteral("Confirmar"));
-    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Fechar"));
-    addWorkPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_resourceList, {resourceBack, m_confirmar, fechar});
-    connect(resourceBack, &QPushButton::clicked, this, [this] { showPage(PageMotivo); });
-    connect(m_confirmar, &QPushButton::clicked, this, &THorasImprodFrm::confirmar);
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    addConfirmPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_resourceList,
+                   {QStringLiteral("sBitBtn7"), QStringLiteral("sBitBtn8"), QStringLiteral("sBitBtn9")}, PageMotivo,
+                   [this] { confirmar(); });
 }
 
 void THorasImprodFrm::resetPeriod()
@@ -169,8 +154,6 @@ void THorasImprodFrm::reasonProximo()
 
 void THorasImprodFrm::confirmar()
 {
-    m_confirmar->setEnabled(false);
-    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
     UnproductiveHoursInputs in;
     in.dataIni = KeypadEditing::dateOf(m_dataIni->text());
     in.dataFim = KeypadEditing::dateOf(m_dataFim->text());

@@ -51,7 +51,6 @@ private:
     QTableView *m_reasonGrid = nullptr;
     QueryRowsModel *m_resources = nullptr;
     CheckList *m_resourceList = nullptr;
-    QPushButton *m_confirmar = nullptr;
 };
 
 } // namespace balvora

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace balvora {
 
@@ -79,12 +78,10 @@ QTableView *TSolicitServicosFrm::addListPage(const QString &caption, const QStri
 {
     QTableView *grid = TouchControls::list(QStringLiteral("sDBGrid%1").arg(number), model, model->columnCount() - 1);
     auto *page = new ListPage(header, grid, QStringLiteral("sDBNavigator%1").arg(number), m_pages);
-    QPushButton *backButton = TouchControls::button(QLatin1String(backName), QStringLiteral("Anterior"), page);
-    QPushButton *nextButton = TouchControls::button(QLatin1String(nextName), QStringLiteral("Próximo"), page);
-    page->setButtons(backButton, nextButton);
+    const ListPage::Steps steps = page->addSteps(QLatin1String(backName), QLatin1String(nextName));
     m_pages->addPage(page, caption);
-    connect(backButton, &QPushButton::clicked, this, [this, back] { showPage(back); });
-    connect(nextButton, &QPushButton::clicked, this, next);
+    connect(steps.back, &QPushButton::clicked, this, [this, back] { showPage(back); });
+    connect(steps.next, &QPushButton::clicked, this, next);
     return grid;
 }
 
@@ -94,10 +91,7 @@ void TSolicitServicosFrm::buildPages()
 
     // 1 Solicitação
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(m.gap() * 2);
-    grid->setVerticalSpacing(m.gap());
+    QGridLayout *grid = TouchControls::formGrid(body);
     m_dataSolicitacao = TouchControls::field(QStringLiteral("sDateEdit1"), KeypadEditing::Kind::Date, body, true);
     auto *tipo = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {ServiceRequestRecording::Preventiva, ServiceRequestRecording::Corretiva}, body);
     tipo->setTitle(QStringLiteral(" Tipo de Manutenção "));
@@ -109,10 +103,8 @@ void TSolicitServicosFrm::buildPages()
     grid->addWidget(tipo, 2, 0);
     grid->setRowStretch(3, 1);
     grid->addWidget(keypad(QStringLiteral("sTouchKeyboard1"), body), 0, 1, 4, 1);
-    QPushButton *requestBack = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Anterior"));
-    QPushButton *requestNext = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("Próximo"));
-    addWorkPage(QStringLiteral("Solicitação"), QStringLiteral("Entre com os dados da solicitação:"), body, {requestBack, requestNext});
-    connect(requestBack, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
+    QPushButton *requestNext = addStepPage(QStringLiteral("Solicitação"), QStringLiteral("Entre com os dados da solicitação:"), body,
+                                           QStringLiteral("sBitBtn3"), QStringLiteral("sBitBtn4"), PageOperador);
     connect(requestNext, &QPushButton::clicked, this, &TSolicitServicosFrm::requestProximo);
 
     // 2 Área, 3 Bem, 4 Serviço
@@ -129,13 +121,9 @@ void TSolicitServicosFrm::buildPages()
     // 5 Tarefa
     m_tasks = new QueryRowsModel({{QStringLiteral("T5_TAREFA"), QStringLiteral("Tarefa")}}, this);
     m_taskList = new CheckList(QStringLiteral("sListView1"), {QStringLiteral("Descrição"), QStringLiteral("Tarefa")}, 0, this);
-    QPushButton *taskBack = TouchControls::button(QStringLiteral("sBitBtn11"), QStringLiteral("Anterior"));
-    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Confirmar"));
-    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Fechar"));
-    addWorkPage(QStringLiteral("Tarefa"), QStringLiteral("Selecione a Tarefa:"), m_taskList, {taskBack, m_confirmar, fechar});
-    connect(taskBack, &QPushButton::clicked, this, [this] { showPage(PageServico); });
-    connect(m_confirmar, &QPushButton::clicked, this, &TSolicitServicosFrm::confirmar);
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    addConfirmPage(QStringLiteral("Tarefa"), QStringLiteral("Selecione a Tarefa:"), m_taskList,
+                   {QStringLiteral("sBitBtn11"), QStringLiteral("sBitBtn12"), QStringLiteral("sBitBtn13")}, PageServico,
+                   [this] { confirmar(); });
 }
 
 void TSolicitServicosFrm::operatorProximo()
@@ -196,8 +184,6 @@ void TSolicitServicosFrm::serviceProximo()
 
 void TSolicitServicosFrm::confirmar()
 {
-    m_confirmar->setEnabled(false);
-    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
     ServiceRequestInputs in;
     in.data = KeypadEditing::dateOf(m_dataSolicitacao->text());
     in.tipoManutencao = m_tipo->checkedButton() ? m_tipo->checkedButton()->text() : ServiceRequestRecording::Preventiva;

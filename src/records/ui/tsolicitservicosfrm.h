@@ -60,7 +60,6 @@ private:
     QTableView *m_assetGrid = nullptr;
     QTableView *m_serviceGrid = nullptr;
     CheckList *m_taskList = nullptr;
-    QPushButton *m_confirmar = nullptr;
 };
 
 } // namespace balvora

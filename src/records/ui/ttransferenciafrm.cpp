@@ -7,7 +7,6 @@
 #include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/ui/kit/touchcontrols.h"
 #include "shell/ui/kit/touchkeypad.h"
-#include "shell/ui/kit/touchmetrics.h"
 #include "shell/ui/kit/operatorpage.h"
 
 #include <QComboBox>
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace balvora {
 
@@ -57,16 +55,12 @@ QString TTransferenciaFrm::closeQuestion()
 
 void TTransferenciaFrm::buildTransferPage()
 {
-    const TouchMetrics m = TouchMetrics::forWidget(this);
     m_costCentreRows = new QueryRowsModel({{QStringLiteral("CTT_CUSTO"), QStringLiteral("Centro de Custo")},
                                            {QStringLiteral("CTT_DESC01"), QStringLiteral("Descrição")}}, this);
     m_warehouseRows = new QueryRowsModel({{QStringLiteral("NNR_DESCRI"), QStringLiteral("Armazém")}}, this);
 
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(m.gap() * 2);
-    grid->setVerticalSpacing(m.gap());
+    QGridLayout *grid = TouchControls::formGrid(body);
     m_etiqueta = TouchControls::field(QStringLiteral("sEdit1"), KeypadEditing::Kind::Code, body, true);
     m_etiqueta->setMaxLength(10);
     m_etiqueta->installEventFilter(this);
@@ -83,13 +77,9 @@ void TTransferenciaFrm::buildTransferPage()
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
 
-    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Confirmar"));
-    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("Anterior"));
-    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn5"), QStringLiteral("Fechar"));
-    addWorkPage(QStringLiteral("Transferência Estoque"), QStringLiteral("Transferência Estoque"), body, {back, m_confirmar, fechar});
-    connect(m_confirmar, &QPushButton::clicked, this, &TTransferenciaFrm::confirmar);
-    connect(back, &QPushButton::clicked, this, [this] { showPage(PageOperador); });
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
+    addConfirmPage(QStringLiteral("Transferência Estoque"), QStringLiteral("Transferência Estoque"), body,
+                   {QStringLiteral("sBitBtn4"), QStringLiteral("sBitBtn3"), QStringLiteral("sBitBtn5")}, PageOperador,
+                   [this] { confirmar(); });
 }
 
 void TTransferenciaFrm::operatorProximo()
@@ -144,8 +134,6 @@ std::optional<TransferWarehouse> TTransferenciaFrm::chosenWarehouse() const
 
 void TTransferenciaFrm::confirmar()
 {
-    m_confirmar->setEnabled(false);
-    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
     TransferInputs in;
     in.etiqueta = m_etiqueta->text();
     in.costCentre = chosenCostCentre();

@@ -52,7 +52,6 @@ private:
     QLineEdit *m_etiqueta = nullptr;
     QComboBox *m_costCentre = nullptr;
     QComboBox *m_warehouse = nullptr;
-    QPushButton *m_confirmar = nullptr;
 };
 
 } // namespace balvora

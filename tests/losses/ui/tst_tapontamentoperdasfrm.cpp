@@ -22,23 +22,14 @@ using namespace balvora;
 using balvora::test::child;
 using balvora::test::choose;
 using balvora::test::click;
+using balvora::test::column;
+using balvora::test::innerPage;
 using balvora::test::page;
 using balvora::test::Station;
 
 namespace {
 
 const QString Waiting = QStringLiteral("Aguardando pesagem...");
-
-int inner(QWidget *screen, const char *set) { return child<QStackedWidget>(screen, set)->currentIndex(); }
-
-QStringList column(QWidget *screen, const char *grid, int col)
-{
-    QStringList out;
-    auto *view = child<QTableView>(screen, grid);
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        out << view->model()->index(row, col).data().toString();
-    return out;
-}
 
 QList<QSqlRecord> lossRows(const QSqlDatabase &db)
 {
@@ -53,18 +44,8 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
 // Operator, cost centre `cc`, its first order and resource: stands on the resource page.
 [[nodiscard]] bool walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
 {
-    [&] {
-        QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("CARLOS EDUARDO LIMA")));
-        QVERIFY(click(screen, "sBitBtn1"));
-        QCOMPARE(page(screen), 1);
-        QVERIFY(choose(screen, "sDBGrid2", 0, cc));
-        QVERIFY(click(screen, "sBitBtn3"));
-        QCOMPARE(page(screen), 2);
-        QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
-        QVERIFY(click(screen, "sBitBtn5"));
-        QCOMPARE(page(screen), 3);
-    }();
-    return !QTest::currentTestFailed();
+    [&] { QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("CARLOS EDUARDO LIMA"))); }();
+    return !QTest::currentTestFailed() && balvora::test::walkToResourcePage(screen, cc);
 }
 
 // From the motive page: the first motive and destination, to the weighing page.
@@ -121,9 +102,9 @@ private slots:
             captions << pages->widget(i)->windowTitle();
         QCOMPARE(captions, (QStringList{"Operador", "Centro de Custo", "Produto", "Recurso", "Tara", "Motivos", "Destino",
                                         "Pesagem", "Componentes"}));
-        QCOMPARE(inner(screen, "sPageControl3"), 0);
-        QCOMPARE(inner(screen, "sPageControl4"), 0);
-        QCOMPARE(inner(screen, "sPageControl5"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 0);
+        QCOMPARE(innerPage(screen, "sPageControl4"), 0);
+        QCOMPARE(innerPage(screen, "sPageControl5"), 1);
         // Closing asks first; "Não" keeps the screen.
         QVERIFY(!screen->close());
         QCOMPARE(s.dialogs.texts(), QStringList{"Deseja fechar a tela do Apontamento de Perdas?"});
@@ -193,7 +174,7 @@ private slots:
             // Before a choice the tare would be nothing: "Próximo" waits for it.
             QVERIFY(!click(screen, "sBitBtn12"));
             QVERIFY(click(screen, tara == QLatin1String("1") ? "sRadioGroup1_Pallet" : "sRadioGroup2_Pallet"));
-            QCOMPARE(inner(screen, tara == QLatin1String("1") ? "sPageControl3" : "sPageControl4"), tara == QLatin1String("1") ? 2 : 1);
+            QCOMPARE(innerPage(screen, tara == QLatin1String("1") ? "sPageControl3" : "sPageControl4"), tara == QLatin1String("1") ? 2 : 1);
             QVERIFY(click(screen, "sBitBtn12"));
             QCOMPARE(page(screen), 5);
         }
@@ -236,7 +217,7 @@ private slots:
         QCOMPARE(page(screen), 4);
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 3);
         QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
-        QCOMPARE(::inner(screen, "sPageControl5"), inner);
+        QCOMPARE(::innerPage(screen, "sPageControl5"), inner);
         const char *grids[] = {"sDBGrid12", "sDBGrid13", "sDBGrid14", "sDBGrid15"};
         QCOMPARE(child<QTableView>(screen, grids[inner])->model()->rowCount() > 0, opened);
         QVERIFY(click(screen, "sBitBtn12"));

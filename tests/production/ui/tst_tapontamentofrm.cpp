@@ -27,38 +27,15 @@ using namespace balvora;
 using balvora::test::child;
 using balvora::test::choose;
 using balvora::test::click;
+using balvora::test::column;
+using balvora::test::innerPage;
 using balvora::test::page;
 using balvora::test::Station;
+using balvora::test::walkToResourcePage;
 
 namespace {
 
 const QString QuantityMessage = QStringLiteral("A quantidade deve ser maior que 0!");
-
-int inner(QWidget *screen, const char *set) { return child<QStackedWidget>(screen, set)->currentIndex(); }
-QStringList column(QWidget *screen, const char *grid, int col)
-{
-    QStringList out;
-    auto *view = child<QTableView>(screen, grid);
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        out << view->model()->index(row, col).data().toString();
-    return out;
-}
-
-// Operator, cost centre `cc`, the first order and the first resource: stands on the resource page.
-[[nodiscard]] bool walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
-{
-    [&] {
-        QVERIFY(click(screen, "sBitBtn1"));
-        QCOMPARE(page(screen), 1);
-        QVERIFY(choose(screen, "sDBGrid2", 0, cc));
-        QVERIFY(click(screen, "sBitBtn3"));
-        QCOMPARE(page(screen), 2);
-        QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
-        QVERIFY(click(screen, "sBitBtn5"));
-        QCOMPARE(page(screen), 3);
-    }();
-    return !QTest::currentTestFailed();
-}
 
 void type(QWidget *screen, const char *field, const QString &text)
 {
@@ -324,23 +301,23 @@ private Q_SLOTS:
         QCOMPARE(page(screen), 4);
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 0);
         QVERIFY(child<QLabel>(screen, "sLabel5")->isVisible());
-        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Caixa")->isChecked());
         QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Pallet")->isChecked());
 
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
-        QCOMPARE(inner(screen, "sPageControl3"), 0);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 0);
         QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Descrição Caixa"));
         QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Peso"));
         QCOMPARE(column(screen, "sDBGrid5", 0), (QStringList{"CAIXA DE PAPELÃO 60X40X40", "CAIXA DE MADEIRA REFORÇADA"}));
         QVERIFY(click(screen, "sBitBtn12"));
-        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         QCOMPARE(column(screen, "sDBGrid6", 0), (QStringList{"TUBETE DE PAPELÃO 3 POL X 1,20 M", "TUBETE PLÁSTICO 6 POL"}));
 
         // No tube quantity: refused, stays on the tube list.
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
-        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         QCOMPARE(page(screen), 4);
 
         type(screen, "sCurrencyEdit1", QStringLiteral("2"));
@@ -352,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn16"));
         QCOMPARE(page(screen), 4);
         QVERIFY(click(screen, "sBitBtn13"));
-        QCOMPARE(inner(screen, "sPageControl3"), 0);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 0);
         QVERIFY(click(screen, "sBitBtn13"));
         QCOMPARE(page(screen), 3);
         s.dialogs.answer({true});
@@ -410,19 +387,19 @@ private Q_SLOTS:
         QVERIFY(walkToResourcePage(screen));
         QVERIFY(click(screen, "sBitBtn7"));
         QVERIFY(click(screen, "sRadioGroup1_Pallet"));
-        QCOMPARE(inner(screen, "sPageControl3"), 2);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 2);
         QCOMPARE(column(screen, "sDBGrid7", 0), (QStringList{"PALLET DE MADEIRA PBR 1,00X1,20", "PALLET PLÁSTICO 1,00X1,20"}));
         QVERIFY(click(screen, "sBitBtn12"));
-        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         type(screen, "sCurrencyEdit1", QStringLiteral("3"));
         QVERIFY(click(screen, "sBitBtn12"));
-        QCOMPARE(inner(screen, "sPageControl3"), 3);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 3);
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit2")->text(), QStringLiteral("1"));
         QCOMPARE(column(screen, "sDBGrid8", 0), QStringList{"DIVISÓRIA DE PAPELÃO ONDULADO"});
         QVERIFY(click(screen, "sBitBtn13"));
-        QCOMPARE(inner(screen, "sPageControl3"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         QVERIFY(click(screen, "sBitBtn12"));
-        QCOMPARE(inner(screen, "sPageControl3"), 3);
+        QCOMPARE(innerPage(screen, "sPageControl3"), 3);
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QVERIFY(s.dialogs.shown().isEmpty());
@@ -484,12 +461,12 @@ private Q_SLOTS:
         QVERIFY(walkToResourcePage(screen, QStringLiteral("3601")));
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 2);
-        QCOMPARE(inner(screen, "sPageControl4"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl4"), 1);
         QVERIFY(click(screen, "sRadioGroup2_Paleteira"));
-        QCOMPARE(inner(screen, "sPageControl4"), 0);
+        QCOMPARE(innerPage(screen, "sPageControl4"), 0);
         QCOMPARE(column(screen, "sDBGrid10", 0), QStringList{"PALETEIRA MANUAL 2,5 T"});
         QVERIFY(click(screen, "sRadioGroup2_Pallet"));
-        QCOMPARE(inner(screen, "sPageControl4"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl4"), 1);
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QVERIFY(s.dialogs.shown().isEmpty());
@@ -523,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
         for (int p : pages) {
             QCOMPARE(page(screen), 4);
-            QCOMPARE(inner(screen, "sPageControl5"), p);
+            QCOMPARE(innerPage(screen, "sPageControl5"), p);
             if (p == 1)
                 QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit4")->text(), QStringLiteral("1"));
             QVERIFY(click(screen, "sBitBtn12"));
@@ -533,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn16"));
         for (int i = int(pages.size()) - 1; i >= 0; --i) {
             QCOMPARE(page(screen), 4);
-            QCOMPARE(inner(screen, "sPageControl5"), pages[i]);
+            QCOMPARE(innerPage(screen, "sPageControl5"), pages[i]);
             QVERIFY(click(screen, "sBitBtn13"));
         }
         QCOMPARE(page(screen), 3);
@@ -554,7 +531,7 @@ private Q_SLOTS:
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(walkToResourcePage(screen));
         QVERIFY(click(screen, "sBitBtn7"));
-        QCOMPARE(inner(screen, "sPageControl5"), 1);
+        QCOMPARE(innerPage(screen, "sPageControl5"), 1);
         auto *quantity = child<QLineEdit>(screen, "sCurrencyEdit4");
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard1");
         QCOMPARE(quantity->text(), QStringLiteral("1"));
@@ -576,7 +553,7 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
         QVERIFY(!keypad->isVisible());
         QVERIFY(click(screen, "sBitBtn12"));
-        QCOMPARE(inner(screen, "sPageControl5"), 2);
+        QCOMPARE(innerPage(screen, "sPageControl5"), 2);
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         s.dialogs.answer({true});
         screen->close();

@@ -23,6 +23,7 @@ using namespace balvora;
 using balvora::test::child;
 using balvora::test::choose;
 using balvora::test::click;
+using balvora::test::column;
 using balvora::test::page;
 using balvora::test::Station;
 
@@ -57,15 +58,6 @@ QList<QSqlRecord> rowsOf(const QSqlDatabase &db, const QString &table, const QSt
 }
 
 QString text(const QSqlRecord &r, const char *column) { return r.value(QLatin1String(column)).toString(); }
-
-QStringList column(QWidget *screen, const char *grid, int col)
-{
-    QStringList out;
-    auto *view = child<QTableView>(screen, grid);
-    for (int row = 0; row < view->model()->rowCount(); ++row)
-        out << view->model()->index(row, col).data().toString();
-    return out;
-}
 
 // Focuses a field and types `keys` on the keypad `keypad` as an operator does.
 [[nodiscard]] bool typeOnKeypad(QWidget *screen, const char *field, const char *keypad, const QString &keys)

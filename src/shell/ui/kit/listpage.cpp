@@ -47,6 +47,13 @@ void ListPage::setButtons(QPushButton *back, QPushButton *next)
     m_layout->addLayout(row);
 }
 
+ListPage::Steps ListPage::addSteps(const QString &backName, const QString &nextName, const QString &backCaption)
+{
+    const Steps steps{TouchControls::button(backName, backCaption, this), TouchControls::button(nextName, QStringLiteral("Próximo"), this)};
+    setButtons(steps.back, steps.next);
+    return steps;
+}
+
 void ListPage::addRow(QHBoxLayout *row)
 {
     m_layout->addLayout(row);

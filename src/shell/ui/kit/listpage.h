@@ -23,6 +23,14 @@ public:
     // The caption of the page in its page set.
     void setCaption(const QString &caption);
     void setButtons(QPushButton *back, QPushButton *next);
+    // The usual buttons of a step of a screen: `backCaption` ("Anterior" unless the step is the
+    // first, whose way back leaves the screen) left of "Próximo".
+    struct Steps
+    {
+        QPushButton *back;
+        QPushButton *next;
+    };
+    Steps addSteps(const QString &backName, const QString &nextName, const QString &backCaption = QStringLiteral("Anterior"));
     // A row under the navigator (a quantity field and its caption).
     void addRow(QHBoxLayout *row);
 

@@ -1,6 +1,7 @@
 #include "shell/ui/kit/operatorpage.h"
 
 #include "devices/operatorlist.h"
+#include "shell/ui/kit/pageset.h"
 #include "shell/ui/kit/screenlists.h"
 #include "shell/ui/kit/touchcontrols.h"
 
@@ -28,11 +29,22 @@ OperatorPage::OperatorPage(OperatorList &operators, Dialogs &dialogs, const Name
     , m_model(static_cast<QStandardItemModel *>(list()->model()))
 {
     m_model->setParent(this);
-    m_exit = TouchControls::button(names.exit, QStringLiteral("   Sair"), this);
-    m_next = TouchControls::button(names.next, QStringLiteral("Próximo"), this);
-    setButtons(m_exit, m_next);
+    const Steps steps = addSteps(names.exit, names.next, QStringLiteral("   Sair"));
+    m_exit = steps.back;
+    m_next = steps.next;
     connect(list()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { m_operators.setCurrentIndex(current.row()); });
+}
+
+OperatorPage *OperatorPage::addFirstPage(PageSet *pages, OperatorList &operators, Dialogs &dialogs, QWidget *screen)
+{
+    auto *page = new OperatorPage(operators, dialogs,
+                                  {QStringLiteral("sDBGrid1"), QStringLiteral("sDBNavigator1"), QStringLiteral("sBitBtn1"),
+                                   QStringLiteral("sBitBtn2")},
+                                  pages);
+    pages->addPage(page, QStringLiteral("Operador"));
+    connect(page->exitButton(), &QPushButton::clicked, screen, &QWidget::close);
+    return page;
 }
 
 bool OperatorPage::open(bool keepCurrent)

@@ -9,6 +9,7 @@ namespace balvora {
 
 class Dialogs;
 class OperatorList;
+class PageSet;
 
 // Page 0 of every shop-floor screen: "Selecione Operador:" over the grid of active operators (one
 // column "Operador"), its navigator, "   Sair" and "Próximo". The grid's current row is the
@@ -26,6 +27,11 @@ public:
     };
 
     OperatorPage(OperatorList &operators, Dialogs &dialogs, const Names &names, QWidget *parent = nullptr);
+
+    // Page 0 of a shop-floor screen's `pages`, under the names every such screen gives it
+    // (`sDBGrid1`, `sDBNavigator1`, "Próximo" `sBitBtn1`, "   Sair" `sBitBtn2`); "   Sair" closes
+    // `screen`.
+    static OperatorPage *addFirstPage(PageSet *pages, OperatorList &operators, Dialogs &dialogs, QWidget *screen);
 
     // Runs the list's statement anew and shows its rows; with `keepCurrent` the operator chosen
     // before stays chosen (reopening must not hand the work to whoever is listed first). False

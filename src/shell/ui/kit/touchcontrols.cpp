@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +223,16 @@ void styleList(QTableView *grid, int stretchColumn)
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; } ")
                             .arg(TouchPalette::accent().name())
                         + scrollBarSheet(m));
+}
+
+QGridLayout *formGrid(QWidget *body)
+{
+    const TouchMetrics m = metricsFor(body);
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(m.gap() * 2);
+    grid->setVerticalSpacing(m.gap());
+    return grid;
 }
 
 } // namespace balvora::TouchControls

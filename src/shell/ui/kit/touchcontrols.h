@@ -8,6 +8,7 @@ class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +49,9 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
 // month, year, hour or minute under the cursor moves by one.
 QDateTimeEdit *dateField(const QString &name, QWidget *parent);
 QDateTimeEdit *timeField(const QString &name, QWidget *parent);
+// The grid of a page's fields in `body`: no margin of its own, the kit's gap between rows and
+// twice it between columns (a field and the button beside it, the fields and the keypad).
+QGridLayout *formGrid(QWidget *body);
 
 // A list of rows for touching: one row per touch unit, text at the list size, the row chosen
 // whole; the column `stretchColumn` takes the width the others leave.
