@@ -139,7 +139,7 @@ struct ResendEngine::Batch
 };
 
 // What a run of one table needs to know about it.
-struct ResendEngine::Spec
+struct ResendEngine::TablePlan
 {
     const TableLayout &layout;
     Stmt list;
@@ -154,7 +154,7 @@ struct ResendEngine::Spec
     int description;            // the listed column that takes the spare width
 };
 
-const ResendEngine::Spec &ResendEngine::spec(ResendTable table)
+const ResendEngine::TablePlan &ResendEngine::plan(ResendTable table)
 {
     const QString etiqueta = QStringLiteral("ETIQUETA_ORV");
     const QString statusBd = QStringLiteral("STATUS_BD");
@@ -173,33 +173,33 @@ const ResendEngine::Spec &ResendEngine::spec(ResendTable table)
     // weighings' concern.
     const auto record = [&](const RecordTable &r, Stmt list, QStringList filter, QList<PendingColumn> columns,
                             int description) {
-        return Spec{r.layout, list, std::move(filter), r.identityColumns(),
+        return TablePlan{r.layout, list, std::move(filter), r.identityColumns(),
                     {RecordTable::StationColumn, RecordTable::MomentColumn}, {}, false, false, {}, std::move(columns),
                     description};
     };
     const QStringList stationAndBranch{QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
 
-    static const Spec producao{tables::pesagemOrv(), Stmt::PesagemPendingOfStation, weighingFilter, {etiqueta}, {etiqueta},
+    static const TablePlan producao{tables::pesagemOrv(), Stmt::PesagemPendingOfStation, weighingFilter, {etiqueta}, {etiqueta},
                                sameWeighing, true, true, {}, weighingList, 1};
     // The loss rows' ERP record numbers of the motive and the component stay local.
-    static const Spec perdas{tables::pesagemPerdasOrv(), Stmt::PerdasPendingOfStation, weighingFilter,
+    static const TablePlan perdas{tables::pesagemPerdasOrv(), Stmt::PerdasPendingOfStation, weighingFilter,
                              {etiqueta, QStringLiteral("COD_COMPONENTE")}, {etiqueta}, sameWeighing, true, true,
                              {QStringLiteral("R_E_C_N_O_SX5010"), QStringLiteral("R_E_C_N_O_SD4010")}, weighingList, 1};
     // A transfer's and a stop's FILIAL is the station's branch; a service request's CCUSTO and
     // FILIAL are its asset's, and a transfer's or a stop's CCUSTO the destination's or the
     // reason's, so no cost centre of the station filters them.
-    static const Spec transferencias = record(
+    static const TablePlan transferencias = record(
         RecordTable::transferencia(), Stmt::TransferenciaPendingOfStation, stationAndBranch,
         {same(QStringLiteral("ETIQUETA")), same(QStringLiteral("DTATRANSF")), same(QStringLiteral("HORATRANSF")),
          same(QStringLiteral("CCUSTO")), same(QStringLiteral("DESC_ARMAZEM")), same(QStringLiteral("OPERADOR")), same(statusBd)},
         4);
-    static const Spec horas = record(
+    static const TablePlan horas = record(
         RecordTable::horasImprodutivas(), Stmt::HorasImprodPendingOfStation, stationAndBranch,
         {same(QStringLiteral("DATAINI")), same(QStringLiteral("HORAINI")), same(QStringLiteral("DATAFIM")),
          same(QStringLiteral("HORAFIM")), same(QStringLiteral("COD_RECURSO")), same(QStringLiteral("DESC_RECURSO")),
          same(QStringLiteral("DESC_MOTIVO")), same(statusBd)},
         6);
-    static const Spec solicitacoes = record(
+    static const TablePlan solicitacoes = record(
         RecordTable::solicitacaoServico(), Stmt::SolicitacaoPendingOfStation, {QStringLiteral("ID_MAQUINA")},
         {same(QStringLiteral("DATA_SOLICITACAO")), same(QStringLiteral("HORA_SOLICITACAO")), same(QStringLiteral("CODBEM")),
          same(QStringLiteral("NOME_BEM")), same(QStringLiteral("CODTAREFA")), same(QStringLiteral("DESCRICAO_TAREFA")),
@@ -236,7 +236,7 @@ void ResendEngine::setLock(RemoteCopyLock *lock, int timeoutMs)
 
 const TableLayout &ResendEngine::layout(ResendTable table)
 {
-    return spec(table).layout;
+    return plan(table).layout;
 }
 
 QStringList ResendEngine::copyColumns(ResendTable table)
@@ -244,24 +244,24 @@ QStringList ResendEngine::copyColumns(ResendTable table)
     // Every column the station writes, in table order, which is the copy lists' order; the local
     // key is the remote table's own.
     QStringList columns = layout(table).writableColumns();
-    for (const QString &local : spec(table).notCopied)
+    for (const QString &local : plan(table).notCopied)
         columns.removeIf([&local](const QString &c) { return c.compare(local, Qt::CaseInsensitive) == 0; });
     return columns;
 }
 
 QList<PendingColumn> ResendEngine::listColumns(ResendTable table)
 {
-    return spec(table).listed;
+    return plan(table).listed;
 }
 
 int ResendEngine::descriptionColumn(ResendTable table)
 {
-    return spec(table).description;
+    return plan(table).description;
 }
 
 bool ResendEngine::stampsRunTime(ResendTable table)
 {
-    return spec(table).stampsRunTime;
+    return plan(table).stampsRunTime;
 }
 
 SqlParams ResendEngine::listParams(const ResendFilter &filter) const
@@ -274,7 +274,7 @@ SqlParams ResendEngine::listParams(const ResendFilter &filter) const
                         {QStringLiteral("ID_MAQUINA"), filter.idMaquina}};
     SqlParams bound;
     for (const auto &p : all) {
-        if (spec(m_table).filter.contains(p.first))
+        if (plan(m_table).filter.contains(p.first))
             bound.append(p);
     }
     return bound;
@@ -285,7 +285,7 @@ QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
     // The list's own statement with only the key selected: a run reads each whole row once, in
     // its batch.
     const QString keyColumn = layout(m_table).identity()->name;
-    const Stmt listStatement = spec(m_table).list;
+    const Stmt listStatement = plan(m_table).list;
     QString sql = statements::text(listStatement, engineOf(m_local));
     sql.replace(QRegularExpression(QStringLiteral("^select \\*"), QRegularExpression::CaseInsensitiveOption),
                 QStringLiteral("select ") + keyColumn);
@@ -298,7 +298,7 @@ QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
 
 QList<PendingRow> ResendEngine::list(const ResendFilter &filter) const
 {
-    QSqlQuery q = runStatement(m_local, spec(m_table).list, listParams(filter));
+    QSqlQuery q = runStatement(m_local, plan(m_table).list, listParams(filter));
     const QString keyColumn = layout(m_table).identity()->name;
     const QList<PendingColumn> columns = listColumns(m_table);
     QList<PendingRow> rows;
@@ -352,7 +352,7 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
     };
     const Engine engine = engineOf(m_remote);
 
-    if (engine == Engine::PostgreSQL && spec(m_table).copyInto) {
+    if (engine == Engine::PostgreSQL && plan(m_table).copyInto) {
         // COPY, on the same connection and inside the batch's transaction.
         // The local values go as they are: CSV carries numbers and texts alike as text, and the
         // column's own type reads them.
@@ -458,7 +458,7 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
 
 void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report)
 {
-    const Spec &table = spec(m_table);
+    const TablePlan &table = plan(m_table);
     const QString &tableName = table.layout.name;
     const QString keyColumn = table.layout.identity()->name;
 

@@ -121,8 +121,8 @@ public:
 
 private:
     struct Batch;
-    struct Spec;
-    static const Spec &spec(ResendTable table);
+    struct TablePlan;
+    static const TablePlan &plan(ResendTable table);
     SqlParams listParams(const ResendFilter &filter) const;
     QList<qint64> pendingKeys(const ResendFilter &filter) const;
     void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
