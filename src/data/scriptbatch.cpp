@@ -2,6 +2,7 @@
 
 #include "data/dbdescription.h"
 #include "data/postgreshandle.h"
+#include "data/sqlitehandle.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -17,10 +18,7 @@ namespace {
 
 bool runSqlite(const QSqlDatabase &db, const QString &sql, QString *error)
 {
-    const QVariant handle = db.driver()->handle();
-    sqlite3 *connection = nullptr;
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        connection = *static_cast<sqlite3 *const *>(handle.data());
+    sqlite3 *connection = sqliteConnection(db);
     if (!connection) {
         *error = QStringLiteral("%1: no SQLite handle").arg(describeDatabase(db));
         return false;

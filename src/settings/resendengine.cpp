@@ -4,6 +4,7 @@
 #include "data/dbdescription.h"
 #include "data/postgrescopy.h"
 #include "data/remotecopylock.h"
+#include "data/sqlitecopyrows.h"
 #include "data/sqlexec.h"
 #include "data/tablelayout.h"
 #include "records/recordtable.h"
@@ -327,6 +328,11 @@ int ResendEngine::batchRows() const
     return engineOf(m_remote) == Engine::PostgreSQL ? 5000 : 500;
 }
 
+bool ResendEngine::copiesStraightFromSqlite() const
+{
+    return engineOf(m_remote) == Engine::PostgreSQL && plan(m_table).copyInto && engineOf(m_local) == Engine::SQLite;
+}
+
 void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
                                 const QString &what)
 {
@@ -357,6 +363,21 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
         // The local values go as they are: CSV carries numbers and texts alike as text, and the
         // column's own type reads them.
         PostgresCopy copy(m_remote, table.name, columns);
+        if (copiesStraightFromSqlite()) {
+            const int keyAt = header.indexOf(table.identity()->name);
+            QList<qint64> keys;
+            keys.reserve(rows.size());
+            for (const LocalRow *r : rows)
+                keys.append((*r)[keyAt].toLongLong());
+            QList<CopiedColumn> fields;
+            for (const Column *c : std::as_const(defs)) {
+                const bool fixed = (stamp && c->name == RunTimeColumn) || c->name == StatusColumn;
+                fields.append({c->name, fixed ? value(LocalRow(), fields.size()) : QVariant()});
+            }
+            copySqliteRows(m_local, table.name, table.identity()->name, fields, keys, copy, what);
+            copy.finish(what);
+            return;
+        }
         QList<QVariant> values(defs.size());
         for (const LocalRow *r : rows) {
             for (qsizetype k = 0; k < defs.size(); ++k) {
@@ -467,8 +488,18 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     // are left for their own batch), which costs less than binding thousands of keys.
     const auto [lowest, highest] = std::minmax_element(batch.keys.cbegin(), batch.keys.cend());
     const QSet<qint64> inBatch(batch.keys.cbegin(), batch.keys.cend());
+    // When the copy reads the rows from SQLite itself, only what tells a row apart is read here.
+    QString selected = QStringLiteral("*");
+    if (copiesStraightFromSqlite()) {
+        QStringList narrow{keyColumn, StatusColumn};
+        for (const QString &c : table.identity + table.lookupBy + table.sameRecord) {
+            if (!narrow.contains(c))
+                narrow.append(c);
+        }
+        selected = narrow.join(QStringLiteral(", "));
+    }
     QSqlQuery read = newQuery(m_local);
-    execPositional(m_local, read, QStringLiteral("select * from %1 where %2 between ? and ?").arg(tableName, keyColumn), false,
+    execPositional(m_local, read, QStringLiteral("select %1 from %2 where %3 between ? and ?").arg(selected, tableName, keyColumn), false,
                    QStringLiteral("reading the pending rows of %1").arg(tableName), {*lowest, *highest});
     // Values by position: the header is read once, not a record per row.
     QSqlRecord header;

@@ -128,6 +128,10 @@ private:
     void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
     int batchRows() const;
     using LocalRow = QList<QVariant>;   // one local row's values, by the position of its query's columns
+    // The copy into PostgreSQL reads the local rows from SQLite itself (the fast way of the
+    // weighings' resend), so a batch reads only what tells its rows apart; otherwise the rows a
+    // batch reads whole are what is inserted.
+    bool copiesStraightFromSqlite() const;
     void insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
                       const QString &what);
 

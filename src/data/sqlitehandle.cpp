@@ -1,0 +1,18 @@
+#include "data/sqlitehandle.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+namespace balvora {
+
+sqlite3 *sqliteConnection(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace balvora
