@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 namespace balvora {
@@ -8,14 +7,20 @@ namespace balvora {
 // Keeps the station's own remote copy of a weighing and a resend run (the settings screen, or
 // balvora-admin from a timer while the station runs) from copying the same pending row at once:
 // a row is pending between its local insert and its remote mark, and without this both could
-// find it missing in the ERP and both insert it. A lock file in the station folder, so it holds
-// across the two programs; a crashed holder's lock is recognised as stale by its process id.
+// find it missing in the ERP and both insert it.
+// An exclusive lock (flock) on a file in the station folder, so it holds across the two programs
+// and between two holders in one program. The system lets go of it when its holder's process ends
+// however it ends, so a killed holder never leaves it taken; the file itself stays.
 class RemoteCopyLock
 {
 public:
     explicit RemoteCopyLock(const QString &stationFolder);
+    ~RemoteCopyLock();
+    RemoteCopyLock(const RemoteCopyLock &) = delete;
+    RemoteCopyLock &operator=(const RemoteCopyLock &) = delete;
 
-    // Waits up to timeoutMs for the lock; false when another holder kept it that long.
+    // Waits up to timeoutMs for the lock; false when another holder kept it that long, or when
+    // the file cannot be opened (logged with its path and the system's reason).
     bool acquire(int timeoutMs);
     void release();
 
@@ -23,7 +28,8 @@ public:
 
 private:
     QString m_path;
-    QLockFile m_file;
+    int m_fd = -1;
+    bool m_held = false;
 };
 
 } // namespace balvora
