@@ -1,8 +1,9 @@
 // Rate of the resend: pending production rows of an SQLite local table copied to a PostgreSQL ERP
-// table and marked, as `balvora-admin resend` runs it, against two references measured in the same
-// run on the same rows: PostgreSQL's own COPY of them (the fastest way in), and the row-by-row
-// copy of the settings screen's original algorithm (one lookup, one insert and one local update
-// per row) on a part of them.
+// table and marked, by the engine in this process and by the `balvora-admin resend` command run
+// from a station folder, against two references measured in the same run on the same rows:
+// PostgreSQL's own COPY of them (the fastest way in), and the row-by-row copy of the settings
+// screen's original algorithm (one lookup, one insert and one local update per row) on a part of
+// them.
 //   bench_resend [--rows N] [--repeat K]     (defaults: 100000 rows; K row-by-row rows = N / 20)
 // The ERP is the PostgreSQL test server (BALVORA_TEST_PG_HOST/PORT, as exported by
 // tools/test-services); a scratch database is created there and dropped at the end.
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -119,6 +121,31 @@ int main(int argc, char *argv[])
         if (!report.complete() || report.sent != rows)
             qFatal("the resend did not complete: %lld sent, %s", report.sent, qPrintable(report.firstError));
 
+        // The same rows again, sent by the command from a station folder as a timer runs it.
+        exec(erp.database(), QStringLiteral("TRUNCATE pesagem_orv"));
+        exec(localDb, QStringLiteral("update pesagem_orv set STATUS_BD = 0, ULTATUAL = NULL"));
+        const QString admin = dir.filePath(QStringLiteral("balvora-admin"));
+        if (!QFile::copy(QStringLiteral(BALVORA_ADMIN), admin))
+            qFatal("cannot copy %s into %s", BALVORA_ADMIN, qPrintable(dir.path()));
+        {
+            QFile ini(dir.filePath(QStringLiteral("BalvoraConfig.ini")));
+            if (!ini.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(ini.fileName()));
+            ini.write(QStringLiteral("[BANCO_DADOS]\r\nConnectString_Remoto=%1\r\n"
+                                     "ConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n"
+                                     "[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n")
+                          .arg(scratch.text())
+                          .toUtf8());
+        }
+        t.restart();
+        QProcess command;
+        command.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        command.setStandardOutputFile(QProcess::nullDevice());
+        command.start(admin, {QStringLiteral("resend"), QStringLiteral("--table"), QStringLiteral("pesagem_orv")});
+        if (!command.waitForFinished(600000) || command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)
+            qFatal("balvora-admin resend did not complete (exit %d)", command.exitCode());
+        const double commandSeconds = seconds(t);
+
         // PostgreSQL's COPY of the same rows, from a file the server reads.
         const QString columns = ResendEngine::copyColumns(ResendTable::Producao).join(u',');
         const QString csv = QDir::temp().filePath(QStringLiteral("%1.csv").arg(database));
@@ -159,14 +186,17 @@ int main(int argc, char *argv[])
         const double rowByRowSeconds = seconds(t);
 
         const double engineRate = rows / engineSeconds;
+        const double commandRate = rows / commandSeconds;
         const double copyRate = rows / copySeconds;
         const double rowByRowRate = rowByRowRows / rowByRowSeconds;
         out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("way"), -34).arg(QStringLiteral("rows"), 8).arg(QStringLiteral("rows/s"), 10);
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("resend (batched, exactly once)"), -34).arg(rows, 8).arg(engineRate, 10, 'f', 0);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("resend engine (batched, exactly once)"), -34).arg(rows, 8).arg(engineRate, 10, 'f', 0);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("balvora-admin resend (the command)"), -34).arg(rows, 8).arg(commandRate, 10, 'f', 0);
         out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("PostgreSQL COPY (reference)"), -34).arg(rows, 8).arg(copyRate, 10, 'f', 0);
         out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("row by row (original algorithm)"), -34).arg(rowByRowRows, 8).arg(rowByRowRate, 10, 'f', 0);
-        out << QStringLiteral("resend / COPY: %1   resend / row by row: %2\n")
+        out << QStringLiteral("engine / COPY: %1   command / COPY: %2   engine / row by row: %3\n")
                    .arg(engineRate / copyRate, 0, 'f', 3)
+                   .arg(commandRate / copyRate, 0, 'f', 3)
                    .arg(engineRate / rowByRowRate, 0, 'f', 1);
         out.flush();
     }

@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcCopyLock, "balvora.copylock", QtInfoMsg)
 
@@ -22,6 +26,71 @@ namespace {
 // How often a waiting holder tries again: short next to a remote copy, long next to a system call.
 constexpr int RetryMs = 20;
 
+enum class Attempt { Taken, Busy, Failed };
+
+#ifdef _WIN32
+qintptr openLockFile(const QString &path)
+{
+    // Not inheritable (no security attributes): a child would keep the lock alive.
+    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<qintptr>(h);
+}
+
+Attempt tryLock(qintptr file)
+{
+    OVERLAPPED at{};
+    if (LockFileEx(reinterpret_cast<HANDLE>(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return Attempt::Taken;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? Attempt::Busy : Attempt::Failed;
+}
+
+void unlock(qintptr file)
+{
+    OVERLAPPED at{};
+    UnlockFileEx(reinterpret_cast<HANDLE>(file), 0, 1, 0, &at);
+}
+
+void closeLockFile(qintptr file)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+QString lastSystemError()
+{
+    return QStringLiteral("system error %1").arg(GetLastError());
+}
+#else
+qintptr openLockFile(const QString &path)
+{
+    // Not inherited by the programs the station starts: a child would keep the lock alive.
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+Attempt tryLock(qintptr file)
+{
+    if (::flock(int(file), LOCK_EX | LOCK_NB) == 0)
+        return Attempt::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? Attempt::Busy : Attempt::Failed;
+}
+
+void unlock(qintptr file)
+{
+    ::flock(int(file), LOCK_UN);
+}
+
+void closeLockFile(qintptr file)
+{
+    ::close(int(file));
+}
+
+QString lastSystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+#endif
+
 } // namespace
 
 RemoteCopyLock::RemoteCopyLock(const QString &stationFolder)
@@ -31,31 +100,32 @@ RemoteCopyLock::RemoteCopyLock(const QString &stationFolder)
 
 RemoteCopyLock::~RemoteCopyLock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_file >= 0)
+        closeLockFile(m_file);
 }
 
 bool RemoteCopyLock::acquire(int timeoutMs)
 {
     if (m_held)
         return true;
-    if (m_fd < 0) {
-        // Not inherited by the programs the station starts: a child would keep the lock alive.
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (m_fd < 0) {
-            qCWarning(lcCopyLock).noquote() << "cannot open" << m_path << ":" << std::strerror(errno);
+    if (m_file < 0) {
+        m_file = openLockFile(m_path);
+        if (m_file < 0) {
+            qCWarning(lcCopyLock).noquote() << "cannot open" << m_path << ":" << lastSystemError();
             return false;
         }
     }
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        switch (tryLock(m_file)) {
+        case Attempt::Taken:
             m_held = true;
             return true;
-        }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            qCWarning(lcCopyLock).noquote() << "cannot lock" << m_path << ":" << std::strerror(errno);
+        case Attempt::Failed:
+            qCWarning(lcCopyLock).noquote() << "cannot lock" << m_path << ":" << lastSystemError();
             return false;
+        case Attempt::Busy:
+            break;
         }
         if (deadline.hasExpired())
             return false;
@@ -67,7 +137,7 @@ void RemoteCopyLock::release()
 {
     if (!m_held)
         return;
-    ::flock(m_fd, LOCK_UN);
+    unlock(m_file);
     m_held = false;
 }
 

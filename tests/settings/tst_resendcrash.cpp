@@ -27,16 +27,20 @@
 using namespace balvora;
 using namespace balvora::test;
 
+namespace {
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+} // namespace
+
 class TestResendCrash : public QObject
 {
     Q_OBJECT
-
-    static int envInt(const char *name, int fallback)
-    {
-        bool ok = false;
-        const int v = qEnvironmentVariableIntValue(name, &ok);
-        return ok && v > 0 ? v : fallback;
-    }
 
     static qint64 scalar(const QSqlDatabase &db, const QString &sql)
     {
@@ -166,5 +170,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestResendCrash)
+int main(int argc, char *argv[])
+{
+    // Each kill costs up to two runs: many of them outlast Qt Test's five minutes per function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::max(300, 10 * envInt("BALVORA_RESEND_KILLS", 5)) * 1000));
+    QCoreApplication app(argc, argv);
+    TestResendCrash test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_resendcrash.moc"
