@@ -189,11 +189,11 @@ int main(int argc, char *argv[])
         const double commandRate = rows / commandSeconds;
         const double copyRate = rows / copySeconds;
         const double rowByRowRate = rowByRowRows / rowByRowSeconds;
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("way"), -34).arg(QStringLiteral("rows"), 8).arg(QStringLiteral("rows/s"), 10);
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("resend engine (batched, exactly once)"), -34).arg(rows, 8).arg(engineRate, 10, 'f', 0);
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("balvora-admin resend (the command)"), -34).arg(rows, 8).arg(commandRate, 10, 'f', 0);
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("PostgreSQL COPY (reference)"), -34).arg(rows, 8).arg(copyRate, 10, 'f', 0);
-        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("row by row (original algorithm)"), -34).arg(rowByRowRows, 8).arg(rowByRowRate, 10, 'f', 0);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("way"), -38).arg(QStringLiteral("rows"), 8).arg(QStringLiteral("rows/s"), 10);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("resend engine (batched, exactly once)"), -38).arg(rows, 8).arg(engineRate, 10, 'f', 0);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("balvora-admin resend (the command)"), -38).arg(rows, 8).arg(commandRate, 10, 'f', 0);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("PostgreSQL COPY (reference)"), -38).arg(rows, 8).arg(copyRate, 10, 'f', 0);
+        out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("row by row (original algorithm)"), -38).arg(rowByRowRows, 8).arg(rowByRowRate, 10, 'f', 0);
         out << QStringLiteral("engine / COPY: %1   command / COPY: %2   engine / row by row: %3\n")
                    .arg(engineRate / copyRate, 0, 'f', 3)
                    .arg(commandRate / copyRate, 0, 'f', 3)
