@@ -9,9 +9,10 @@ namespace balvora {
 // balvora-admin from a timer while the station runs) from copying the same pending row at once:
 // a row is pending between its local insert and its remote mark, and without this both could
 // find it missing in the ERP and both insert it.
-// An exclusive lock (flock; LockFileEx on Windows) on a file in the station folder, so it holds across the two programs
-// and between two holders in one program. The system lets go of it when its holder's process ends
-// however it ends, so a killed holder never leaves it taken; the file itself stays.
+// An exclusive lock (flock; LockFileEx on Windows) on a file in the station folder, so it holds
+// across the two programs and between two holders in one program. The system lets go of it when
+// its holder's process ends however it ends, so a killed holder never leaves it taken; the file
+// itself stays.
 class RemoteCopyLock
 {
 public:
