@@ -39,7 +39,6 @@
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QLineEdit>
-#include <QTableView>
 #include <QDir>
 #include <QProcess>
 #include <QScreen>
@@ -73,6 +72,30 @@ void press(QWidget &screen, const char *button)
     if (auto *b = screen.findChild<QAbstractButton *>(QLatin1String(button)))
         b->click();
     QCoreApplication::processEvents();
+}
+
+// A screen as a terminal shows it: the whole panel, and kept when it is closed.
+void fillPanel(QWidget &screen)
+{
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    screen.resize(screen.screen()->geometry().size());
+}
+
+// The first pages both weighing screens share, walked alike: operator, cost centre, product,
+// resource, and the box tare chosen; `prefix` names the screen's pictures.
+bool sharedWeighingPages(QWidget &screen, const QDir &out, const QString &prefix)
+{
+    bool ok = save(screen, out, prefix + QStringLiteral("-1-operator"));
+    press(screen, "sBitBtn1");
+    ok &= save(screen, out, prefix + QStringLiteral("-2-cost-centre"));
+    press(screen, "sBitBtn3");
+    ok &= save(screen, out, prefix + QStringLiteral("-3-product"));
+    press(screen, "sBitBtn5");
+    ok &= save(screen, out, prefix + QStringLiteral("-4-resource"));
+    press(screen, "sBitBtn7");
+    press(screen, "sRadioGroup1_Caixa");
+    ok &= save(screen, out, prefix + QStringLiteral("-5-tare"));
+    return ok;
 }
 
 // A throwaway station filled with the demo plant: an extrusion station (Extrusão tare) with the
@@ -133,18 +156,8 @@ bool productionPages(const QDir &out)
     bool ok = true;
     {
         TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator});
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(screen.screen()->geometry().size());
-        ok &= save(screen, out, QStringLiteral("production-1-operator"));
-        press(screen, "sBitBtn1");
-        ok &= save(screen, out, QStringLiteral("production-2-cost-centre"));
-        press(screen, "sBitBtn3");
-        ok &= save(screen, out, QStringLiteral("production-3-product"));
-        press(screen, "sBitBtn5");
-        ok &= save(screen, out, QStringLiteral("production-4-resource"));
-        press(screen, "sBitBtn7");
-        press(screen, "sRadioGroup1_Caixa");
-        ok &= save(screen, out, QStringLiteral("production-5-tare"));
+        fillPanel(screen);
+        ok &= sharedWeighingPages(screen, out, QStringLiteral("production"));
         press(screen, "sBitBtn12");
         if (auto *tubes = screen.findChild<QLineEdit *>(QStringLiteral("sCurrencyEdit1")))
             tubes->setText(QStringLiteral("2"));
@@ -171,18 +184,8 @@ bool lossPages(const QDir &out)
     bool ok = true;
     {
         TApontamentoPerdasFrm screen(station.context, WeighingScreenDevices{{}, station.indicator});
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(screen.screen()->geometry().size());
-        ok &= save(screen, out, QStringLiteral("losses-1-operator"));
-        press(screen, "sBitBtn1");
-        ok &= save(screen, out, QStringLiteral("losses-2-cost-centre"));
-        press(screen, "sBitBtn3");
-        ok &= save(screen, out, QStringLiteral("losses-3-product"));
-        press(screen, "sBitBtn5");
-        ok &= save(screen, out, QStringLiteral("losses-4-resource"));
-        press(screen, "sBitBtn7");
-        press(screen, "sRadioGroup1_Caixa");
-        ok &= save(screen, out, QStringLiteral("losses-5-tare"));
+        fillPanel(screen);
+        ok &= sharedWeighingPages(screen, out, QStringLiteral("losses"));
         press(screen, "sBitBtn12");
         ok &= save(screen, out, QStringLiteral("losses-6-motive"));
         press(screen, "sBitBtn18");
@@ -367,8 +370,7 @@ bool settingsPages(const QDir &out)
     }
     {
         TConfigFrm screen(context, SettingsScreenDevices{{}, indicator});
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(screen.screen()->geometry().size());
+        fillPanel(screen);
         auto *tabs = screen.findChild<QTabWidget *>(QStringLiteral("sPageControl1"));
         const QStringList names = {"database", "scale", "printer", "machine", "operators", "login", "integration", "laboratory"};
         for (int i = 0; i < names.size(); ++i) {
@@ -408,8 +410,7 @@ bool recordPages(const QDir &out)
     bool ok = true;
     {
         TTransferenciaFrm screen(demo.context, {});
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(screen.screen()->geometry().size());
+        fillPanel(screen);
         ok &= save(screen, out, QStringLiteral("records-transfer-1-operator"));
         press(screen, "sBitBtn1");
         if (auto *label = screen.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
@@ -423,8 +424,7 @@ bool recordPages(const QDir &out)
     }
     {
         THorasImprodFrm screen(demo.context, {});
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(screen.screen()->geometry().size());
+        fillPanel(screen);
         ok &= save(screen, out, QStringLiteral("records-hours-1-operator"));
         press(screen, "sBitBtn1");
         ok &= save(screen, out, QStringLiteral("records-hours-2-period"));
@@ -438,8 +438,7 @@ bool recordPages(const QDir &out)
     }
     {
         TSolicitServicosFrm screen(demo.context, {});
-        screen.setAttribute(Qt::WA_DeleteOnClose, false);
-        screen.resize(screen.screen()->geometry().size());
+        fillPanel(screen);
         ok &= save(screen, out, QStringLiteral("records-requests-1-operator"));
         press(screen, "sBitBtn1");
         press(screen, "sRadioGroup1_Corretiva");
