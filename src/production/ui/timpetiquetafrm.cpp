@@ -38,7 +38,7 @@ TImpEtiquetaFrm::TImpEtiquetaFrm(LabelReprintSearch::Kind kind, StationContext &
                                                                : QStringLiteral("ImpEtiquetaFrm"));
     setWindowTitle(LabelReprintSearch::caption(kind));
     setModal(true);
-    resize(1014, 731);
+    resize(TouchMetrics::OptionWindowSize);
     const TouchMetrics m = TouchMetrics::forWidget(this);
 
     auto *outer = new QHBoxLayout(this);

@@ -41,7 +41,7 @@ TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, Weig
     setWindowTitle(WeighingSummary::caption(kind));
     setWindowFlag(Qt::Tool);
     setModal(true);
-    resize(1014, 731);
+    resize(TouchMetrics::OptionWindowSize);
     const TouchMetrics m = TouchMetrics::forWidget(this);
 
     auto *outer = new QHBoxLayout(this);
