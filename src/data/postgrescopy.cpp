@@ -6,7 +6,6 @@
 #include "data/statementbound.h"
 
 #include <QDateTime>
-#include <QSqlDriver>
 
 #include <libpq-fe.h>
 

@@ -4,10 +4,8 @@
 #include "data/postgreshandle.h"
 #include "data/sqlitehandle.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVariant>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(erpRows(), expected(rows));
     }
 
-    void onlyTheGivenKeysInTheirOrder()
+    void onlyTheGivenKeysWithFixedValues()
     {
         // Rows of the range that were not asked for stay out (another batch's, or already sent).
         const QList<Row> rows = awkwardRows();
