@@ -191,7 +191,6 @@ bool SettingsForm::edited(const Values &values, const SettingsField &f) const
 
 std::optional<SettingsForm::Refusal> SettingsForm::validate(const Values &values)
 {
-    const PasswordScrambler scrambler(m_config);
     const ProfileFile file(m_config.CreateIniFile());
     for (const SettingsField &f : fields()) {
         const QString shown = values.value(f.control);
@@ -229,7 +228,7 @@ std::optional<SettingsForm::Refusal> SettingsForm::validate(const Values &values
                 expected = rule.expected();
             break;
         case FieldKind::Password:
-            if (!scrambler.ok())
+            if (const PasswordScrambler scrambler(m_config); !scrambler.ok())
                 return Refusal{nullptr, scrambler.refusal()->message()};
             // The login refuses an empty password and no one types blanks alone: saving one would
             // lock the settings away.

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <optional>
+
 #ifndef _WIN32
 #include <termios.h>
 #include <unistd.h>
