@@ -299,14 +299,14 @@ private:
         } else if (c.code == "GB") {
             box(p, c.at);
         } else if (c.code == "BY") {
-            m_module = bounded(p, 0, m_module, 1, 10, QStringLiteral("^BY module width"), c.at);
-            m_defaultBarHeight = bounded(p, 2, m_defaultBarHeight, 1, ZplPreview::MaxDots, QStringLiteral("^BY bar height"), c.at);
+            m_module = qMax(1, bounded(p, 0, m_module, 0, 10, QStringLiteral("^BY module width"), c.at));
+            m_defaultBarHeight = qMax(1, bounded(p, 2, m_defaultBarHeight, 0, ZplPreview::MaxDots, QStringLiteral("^BY bar height"), c.at));
         } else if (c.code == "BC") {
             barcodeField(p, c.at);
         } else if (c.code == "FS") {
             finishField(c.at);
         } else if (c.code == "PQ") {
-            m_copies = bounded(p, 0, 1, 1, 99999999, QStringLiteral("^PQ copies"), c.at);
+            m_copies = qMax(1, bounded(p, 0, 1, 0, 99999999, QStringLiteral("^PQ copies"), c.at));
         } else {
             unsupported(name, c.at);
             // Another bar code or graphic: its data is not text to draw.
@@ -410,7 +410,7 @@ private:
         const QByteArray o = textParameter(p, 0, QByteArray(1, m_defaultOrientation)).toUpper();
         m_field.barcode = true;
         m_field.orientation = isOrientation(o[0]) ? o[0] : m_defaultOrientation;
-        m_field.barHeight = bounded(p, 1, m_defaultBarHeight, 1, ZplPreview::MaxDots, QStringLiteral("^BC height"), at);
+        m_field.barHeight = qMax(1, bounded(p, 1, m_defaultBarHeight, 0, ZplPreview::MaxDots, QStringLiteral("^BC height"), at));
         if (textParameter(p, 2, "Y").toUpper() != "N")
             unsupported(QStringLiteral("^BC interpretation line"), at);
         if (textParameter(p, 3, "N").toUpper() != "N")
@@ -423,9 +423,9 @@ private:
 
     void box(const QList<QByteArray> &p, qsizetype at)
     {
-        const int thickness = bounded(p, 2, 1, 1, ZplPreview::MaxDots, QStringLiteral("^GB thickness"), at);
-        const int width = qMax(thickness, bounded(p, 0, thickness, 1, ZplPreview::MaxDots, QStringLiteral("^GB width"), at));
-        const int height = qMax(thickness, bounded(p, 1, thickness, 1, ZplPreview::MaxDots, QStringLiteral("^GB height"), at));
+        const int thickness = qMax(1, bounded(p, 2, 1, 0, ZplPreview::MaxDots, QStringLiteral("^GB thickness"), at));
+        const int width = qMax(thickness, bounded(p, 0, thickness, 0, ZplPreview::MaxDots, QStringLiteral("^GB width"), at));
+        const int height = qMax(thickness, bounded(p, 1, thickness, 0, ZplPreview::MaxDots, QStringLiteral("^GB height"), at));
         const QByteArray colour = textParameter(p, 3, "B").toUpper();
         const int rounding = qBound(0, intParameter(p, 4, 0), 8);
         if (colour != "B" && colour != "W")

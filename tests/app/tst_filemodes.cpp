@@ -40,7 +40,10 @@ int keyCount(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    return int(file.readAll().count('='));
+    int keys = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        keys += line.contains('=') ? 1 : 0;
+    return keys;
 }
 
 const QByteArray SqliteStation = "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\nConexao_Remota=0\r\n";

@@ -18,6 +18,7 @@
 #include "shell/ui/kit/touchcontrols.h"
 #include "shell/ui/kit/touchmetrics.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -667,6 +668,12 @@ QFileDialog *TConfigFrm::scriptFolderChooser(QWidget *parent, const QString &sta
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The read-only option disables the button, renaming and deleting; the context menu's "New
+    // Folder" follows the button only when the menu opens: it goes too.
+    if (auto *newFolder = dialog->findChild<QAction *>(QStringLiteral("qt_new_folder_action"))) {
+        newFolder->setEnabled(false);
+        newFolder->setVisible(false);
+    }
     return dialog;
 }
 

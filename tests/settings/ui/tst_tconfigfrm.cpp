@@ -177,16 +177,18 @@ private Q_SLOTS:
         QVERIFY(standIn.listening());
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
         const QString stored = QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;"
                                               "User ID=balvora;Password=Armazenada1")
-                                   .arg(closed.serverPort());
-        closed.close();
+                                   .arg(closedPort);
         QVERIFY(s.config.writeString("BANCO_DADOS", "ConnectString_Remoto", stored));
         const QByteArray before = s.bytes();
         QPointer<TConfigFrm> w = s.open();
         QString shown = edit(w, "sEdit2")->text();
         QVERIFY(shown.endsWith(";Password=********"));
-        shown.replace(QStringLiteral("Data Source=127.0.0.1;Port=%1").arg(closed.serverPort()),
+        QVERIFY(shown.contains(QStringLiteral("Data Source=127.0.0.1;Port=%1").arg(closedPort)));
+        shown.replace(QStringLiteral("Data Source=127.0.0.1;Port=%1").arg(closedPort),
                       QStringLiteral("Data Source=localhost;Port=%1").arg(standIn.port()));
         setText(w, "sEdit2", shown);
         s.dialogs.answer({true});
@@ -232,8 +234,10 @@ private Q_SLOTS:
         QVERIFY(!newFolder->isEnabled());
         for (const char *name : {"qt_new_folder_action", "qt_rename_action", "qt_delete_action"}) {
             auto *action = dialog->findChild<QAction *>(QLatin1String(name));
-            QVERIFY2(action && !action->isEnabled(), name);
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
         }
+        QVERIFY(!dialog->findChild<QAction *>(QStringLiteral("qt_new_folder_action"))->isVisible());
         dialog->close();
         QVERIFY(waitFor([&] { return dialog.isNull(); }));
         QCOMPARE(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"scripts"});
