@@ -2,6 +2,8 @@
 // live beside the program file.
 #include "data/tdm1.h"
 #include "shell/auditlog.h"
+#include "shell/privatefiles.h"
+#include "shell/secrettext.h"
 #include "shell/singleinstance.h"
 #include "shell/stationconfig.h"
 #include "shell/stationcontext.h"
@@ -24,8 +26,13 @@ Q_LOGGING_CATEGORY(lcStation, "balvora.station", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
+    // Passwords and fingerprint templates live in the files the station writes: none of them is
+    // for other users, and no log line carries a password.
+    privatefiles::restrictNewFiles();
+    secrettext::installLogFilter();
     QApplication app(argc, argv);
     const QString folder = QCoreApplication::applicationDirPath();
+    privatefiles::tightenStationFolder(folder);
     WidgetDialogs dialogs;
     AuditLog log(folder, dialogs);
 

@@ -2,6 +2,8 @@
 
 #include "data/sqlserverbrowser.h"
 #include "data/statementbound.h"
+#include "shell/privatefiles.h"
+#include "shell/secrettext.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -41,6 +43,19 @@ QString odbcConnectionString(const ConnectionText &c, int port)
     s += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;");
 #endif
     return s;
+}
+
+// The database file holds the operators' fingerprint templates: created private before SQLite
+// opens it (its -wal and -shm files take its mode), and tightened when an older one is open.
+bool preparePrivateFile(const QString &file)
+{
+    QString error;
+    if (!privatefiles::ensureCreated(file, &error)) {
+        qCWarning(lcDb).noquote() << "cannot create" << file << ":" << error;
+        return false;
+    }
+    privatefiles::tightenDatabase(file);
+    return true;
 }
 
 } // namespace
@@ -158,17 +173,21 @@ bool Connection::open()
         m_lastError = QStringLiteral("%1: the Qt database driver for %2 is not installed").arg(c.describe(), engineName(c.engine));
     } else if (c.engine == Engine::SQLite && !QDir(m_stationFolder).exists(QFileInfo(db.databaseName()).absolutePath())) {
         m_lastError = QStringLiteral("%1: the folder does not exist").arg(c.describe());
+    } else if (c.engine == Engine::SQLite && !preparePrivateFile(db.databaseName())) {
+        m_lastError = QStringLiteral("%1: the file cannot be created").arg(c.describe());
     } else if (db.open()) {
         m_lastError.clear();
         if (c.engine != Engine::SQLite)
             StatementBound::setLimit(db, m_statementTimeout);
         return true;
     } else {
-        QString reason = db.lastError().text();
-        // Drivers do not echo passwords, but a message shown to a technician must never carry one;
-        // very short ones are left alone, as masking them would garble the words around them.
+        // Drivers do not echo passwords, but a message shown to a technician must never carry one:
+        // a connection text the driver quotes loses its password parts, and the password itself
+        // is hidden wherever it stands (very short ones are left, as masking them would garble the
+        // words around them).
+        QString reason = secrettext::redacted(db.lastError().text());
         if (c.password.size() >= 4)
-            reason.replace(c.password, QStringLiteral("****"));
+            reason.replace(c.password, secrettext::Mask);
         m_lastError = QStringLiteral("%1: %2").arg(c.describe(), reason.trimmed());
     }
     qCWarning(lcDb).noquote() << m_name << "cannot be opened:" << m_lastError;

@@ -1,26 +1,28 @@
 #include "data/connectiontext.h"
+#include "data/connectionparts.h"
+
+#include "shell/secrettext.h"
 
 #include <QList>
 
 namespace balvora {
 
-namespace {
-
-// The usual connection-string rule: "name=value" pairs separated by ";". A value is enclosed in
-// quotes only when it starts with one (' or "); inside, a doubled quote stands for one. A quote
-// anywhere else is an ordinary character, so "Initial Catalog=d'Avila" or "Password=it's" keep
-// the pairs after them. A text that still does not parse fails with the key named, never with any
-// of the text itself, which may hold the password.
-std::optional<QList<std::pair<QString, QString>>> pairs(const QString &text, QString *error)
+QList<ConnectionPart> connectionParts(const QString &text, QString *error)
 {
-    QList<std::pair<QString, QString>> result;
+    // The usual connection-string rule: "name=value" pairs separated by ";". A value is enclosed
+    // in quotes only when it starts with one (' or "); inside, a doubled quote stands for one. A
+    // quote anywhere else is an ordinary character, so "Initial Catalog=d'Avila" or "Password=it's"
+    // keep the pairs after them. A fault is named by its key, never with any of the text itself,
+    // which may hold the password; the scan goes on after it, so every password part is found.
+    QList<ConnectionPart> result;
+    QString firstError;
     const qsizetype n = text.size();
     const auto fail = [&](const QString &message) {
-        *error = message;
-        return std::optional<QList<std::pair<QString, QString>>>();
+        if (firstError.isEmpty())
+            firstError = message;
     };
     const auto after = [&result] {
-        return result.isEmpty() ? QStringLiteral("at its start") : QStringLiteral("after \"%1\"").arg(result.last().first);
+        return result.isEmpty() ? QStringLiteral("at its start") : QStringLiteral("after \"%1\"").arg(result.last().name);
     };
     qsizetype i = 0;
     while (i < n) {
@@ -30,22 +32,26 @@ std::optional<QList<std::pair<QString, QString>>> pairs(const QString &text, QSt
             break;
         const qsizetype eq = text.indexOf(u'=', i);
         qsizetype semi = text.indexOf(u';', i);
-        if (eq < 0 || (semi >= 0 && semi < eq))
-            return fail(QStringLiteral("connection text has a part without \"=\" %1").arg(after()));
-        const QString name = text.mid(i, eq - i).trimmed();
-        if (name.contains(QChar(u'\0')))
-            return fail(QStringLiteral("connection text has a NUL character in a name %1").arg(after()));
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            fail(QStringLiteral("connection text has a part without \"=\" %1").arg(after()));
+            i = semi < 0 ? n : semi + 1;
+            continue;
+        }
+        ConnectionPart part;
+        part.name = text.mid(i, eq - i).trimmed();
+        if (part.name.contains(QChar(u'\0')))
+            fail(QStringLiteral("connection text has a NUL character in a name %1").arg(after()));
         i = eq + 1;
         while (i < n && text.at(i).isSpace())
             ++i;
-        QString value;
+        part.valueStart = i;
         if (i < n && (text.at(i) == u'"' || text.at(i) == u'\'')) {
             const QChar quote = text.at(i++);
             bool closed = false;
             while (i < n) {
                 if (text.at(i) == quote) {
                     if (i + 1 < n && text.at(i + 1) == quote) {
-                        value.append(quote);
+                        part.value.append(quote);
                         i += 2;
                         continue;
                     }
@@ -53,29 +59,35 @@ std::optional<QList<std::pair<QString, QString>>> pairs(const QString &text, QSt
                     closed = true;
                     break;
                 }
-                value.append(text.at(i++));
+                part.value.append(text.at(i++));
             }
+            part.valueLength = i - part.valueStart;
             if (!closed)
-                return fail(QStringLiteral("connection text: the quoted value of \"%1\" is never closed").arg(name));
+                fail(QStringLiteral("connection text: the quoted value of \"%1\" is never closed").arg(part.name));
             while (i < n && text.at(i).isSpace())
                 ++i;
-            if (i < n && text.at(i) != u';')
-                return fail(QStringLiteral("connection text: the value of \"%1\" goes on after its closing quote").arg(name));
+            if (i < n && text.at(i) != u';') {
+                fail(QStringLiteral("connection text: the value of \"%1\" goes on after its closing quote").arg(part.name));
+                semi = text.indexOf(u';', i);
+                i = semi < 0 ? n : semi;
+                part.valueLength = i - part.valueStart;
+            }
         } else {
             semi = text.indexOf(u';', i);
             const qsizetype end = semi < 0 ? n : semi;
-            value = text.mid(i, end - i).trimmed();
+            part.value = text.mid(i, end - i).trimmed();
+            part.valueLength = end - part.valueStart;
             i = end;
         }
         // A NUL would end the name where the driver reads it: another database than the one named.
-        if (value.contains(QChar(u'\0')))
-            return fail(QStringLiteral("connection text: the value of \"%1\" holds a NUL character").arg(name));
-        result.append({name, value});
+        if (part.value.contains(QChar(u'\0')))
+            fail(QStringLiteral("connection text: the value of \"%1\" holds a NUL character").arg(part.name));
+        result.append(part);
     }
+    if (error)
+        *error = firstError;
     return result;
 }
-
-} // namespace
 
 QString engineName(Engine engine)
 {
@@ -97,12 +109,13 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
     if (text.trimmed().isEmpty())
         return fail(QStringLiteral("connection text is empty"));
     QString why;
-    const auto parsed = pairs(text, &why);
-    if (!parsed)
+    const QList<ConnectionPart> parts = connectionParts(text, &why);
+    if (!why.isEmpty())
         return fail(why);
     ConnectionText c;
-    for (const auto &[name, value] : *parsed) {
-        const QString key = name.toLower();
+    for (const ConnectionPart &part : parts) {
+        const QString key = part.name.toLower();
+        const QString &value = part.value;
         if (key == u"provider name" || key == u"provider")
             c.provider = value;
         else if (key == u"data source" || key == u"server")
@@ -111,7 +124,7 @@ std::optional<ConnectionText> ConnectionText::parse(const QString &text, QString
             c.catalog = value;
         else if (key == u"user id" || key == u"uid")
             c.user = value;
-        else if (key == u"password" || key == u"pwd")
+        else if (secrettext::isPasswordKey(key))
             c.password = value;
         else if (key == u"port") {
             bool ok = false;

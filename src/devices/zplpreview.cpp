@@ -9,6 +9,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -192,10 +193,17 @@ public:
 
     void run(const QByteArray &zpl)
     {
-        for (const Command &c : commandsOf(zpl))
+        for (const Command &c : commandsOf(zpl)) {
             command(c);
+            if (m_overBudget)
+                break;
+        }
         if (m_painter)
             unsupported("the label has no ^XZ", m_lastAt);
+        if (m_unlisted > 0)
+            m_result.unsupported.append(QStringLiteral("… and %1 more not listed (a list stops at %2 lines)")
+                                            .arg(m_unlisted)
+                                            .arg(ZplPreview::MaxListed));
     }
 
 private:
@@ -215,7 +223,40 @@ private:
 
     void unsupported(const QString &what, qsizetype at)
     {
+        if (m_result.unsupported.size() >= ZplPreview::MaxListed) {
+            ++m_unlisted;
+            return;
+        }
         m_result.unsupported.append(QStringLiteral("%1 (byte %2)").arg(what).arg(at));
+    }
+
+    // A parameter within the printer's range; one beyond it is drawn at the range's end and listed.
+    int bounded(const QList<QByteArray> &p, qsizetype index, int fallback, int low, int high, const QString &what, qsizetype at)
+    {
+        if (index >= p.size())
+            return fallback;
+        bool ok = false;
+        const qlonglong v = p[index].trimmed().toLongLong(&ok);
+        if (!ok) {
+            // Digits too many for any number are beyond the range too.
+            const QByteArray t = p[index].trimmed();
+            const bool digits = !t.isEmpty() && std::all_of(t.begin() + (t.startsWith('-') ? 1 : 0), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || t == "-")
+                return fallback;
+            unsupported(QStringLiteral("%1 %2 beyond the printer's range (%3 to %4), drawn at %5")
+                            .arg(what, QString::fromLatin1(t.left(20)))
+                            .arg(low)
+                            .arg(high)
+                            .arg(t.startsWith('-') ? low : high),
+                        at);
+            return t.startsWith('-') ? low : high;
+        }
+        if (v < low || v > high) {
+            const int drawn = int(qBound(qlonglong(low), v, qlonglong(high)));
+            unsupported(QStringLiteral("%1 %2 beyond the printer's range (%3 to %4), drawn at %5").arg(what).arg(v).arg(low).arg(high).arg(drawn), at);
+            return drawn;
+        }
+        return int(v);
     }
 
     void command(const Command &c)
@@ -241,7 +282,8 @@ private:
             else
                 unsupported(name + QString::fromLatin1(c.params) + QStringLiteral(" (only ^CI28, UTF-8, is drawn)"), c.at);
         } else if (c.code == "FO") {
-            m_field.origin = QPoint(intParameter(p, 0, 0), intParameter(p, 1, 0));
+            m_field.origin = QPoint(bounded(p, 0, 0, 0, ZplPreview::MaxDots, QStringLiteral("^FO x"), c.at),
+                                    bounded(p, 1, 0, 0, ZplPreview::MaxDots, QStringLiteral("^FO y"), c.at));
         } else if (c.code == "FW") {
             const QByteArray o = c.params.trimmed().left(1).toUpper();
             if (o.size() == 1 && isOrientation(o[0]))
@@ -257,14 +299,14 @@ private:
         } else if (c.code == "GB") {
             box(p, c.at);
         } else if (c.code == "BY") {
-            m_module = qMax(1, intParameter(p, 0, m_module));
-            m_defaultBarHeight = qMax(1, intParameter(p, 2, m_defaultBarHeight));
+            m_module = qMax(1, bounded(p, 0, m_module, 0, 10, QStringLiteral("^BY module width"), c.at));
+            m_defaultBarHeight = qMax(1, bounded(p, 2, m_defaultBarHeight, 0, ZplPreview::MaxDots, QStringLiteral("^BY bar height"), c.at));
         } else if (c.code == "BC") {
             barcodeField(p, c.at);
         } else if (c.code == "FS") {
             finishField(c.at);
         } else if (c.code == "PQ") {
-            m_copies = qMax(1, intParameter(p, 0, 1));
+            m_copies = qMax(1, bounded(p, 0, 1, 0, 99999999, QStringLiteral("^PQ copies"), c.at));
         } else {
             unsupported(name, c.at);
             // Another bar code or graphic: its data is not text to draw.
@@ -276,6 +318,21 @@ private:
     {
         if (m_painter)
             unsupported(QStringLiteral("^XA inside a label"), m_lastAt);
+        const qint64 dots = qint64(m_dots.width()) * m_dots.height();
+        if (m_dotsDrawn + dots > ZplPreview::MaxDotsPerFile) {
+            // Each label is a picture of its own: past the budget the rest of the file is not read.
+            m_painter.reset();
+            unsupported(QStringLiteral("label %1 and the ones after it not drawn: a file is drawn up to %2 dots (%3 labels of %4 x %5)")
+                            .arg(m_result.labels.size() + 1)
+                            .arg(ZplPreview::MaxDotsPerFile)
+                            .arg(ZplPreview::MaxDotsPerFile / qMax<qint64>(1, dots))
+                            .arg(m_dots.width())
+                            .arg(m_dots.height()),
+                        m_lastAt);
+            m_overBudget = true;
+            return;
+        }
+        m_dotsDrawn += dots;
         m_painter.reset();
         m_canvas = QImage(m_dots, QImage::Format_RGB32);
         m_canvas.fill(Qt::white);
@@ -293,6 +350,11 @@ private:
 
     void finishLabel()
     {
+        // The printer draws a field the label's end cuts short as if ^FS had closed it.
+        if (m_field.data || m_field.barcode) {
+            unsupported(QStringLiteral("a field ended by ^XZ without ^FS, drawn as if closed"), m_lastAt);
+            finishField(m_lastAt);
+        }
         m_painter.reset();
         // Turned as it is read: by the orientation most of its text fields take.
         char reading = 'N';
@@ -339,8 +401,8 @@ private:
         }
         m_field.font = fontName;
         m_field.orientation = o;
-        m_field.fontHeight = intParameter(p, 0, 0);
-        m_field.fontWidth = intParameter(p, 1, 0);
+        m_field.fontHeight = bounded(p, 0, 0, 0, ZplPreview::MaxDots, QStringLiteral("^A height"), c.at);
+        m_field.fontWidth = bounded(p, 1, 0, 0, ZplPreview::MaxDots, QStringLiteral("^A width"), c.at);
     }
 
     void barcodeField(const QList<QByteArray> &p, qsizetype at)
@@ -348,7 +410,7 @@ private:
         const QByteArray o = textParameter(p, 0, QByteArray(1, m_defaultOrientation)).toUpper();
         m_field.barcode = true;
         m_field.orientation = isOrientation(o[0]) ? o[0] : m_defaultOrientation;
-        m_field.barHeight = qMax(1, intParameter(p, 1, m_defaultBarHeight));
+        m_field.barHeight = qMax(1, bounded(p, 1, m_defaultBarHeight, 0, ZplPreview::MaxDots, QStringLiteral("^BC height"), at));
         if (textParameter(p, 2, "Y").toUpper() != "N")
             unsupported(QStringLiteral("^BC interpretation line"), at);
         if (textParameter(p, 3, "N").toUpper() != "N")
@@ -361,9 +423,9 @@ private:
 
     void box(const QList<QByteArray> &p, qsizetype at)
     {
-        const int thickness = qMax(1, intParameter(p, 2, 1));
-        const int width = qMax(thickness, intParameter(p, 0, thickness));
-        const int height = qMax(thickness, intParameter(p, 1, thickness));
+        const int thickness = qMax(1, bounded(p, 2, 1, 0, ZplPreview::MaxDots, QStringLiteral("^GB thickness"), at));
+        const int width = qMax(thickness, bounded(p, 0, thickness, 0, ZplPreview::MaxDots, QStringLiteral("^GB width"), at));
+        const int height = qMax(thickness, bounded(p, 1, thickness, 0, ZplPreview::MaxDots, QStringLiteral("^GB height"), at));
         const QByteArray colour = textParameter(p, 3, "B").toUpper();
         const int rounding = qBound(0, intParameter(p, 4, 0), 8);
         if (colour != "B" && colour != "W")
@@ -371,7 +433,7 @@ private:
         const QPoint o = m_field.origin.value_or(QPoint());
         const QRectF outer(o.x(), o.y(), width, height);
         const QRectF inner = outer.adjusted(thickness, thickness, -thickness, -thickness);
-        const qreal radius = rounding * qMin(width, height) / 16.0;
+        const qreal radius = rounding * qreal(qMin(width, height)) / 16.0;
         QPainterPath path;
         path.addRoundedRect(outer, radius, radius);
         if (inner.width() > 0 && inner.height() > 0) {
@@ -488,6 +550,9 @@ private:
     bool m_utf8 = false;
     QHash<char, int> m_turns;
     qsizetype m_lastAt = 0;
+    qint64 m_dotsDrawn = 0;
+    bool m_overBudget = false;
+    qsizetype m_unlisted = 0;
 };
 
 } // namespace

@@ -18,6 +18,12 @@ namespace balvora {
 // not resident) is listed in `unsupported`, never dropped silently: the picture may then differ
 // from the printed label.
 //
+// A file costs at most what MaxDotsPerFile allows: the labels past that budget (MaxLabelsPerFile of
+// the plant's size) are not drawn and the list says so; a list longer than MaxListed ends with the
+// count of what it left out. Sizes and positions beyond the printer's own ranges (32000 dots) are
+// drawn at that range and listed. So a hostile file of empty labels or giant boxes costs seconds
+// and tens of megabytes, never the machine.
+//
 // Text: every font is drawn scalable, at the height its ^A asks for and its width as a stretch
 // (the plant's printer scales its fonts R, T, U and V so, and the station's layouts fit their boxes
 // only that way); without a size, at the resident font's matrix. The printer's faces are
@@ -27,6 +33,14 @@ class ZplPreview
 public:
     // The plant's label, 3 x 6 inches at 203 dpi: x across the print head, y along the feed.
     static constexpr QSize DefaultLabelDots{609, 1218};
+
+    // What one file may cost: the dots of all its pictures together (200 of the plant's labels,
+    // about 18 MB of pictures), and the lines of the list of what was not drawn.
+    static constexpr int MaxLabelsPerFile = 200;
+    static constexpr qint64 MaxDotsPerFile = qint64(MaxLabelsPerFile) * DefaultLabelDots.width() * DefaultLabelDots.height();
+    static constexpr int MaxListed = 1000;
+    // The printer's range for positions and sizes, in dots.
+    static constexpr int MaxDots = 32000;
 
     struct Label
     {

@@ -1,62 +1,26 @@
 #include "settings/connectionmask.h"
 
+#include "data/connectionparts.h"
+#include "data/connectiontext.h"
+
 #include <QList>
+
+#include <algorithm>
 
 namespace balvora::connectionmask {
 
 namespace {
 
-struct Span
+QList<ConnectionPart> passwordParts(const QString &text)
 {
-    qsizetype start = 0;
-    qsizetype length = 0;
-};
+    QList<ConnectionPart> parts = connectionParts(text);
+    parts.removeIf([](const ConnectionPart &p) { return !secrettext::isPasswordKey(p.name); });
+    return parts;
+}
 
-// Where the values of the "Password" parts stand, read as the connection text parser reads them:
-// parts split at ";", a value that starts with a quote runs to its closing quote (a doubled quote
-// stands for one) and may hold a ";".
-QList<Span> passwordValues(const QString &text)
+bool isMask(const QString &text, const ConnectionPart &part)
 {
-    QList<Span> spans;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const qsizetype equals = text.indexOf(u'=', i);
-        const qsizetype semicolon = text.indexOf(u';', i);
-        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
-            if (semicolon < 0)
-                break;
-            i = semicolon + 1;
-            continue;
-        }
-        const QString name = text.mid(i, equals - i).trimmed();
-        qsizetype valueStart = equals + 1;
-        while (valueStart < n && text.at(valueStart) == u' ')
-            ++valueStart;
-        qsizetype end = valueStart;
-        if (end < n && (text.at(end) == u'"' || text.at(end) == u'\'')) {
-            const QChar quote = text.at(end++);
-            while (end < n) {
-                if (text.at(end) == quote) {
-                    if (end + 1 < n && text.at(end + 1) == quote) {
-                        end += 2;
-                        continue;
-                    }
-                    ++end;
-                    break;
-                }
-                ++end;
-            }
-        }
-        const qsizetype next = text.indexOf(u';', end);
-        const qsizetype valueEnd = next < 0 ? n : next;
-        if (name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
-            spans.append({valueStart, valueEnd - valueStart});
-        if (next < 0)
-            break;
-        i = next + 1;
-    }
-    return spans;
+    return QStringView(text).mid(part.valueStart, part.valueLength).trimmed() == Mask;
 }
 
 } // namespace
@@ -64,23 +28,55 @@ QList<Span> passwordValues(const QString &text)
 QString masked(const QString &text)
 {
     QString out = text;
-    const QList<Span> spans = passwordValues(text);
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
-        if (it->length > 0)
-            out.replace(it->start, it->length, Mask);
+    const QList<ConnectionPart> parts = passwordParts(text);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+        if (!QStringView(text).mid(it->valueStart, it->valueLength).trimmed().isEmpty())
+            out.replace(it->valueStart, it->valueLength, Mask);
     return out;
+}
+
+bool showsMask(const QString &shown)
+{
+    const QList<ConnectionPart> parts = passwordParts(shown);
+    return std::any_of(parts.cbegin(), parts.cend(), [&shown](const ConnectionPart &p) { return isMask(shown, p); });
+}
+
+QString otherConnectionPart(const QString &shown, const QString &stored)
+{
+    QString ignored;
+    const std::optional<ConnectionText> now = ConnectionText::parse(shown, &ignored);
+    const std::optional<ConnectionText> before = ConnectionText::parse(stored, &ignored);
+    if (!now || !before)
+        return QStringLiteral("texto de conexão");
+    if (now->engine != before->engine)
+        return QStringLiteral("Provider Name");
+    if (now->dataSource != before->dataSource)
+        return QStringLiteral("Data Source");
+    if (now->port != before->port)
+        return QStringLiteral("Port");
+    if (now->catalog != before->catalog)
+        return QStringLiteral("Initial Catalog");
+    if (now->user != before->user)
+        return QStringLiteral("User ID");
+    return {};
 }
 
 QString unmasked(const QString &shown, const QString &stored)
 {
-    const QList<Span> storedSpans = passwordValues(stored);
-    const QString storedPassword =
-        storedSpans.isEmpty() ? QString() : stored.mid(storedSpans.first().start, storedSpans.first().length);
+    // Each mask takes the stored password in its place; where the parts no longer pair up, the
+    // password the connection used (the last part, as the parser reads it).
+    const QList<ConnectionPart> storedParts = passwordParts(stored);
+    const QList<ConnectionPart> parts = passwordParts(shown);
+    const auto storedPassword = [&](qsizetype index) {
+        if (storedParts.isEmpty())
+            return QString();
+        const ConnectionPart &p = storedParts.size() == parts.size() ? storedParts.at(index) : storedParts.last();
+        return stored.mid(p.valueStart, p.valueLength);
+    };
     QString out = shown;
-    const QList<Span> spans = passwordValues(shown);
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
-        if (shown.mid(it->start, it->length).trimmed() == Mask)
-            out.replace(it->start, it->length, storedPassword);
+    for (qsizetype i = parts.size() - 1; i >= 0; --i)
+        if (isMask(shown, parts.at(i)))
+            out.replace(parts.at(i).valueStart, parts.at(i).valueLength, storedPassword(i));
     return out;
 }
 

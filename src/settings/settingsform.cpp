@@ -180,20 +180,42 @@ SettingsForm::Values SettingsForm::load()
         }
         values.insert(f.control, shown);
     }
+    m_baseline = values;
     return values;
+}
+
+bool SettingsForm::edited(const Values &values, const SettingsField &f) const
+{
+    return m_baseline.isEmpty() || !m_baseline.contains(f.control) || values.value(f.control) != m_baseline.value(f.control);
 }
 
 std::optional<SettingsForm::Refusal> SettingsForm::validate(const Values &values)
 {
-    const PasswordScrambler scrambler(m_config);
+    const ProfileFile file(m_config.CreateIniFile());
     for (const SettingsField &f : fields()) {
         const QString shown = values.value(f.control);
+        // The spooler printer's name is needed once labels go through the spooler, however that
+        // was chosen.
+        const bool printerName = f.key == QLatin1String("Nome_Impressora");
+        if (!edited(values, f) && !(printerName && edited(values, *field(QStringLiteral("sRadioGroup3")))))
+            continue;
         const ConfigRule rule = StationConfig::rule(f.section, f.key);
         QString expected;
         switch (f.kind) {
         case FieldKind::Truth:
-        case FieldKind::Connection:
             break;
+        case FieldKind::Connection: {
+            if (!connectionmask::showsMask(shown))
+                break;
+            const QString stored = file.value(f.section, f.key).value_or(QString());
+            const QString part = connectionmask::otherConnectionPart(shown, stored);
+            if (!part.isEmpty())
+                return Refusal{&f, QStringLiteral("A senha oculta (%1) de \"%2\" (aba \"%3\") só vale para a conexão gravada, "
+                                                  "e \"%4\" foi alterado.\r\nDigite a senha novamente.\r\n"
+                                                  "Nenhuma configuração foi salva.")
+                                       .arg(connectionmask::Mask, f.caption.trimmed(), f.tab.trimmed(), part)};
+            break;
+        }
         case FieldKind::Port:
             if (!shown.isEmpty() && !rule.accepts(shown))
                 expected = rule.expected();
@@ -206,17 +228,17 @@ std::optional<SettingsForm::Refusal> SettingsForm::validate(const Values &values
                 expected = rule.expected();
             break;
         case FieldKind::Password:
-            if (!scrambler.ok())
+            if (const PasswordScrambler scrambler(m_config); !scrambler.ok())
                 return Refusal{nullptr, scrambler.refusal()->message()};
-            // The login refuses an empty password: saving one would lock the settings away.
-            if (shown.isEmpty())
+            // The login refuses an empty password and no one types blanks alone: saving one would
+            // lock the settings away.
+            if (shown.trimmed().isEmpty())
                 expected = ConfigRule::text(true).expected();
             break;
         case FieldKind::Text:
-            if (f.key == QLatin1String("Usu_Config") && shown.isEmpty())
+            if (f.key == QLatin1String("Usu_Config") && shown.trimmed().isEmpty())
                 expected = ConfigRule::text(true).expected();
-            // The spooler printer's name is needed only when labels go through the spooler.
-            else if (f.key == QLatin1String("Nome_Impressora") && values.value(QStringLiteral("sRadioGroup3")) != QLatin1String("1"))
+            else if (printerName && values.value(QStringLiteral("sRadioGroup3")) != QLatin1String("1"))
                 break;
             else if (!rule.accepts(shown))
                 expected = rule.expected();
@@ -252,11 +274,10 @@ QString SettingsForm::storedForm(const SettingsField &f, const QString &shown, c
         target = connectionmask::unmasked(shown, *stored);
         *changed = *stored != target;
         return target;
-    case FieldKind::Password: {
-        const PasswordScrambler scrambler(m_config);
-        *changed = scrambler.unscramble(*stored) != shown;
-        return scrambler.scramble(shown);
-    }
+    case FieldKind::Password:
+        // Written with the record of its key by save().
+        *changed = PasswordScrambler(m_config).unscramble(*stored) != shown;
+        return shown;
     case FieldKind::Integer:
     case FieldKind::Choice: {
         int now = 0, before = 0;
@@ -307,10 +328,18 @@ SettingsForm::SaveResult SettingsForm::save(const Values &values)
             result.refusal = Refusal{nullptr, writeFailure()};
             return result;
         }
+        if (!edited(values, f))
+            continue;
         bool changed = false;
         const QString text = storedForm(f, values.value(f.control), stored, &changed);
         if (!changed)
             continue;
+        if (f.kind == FieldKind::Password) {
+            const PasswordScrambler scrambler(m_config);
+            keys += scrambler.storedKeys();
+            texts += scrambler.storedTexts(text);
+            continue;
+        }
         keys.append({f.section, f.key});
         texts.append(text);
     }

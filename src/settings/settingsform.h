@@ -38,7 +38,10 @@ struct SettingsField
 
 // The settings screen's values without its widgets: every control's value as text (its shown
 // form), read from the configuration file, checked against the keys' rules and written back,
-// only what changed, in one rewrite of the file.
+// only what changed, in one rewrite of the file. A field counts as changed only when the
+// supervisor edited it (its value differs from what the screen showed after loading): a value the
+// screen cannot show exactly (0,125 shown as "0,13", a third character of a two-character field)
+// stays in the file as it was unless it is edited.
 class SettingsForm
 {
 public:
@@ -54,14 +57,21 @@ public:
     // corrects it.
     Values load();
 
+    // What the screen shows after loading, as its controls give it back (a control may show a
+    // stored value otherwise than load() gave it): the values a save compares against to find
+    // what was edited. load() sets it to its own values.
+    void setBaseline(const Values &shown) { m_baseline = shown; }
+
     struct Refusal
     {
         const SettingsField *field = nullptr;   // null: the refusal is the file's, not a field's
         QString message;
     };
 
-    // Every field against its key's rule; the first that breaks it, with the operator's message
-    // naming the field and its tab.
+    // Every edited field against its key's rule (and a field whose rule depends on an edited
+    // one); the first that breaks it, with the operator's message naming the field and its tab.
+    // A connection text whose password still shows the mask is refused once it names another
+    // connection than the stored one: the stored password is only ever sent where it was meant to.
     std::optional<Refusal> validate(const Values &values);
 
     struct SaveResult
@@ -71,7 +81,7 @@ public:
         bool saved() const { return !refusal; }
     };
 
-    // Validates everything, then writes the keys whose values differ from the file in one
+    // Validates, then writes the edited keys whose values differ from the file in one
     // rewrite: all of them or, when the file cannot be written, none (the refusal names the file).
     SaveResult save(const Values &values);
 
@@ -89,8 +99,10 @@ private:
     QString storedForm(const SettingsField &f, const QString &shown, const std::optional<QString> &stored,
                        bool *changed);
     QString writeFailure() const;
+    bool edited(const Values &values, const SettingsField &f) const;
 
     StationConfig &m_config;
+    Values m_baseline;   // empty: nothing loaded, every field counts as edited
 };
 
 } // namespace balvora

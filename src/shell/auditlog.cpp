@@ -38,7 +38,9 @@ void AuditLog::Grava_Log(const QString &message, bool firstLine)
     data += line.toLocal8Bit() + "\r\n";
 
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(data) != data.size() || !file.flush()) {
+    // The audit trail is the station's own: a new month's file is created private.
+    const QFileDevice::Permissions privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, privateMode) || file.write(data) != data.size() || !file.flush()) {
         m_dialogs.systemMessage(QStringLiteral("Atenção"),
                                 QStringLiteral("Erro ao tentar gravar registro de LOG no arquivo: \r") + QDir::toNativeSeparators(fileName),
                                 SystemIcon::Error);

@@ -1,5 +1,7 @@
 #include "shell/profilefile.h"
 
+#include "shell/privatefiles.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -465,10 +467,14 @@ bool writeBytes(const QString &path, const QByteArray &data, QString *error)
 {
     // Written beside the old file and renamed over it, so a full disk or a crash never leaves a
     // half-written configuration; a folder that refuses new files falls back to writing in place.
+    // A new file holds database passwords: it is created private, and the rename keeps its mode.
+    const bool created = !QFileInfo::exists(path) && privatefiles::ensureCreated(path);
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        if (created)
+            QFile::remove(path);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "shell/auditlog.h"
 #include "shell/dialogs.h"
 #include "shell/profilefile.h"
+#include "shell/settingspassword.h"
 #include "shell/textutils.h"
 
 #include <QDir>
@@ -105,7 +106,8 @@ QList<ConfigDefault> StationConfig::optionalKeys()
 {
     // The scrambler's key was a constant of the program; a plant that wants its own sets it here
     // and saves the password again on the settings screen.
-    return {{passwordKeySection(), passwordKeyName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)}};
+    return {{passwordKeySection(), passwordKeyName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)},
+            {passwordKeySection(), settingspassword::recordName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)}};
 }
 
 const QStringList &StationConfig::weekdays()
@@ -168,7 +170,11 @@ QString StationConfig::CreateIniFile()
                 const auto keyText = file.value(passwordKeySection(), passwordKeyName());
                 if (keyText && StationConfig::rule(passwordKeySection(), passwordKeyName()).accepts(*keyText))
                     parseInteger(*keyText, &key);
-                values.last() = Encripta(defaultSettingsPassword(), quint16(key));
+                const bool recordPresent = file.value(passwordKeySection(), settingspassword::recordName()).has_value();
+                missing.removeLast();
+                values.removeLast();
+                missing += settingspassword::keys(quint16(key), recordPresent);
+                values += settingspassword::texts(defaultSettingsPassword(), quint16(key), recordPresent);
             }
         }
     }

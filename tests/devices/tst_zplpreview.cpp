@@ -278,6 +278,10 @@ private Q_SLOTS:
         QTest::newRow("a control command") << QByteArray("^XA~JA^XZ") << "~JA";
         QTest::newRow("before the label") << QByteArray("^FO1,1^XA^XZ") << "outside a label";
         QTest::newRow("label never ended") << QByteArray("^XA^FO1,1^AR,R,15,15^FDX^FS") << "no ^XZ";
+        QTest::newRow("field ended by ^XZ") << QByteArray("^XA^FO10,10^A0N,40,40^FDX^XZ") << "without ^FS";
+        QTest::newRow("box beyond the printer's range") << QByteArray("^XA^FO0,0^GB2147483647,2147483647,2147483647,B,8^FS^XZ")
+                                                        << "^GB width 2147483647 beyond the printer's range";
+        QTest::newRow("origin with too many digits") << QByteArray("^XA^FO99999999999999999999,0^GB10,10,1^FS^XZ") << "^FO x";
     }
 
     void reportsWhatItDoesNotDraw()
@@ -317,6 +321,59 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
         else
             QCOMPARE(drawn, dots);
+    }
+
+    // A field the label's end cuts short is drawn as if ^FS had closed it, text and bar code alike.
+    void fieldEndedByXzIsDrawn_data()
+    {
+        QTest::addColumn<QByteArray>("cut");
+        QTest::addColumn<QByteArray>("closed");
+        QTest::newRow("text") << QByteArray("^XA^FO30,40^A0N,60,60^FDBALVORA^XZ") << QByteArray("^XA^FO30,40^A0N,60,60^FDBALVORA^FS^XZ");
+        QTest::newRow("bar code") << QByteArray("^XA^FO50,60^BY2^BCN,80,N,N,N,N^FDZQ0000042^XZ")
+                                  << QByteArray("^XA^FO50,60^BY2^BCN,80,N,N,N,N^FDZQ0000042^FS^XZ");
+    }
+
+    void fieldEndedByXzIsDrawn()
+    {
+        QFETCH(QByteArray, cut);
+        QFETCH(QByteArray, closed);
+        const ZplPreview::Result r = ZplPreview().render(cut);
+        QCOMPARE(r.labels.size(), 1);
+        QVERIFY(!inked(r.labels.first()).isEmpty());
+        QCOMPARE(r.labels.first().image, ZplPreview().render(closed).labels.first().image);
+        QCOMPARE(r.unsupported.size(), 1);
+        QVERIFY(r.unsupported.first().contains("without ^FS"));
+    }
+
+    // A box as large as the numbers go covers the label, no more.
+    void hugeBoxFillsTheLabel()
+    {
+        const ZplPreview::Result r = ZplPreview().render(QByteArray("^XA^FO0,0^GB2147483647,2147483647,2147483647^FS^XZ"));
+        QCOMPARE(r.labels.size(), 1);
+        QCOMPARE(inked(r.labels.first()), QRect(QPoint(0, 0), ZplPreview::DefaultLabelDots));
+    }
+
+    // A file of many empty labels costs at most the budget: the labels past it are not drawn and
+    // the list says so once; a list of many unknown commands stops at its bound and counts the rest.
+    void oneFileCostsAtMostItsBudget()
+    {
+        QByteArray labels;
+        for (int i = 0; i < 10000; ++i)
+            labels += "^XA^XZ\n";
+        const ZplPreview::Result r = ZplPreview().render(labels);
+        QCOMPARE(r.labels.size(), ZplPreview::MaxLabelsPerFile);
+        QCOMPARE(r.unsupported.size(), 1);
+        QVERIFY2(r.unsupported.first().startsWith(QStringLiteral("label %1 and the ones after it not drawn").arg(ZplPreview::MaxLabelsPerFile + 1)),
+                 qPrintable(r.unsupported.first()));
+
+        QByteArray unknown = "^XA";
+        for (int i = 0; i < 5000; ++i)
+            unknown += "^XX";
+        unknown += "^XZ";
+        const ZplPreview::Result listed = ZplPreview().render(unknown);
+        QCOMPARE(listed.labels.size(), 1);
+        QCOMPARE(listed.unsupported.size(), ZplPreview::MaxListed + 1);
+        QVERIFY2(listed.unsupported.last().startsWith("… and 4000 more not listed"), qPrintable(listed.unsupported.last()));
     }
 
     void hexEscapesDrawTheirCharacters()

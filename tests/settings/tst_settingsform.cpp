@@ -108,6 +108,8 @@ private Q_SLOTS:
         QTest::newRow("no precision chosen") << "sRadioGroup4" << "-1" << "Precisão";
         QTest::newRow("empty settings user") << "sEdit9" << "" << "Usuário:";
         QTest::newRow("empty settings password") << "sEdit10" << "" << "Senha:";
+        QTest::newRow("settings user of blanks") << "sEdit9" << "   " << "Usuário:";
+        QTest::newRow("settings password of blanks") << "sEdit10" << " \t " << "Senha:";
     }
 
     void badEntryWritesNothing()
@@ -199,7 +201,8 @@ private Q_SLOTS:
         QCOMPARE(connectionmask::unmasked(shown, stored), stored);
     }
 
-    // An edit around a masked password keeps the stored password; a typed one replaces it.
+    // An edit around a masked password that keeps the connection keeps the stored password; one
+    // that names another server refuses it (tst_connectionsecrets); a typed one replaces it.
     void maskedPasswordKeptOnEdit()
     {
         balvora::test::TestStation station;
@@ -208,14 +211,72 @@ private Q_SLOTS:
         SettingsForm form(station.config);
         SettingsForm::Values v = form.load();
         QCOMPARE(v["sEdit2"], "Provider Name=PostgreSQL;Data Source=erp;User ID=u;Password=********");
-        v["sEdit2"] = "Provider Name=PostgreSQL;Data Source=erp2;User ID=u;Password=********";
+        v["sEdit2"] = "Provider Name=PostgreSQL;Data Source=erp;User ID=u;Initial Catalog=;Password=********";
         QVERIFY(form.save(v).saved());
         QCOMPARE(ProfileFile(station.path()).value("BANCO_DADOS", "ConnectString_Remoto").value(),
-                 "Provider Name=PostgreSQL;Data Source=erp2;User ID=u;Password=\"p;w\"");
+                 "Provider Name=PostgreSQL;Data Source=erp;User ID=u;Initial Catalog=;Password=\"p;w\"");
+        v["sEdit2"] = "Provider Name=PostgreSQL;Data Source=erp2;User ID=u;Password=********";
+        QVERIFY(!form.save(v).saved());
         v["sEdit2"] = "Provider Name=PostgreSQL;Data Source=erp2;User ID=u;Password=nova";
         QVERIFY(form.save(v).saved());
         QCOMPARE(ProfileFile(station.path()).value("BANCO_DADOS", "ConnectString_Remoto").value(),
                  "Provider Name=PostgreSQL;Data Source=erp2;User ID=u;Password=nova");
+    }
+
+    // Values the screen cannot show exactly (more decimals than its two, a thousands point, a
+    // truth value other than 0 or 1, a choice outside the list, a code longer than its field)
+    // stay byte for byte as stored when the screen is opened and saved untouched.
+    void awkwardValuesOpenAndSaveUntouched_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("deviation of three decimals") << "MAQUINA" << "DESVIO_PADRAO" << "0,125";
+        QTest::newRow("minimum weight of three decimals") << "BALANCA" << "Peso_Minimo" << "5,005";
+        QTest::newRow("a thousands point") << "MAQUINA" << "LIM_QTD_APONT" << "1.000,5";
+        QTest::newRow("minimum weight with a thousands point") << "BALANCA" << "Peso_Minimo" << "1.000,5";
+        QTest::newRow("truth value 2") << "BALANCA" << "P03_Z" << "2";
+        QTest::newRow("choice outside the list") << "BALANCA" << "Precisao" << "9";
+        QTest::newRow("blanks around a count") << "BALANCA" << "Num_Leitura" << " 3 ";
+        QTest::newRow("password key of its own") << "USU_SENHA" << "Chave_Senha" << "1234";
+    }
+
+    void awkwardValuesOpenAndSaveUntouched()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        balvora::test::TestStation station;
+        QVERIFY(station.config.writeString("MAQUINA", "DESVIO_PADRAO", "0,125"));
+        QVERIFY(station.config.writeString("BALANCA", "Peso_Minimo", "5,005"));
+        QVERIFY(station.config.writeString(section, key, stored));
+        const QByteArray before = bytesOf(station.config.CreateIniFile());
+        SettingsForm form(station.config);
+        const SettingsForm::Values v = form.load();
+        QCOMPARE(v["sCurrencyEdit5"], "0,13");
+        const SettingsForm::SaveResult result = form.save(v);
+        QVERIFY2(result.saved(), qPrintable(result.refusal->message));
+        QCOMPARE(result.written, QStringList());
+        QCOMPARE(bytesOf(station.path()), before);
+    }
+
+    // An edited field is written; the untouched awkward one beside it stays as it was.
+    void editedFieldBesideAnAwkwardOne()
+    {
+        balvora::test::TestStation station;
+        QVERIFY(station.config.writeString("MAQUINA", "DESVIO_PADRAO", "0,125"));
+        SettingsForm form(station.config);
+        SettingsForm::Values v = form.load();
+        v["sCurrencyEdit1"] = "7,25";
+        const SettingsForm::SaveResult result = form.save(v);
+        QVERIFY(result.saved());
+        QCOMPARE(result.written, QStringList{"BALANCA/Peso_Minimo"});
+        QCOMPARE(station.config.readString("BALANCA", "Peso_Minimo", {}), "7,25");
+        QCOMPARE(station.config.readString("MAQUINA", "DESVIO_PADRAO", {}), "0,125");
+        // Typed as the screen showed it, the deviation is the operator's value from now on.
+        v["sCurrencyEdit5"] = "0,130";
+        QVERIFY(form.save(v).saved());
+        QCOMPARE(station.config.readString("MAQUINA", "DESVIO_PADRAO", {}), "0,13");
     }
 
     void schedule()

@@ -1,5 +1,6 @@
 // The settings login's check and the password scrambler's key as a setting.
 #include "settings/passwordscrambler.h"
+#include "settings/settingsform.h"
 #include "settings/settingslogin.h"
 #include "shell/profilefile.h"
 #include "shell/textutils.h"
@@ -74,8 +75,57 @@ private Q_SLOTS:
         QVERIFY(scrambler.ok());
         QCOMPARE(scrambler.key(), quint16(1234));
         QVERIFY(SettingsLogin(station.config).LoginOk("Nerb", "60718").accepted());
-        // Not written to a new file: the file keeps the keys the station always wrote.
+        // The key the password was scrambled under is recorded beside it.
+        QCOMPARE(ProfileFile(station.path()).value("USU_SENHA", "Senha_Config_Chave").value(), "1234");
+        // Neither is written to a new file: the file keeps the keys the station always wrote.
         QVERIFY(!ProfileFile(balvora::test::TestStation().config.CreateIniFile()).value("USU_SENHA", "Chave_Senha"));
+        QVERIFY(!ProfileFile(balvora::test::TestStation().config.CreateIniFile()).value("USU_SENHA", "Senha_Config_Chave"));
+    }
+
+    // A key set or changed on a working station (as the README tells plant IT to) leaves the
+    // stored password readable: it is read under the key it was scrambled with. The next save
+    // scrambles it under the new key and records that key, and a later change is survived alike.
+    void changingTheKeyKeepsTheLogin()
+    {
+        balvora::test::TestStation station;
+        station.config.CreateIniFile();
+        QVERIFY(!ProfileFile(station.path()).value("USU_SENHA", "Senha_Config_Chave"));
+        QVERIFY(ProfileFile(station.path()).setValue("USU_SENHA", "Chave_Senha", "1234"));
+        QVERIFY(SettingsLogin(station.config).LoginOk("Nerb", "60718").accepted());
+
+        SettingsForm form(station.config);
+        SettingsForm::Values v = form.load();
+        QCOMPARE(v["sEdit10"], "60718");
+        v["sEdit10"] = "nova senha";
+        const SettingsForm::SaveResult saved = form.save(v);
+        QVERIFY(saved.saved());
+        QCOMPARE(saved.written, (QStringList{"USU_SENHA/Senha_Config", "USU_SENHA/Senha_Config_Chave"}));
+        ProfileFile file(station.path());
+        QCOMPARE(file.value("USU_SENHA", "Senha_Config").value(), Encripta(QStringLiteral("nova senha"), 1234));
+        QCOMPARE(file.value("USU_SENHA", "Senha_Config_Chave").value(), "1234");
+        QVERIFY(SettingsLogin(station.config).LoginOk("Nerb", "nova senha").accepted());
+
+        QVERIFY(file.setValue("USU_SENHA", "Chave_Senha", "777"));
+        QVERIFY(SettingsLogin(station.config).LoginOk("Nerb", "nova senha").accepted());
+        QVERIFY(!SettingsLogin(station.config).LoginOk("Nerb", "60718").accepted());
+        // Back to the built-in key: the record follows, so the password still reads.
+        QVERIFY(file.setValue("USU_SENHA", "Chave_Senha", QString::number(PasswordKey)));
+        v = form.load();
+        v["sEdit10"] = "terceira";
+        QVERIFY(form.save(v).saved());
+        QCOMPARE(file.value("USU_SENHA", "Senha_Config_Chave").value(), QString::number(PasswordKey));
+        QVERIFY(SettingsLogin(station.config).LoginOk("Nerb", "terceira").accepted());
+    }
+
+    // An invalid record is refused like an invalid key: nothing is guessed.
+    void invalidRecordRefusesTheLogin()
+    {
+        balvora::test::TestStation station;
+        station.config.CreateIniFile();
+        QVERIFY(ProfileFile(station.path()).setValue("USU_SENHA", "Senha_Config_Chave", "chave"));
+        const SettingsLogin::Result result = SettingsLogin(station.config).LoginOk("Nerb", "60718");
+        QCOMPARE(int(result.outcome), int(Outcome::InvalidSetting));
+        QVERIFY(result.message.contains("Senha_Config_Chave"));
     }
 
     void invalidKeyRefusesTheLogin_data()

@@ -1,6 +1,8 @@
 // balvora-admin: maintenance commands for a technician at a station terminal. It reads the same
 // BalvoraConfig.ini beside the program as the station itself.
 #include "app/admin/admincommand.h"
+#include "shell/privatefiles.h"
+#include "shell/secrettext.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -34,6 +36,10 @@ const QList<Command> &commands()
 int main(int argc, char *argv[])
 {
     using namespace balvora::admin;
+    // The same files as the station's, under the same rules: nothing it creates is for other
+    // users, an older file it owns is closed to them, and no output line carries a password.
+    balvora::privatefiles::restrictNewFiles();
+    balvora::secrettext::installLogFilter();
     // Commands that draw need Qt's fonts, which come with a GUI application; off screen, so they
     // run where no display is.
     bool drawsPictures = false;
@@ -63,6 +69,7 @@ int main(int argc, char *argv[])
     const QString name = args.takeFirst();
     for (const Command &c : commands()) {
         if (c.name == name) {
+            balvora::privatefiles::tightenStationFolder(QCoreApplication::applicationDirPath());
             Context context{args, QCoreApplication::applicationDirPath(), out, err};
             const int status = c.run(context);
             out.flush();

@@ -18,6 +18,7 @@
 #include "shell/ui/kit/touchcontrols.h"
 #include "shell/ui/kit/touchmetrics.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -596,6 +597,9 @@ void TConfigFrm::FormCreate()
 void TConfigFrm::LoadDefaultIniVars()
 {
     setValues(m_form.load());
+    // What the controls show is what "Salvar" compares against: a control that cannot show a
+    // stored value exactly does not count as edited for that.
+    m_form.setBaseline(values());
 }
 
 void TConfigFrm::closeEvent(QCloseEvent *event)
@@ -654,12 +658,34 @@ void TConfigFrm::sBitBtn2Click()
         LoadDefaultIniVars();
 }
 
+QFileDialog *TConfigFrm::scriptFolderChooser(QWidget *parent, const QString &start)
+{
+    // Qt's own dialog over a read-only model: it browses and chooses, but offers no new folder,
+    // renaming, deleting or dropping, which a kiosk operator must not do to the terminal's files
+    // (the desktop's dialog would offer all of them).
+    auto *dialog = new QFileDialog(parent, QStringLiteral("Selecione a pasta dos scripts"), start);
+    dialog->setObjectName(QStringLiteral("scriptFolderChooser"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly | QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The read-only option disables the button, renaming and deleting; the context menu's "New
+    // Folder" follows the button only when the menu opens: it goes too.
+    if (auto *newFolder = dialog->findChild<QAction *>(QStringLiteral("qt_new_folder_action"))) {
+        newFolder->setEnabled(false);
+        newFolder->setVisible(false);
+    }
+    return dialog;
+}
+
 void TConfigFrm::sBitBtn4Click()
 {
     auto *edit = findChild<QLineEdit *>(QStringLiteral("sEdit6"));
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione a pasta dos scripts"), edit->text());
-    if (!chosen.isEmpty())
-        edit->setText(QDir::toNativeSeparators(chosen) + QDir::separator());
+    QFileDialog *dialog = scriptFolderChooser(this, edit->text());
+    connect(dialog, &QFileDialog::fileSelected, edit, [edit](const QString &chosen) {
+        if (!chosen.isEmpty())
+            edit->setText(QDir::toNativeSeparators(chosen) + QDir::separator());
+    });
+    dialog->open();
 }
 
 void TConfigFrm::sBitBtn5Click()

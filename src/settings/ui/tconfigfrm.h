@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -69,6 +70,10 @@ public:
     void setValues(const SettingsForm::Values &values);
 
     static QString remoteOfflineMessage();
+
+    // The chooser of the script folder ("..." beside "Caminho do Script"): browses and chooses
+    // only. Not yet shown; it deletes itself when closed.
+    static QFileDialog *scriptFolderChooser(QWidget *parent, const QString &start);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

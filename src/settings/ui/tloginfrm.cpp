@@ -8,6 +8,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +43,8 @@ TLoginFrm::TLoginFrm(StationContext &context, CapsLockState capsLock, QWidget *p
     m_user = textField(QStringLiteral("EdtUsuario"));
     m_password = textField(QStringLiteral("EdtSenha"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_user->installEventFilter(this);
+    m_password->installEventFilter(this);
     layout->addWidget(TouchControls::caption(QStringLiteral("Usuário:"), this, QStringLiteral("LblUsuario"), m_user));
     layout->addWidget(m_user);
     layout->addWidget(TouchControls::caption(QStringLiteral("Senha:"), this, QStringLiteral("LblSenha"), m_password));
@@ -116,6 +119,24 @@ void TLoginFrm::LoginOk(const QString &user, const QString &password)
     accept();
 }
 
+bool TLoginFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        m_typedCapsLock.keyPressed(key->key(), key->text(), key->modifiers());
+        // Where the platform answers, the timer follows it; elsewhere the keys just typed tell.
+        if (!(m_capsLock && m_capsLock()))
+            if (const std::optional<bool> on = m_typedCapsLock.on())
+                showCapsLock(*on);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TLoginFrm::showCapsLock(bool on)
+{
+    m_capsWarning->setVisible(on);
+}
+
 void TLoginFrm::capsLockTick()
 {
     if (!m_capsLock)
@@ -124,9 +145,9 @@ void TLoginFrm::capsLockTick()
     if (!state)
         return;
     if (*state == 1)
-        m_capsWarning->show();
+        showCapsLock(true);
     else if (*state == 0)
-        m_capsWarning->hide();
+        showCapsLock(false);
 }
 
 } // namespace balvora

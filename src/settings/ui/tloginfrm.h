@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/capslockinference.h"
 #include "settings/ui/capslockstate.h"
 #include "shell/stationcontext.h"
 
@@ -17,7 +18,8 @@ namespace balvora {
 // closes itself; the main menu reads the flag and clears it after each attempt.
 //
 //   EdtUsuario  "Usuário:"        EdtSenha  "Senha:" (one "*" per character)
-//   LblCapsLock "Tecla Caps Lock Ativa!" (red, hidden at start; TmrCapsLock every 5 ms)
+//   LblCapsLock "Tecla Caps Lock Ativa!" (red, hidden at start; TmrCapsLock every 5 ms asks the
+//               platform; where it cannot be asked, the keys typed in both fields tell)
 //   BtnOk "OK" bottom left        BtnSair "Sair" bottom right
 class TLoginFrm : public QDialog
 {
@@ -33,13 +35,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void okClick();
     void capsLockTick();
+    void showCapsLock(bool on);
 
     StationContext &m_context;
     CapsLockState m_capsLock;
+    CapsLockInference m_typedCapsLock;
     QLineEdit *m_user = nullptr;
     QLineEdit *m_password = nullptr;
     QLabel *m_capsWarning = nullptr;

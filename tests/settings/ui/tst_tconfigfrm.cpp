@@ -14,14 +14,18 @@
 #include "settings/ui/tconfigfrm.h"
 #include "shell/profilefile.h"
 #include "shell/textutils.h"
+#include "support/pgpasswordstandin.h"
 #include "support/scalepty.h"
 #include "support/screencontrols.h"
 #include "support/waitfor.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -30,6 +34,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -133,6 +139,108 @@ private Q_SLOTS:
         QCOMPARE(s.bytes(), expected);
         // What the weighing screens read at their next weighing.
         QCOMPARE(s.config.readString("MAQUINA", "ID_MAQUINA", {}), "K7");
+    }
+
+    // Opening the screen and pressing "Salvar" without touching anything leaves the file byte for
+    // byte as it was, values the controls cannot show exactly included (three decimals behind a
+    // two-decimal field, a thousands point, a code longer than its two-character field).
+    void salvarUntouchedKeepsTheFileByteForByte()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        QVERIFY(s.config.writeString("MAQUINA", "DESVIO_PADRAO", "0,125"));
+        QVERIFY(s.config.writeString("BALANCA", "Peso_Minimo", "5,005"));
+        QVERIFY(s.config.writeString("MAQUINA", "LIM_QTD_APONT", "1.000,5"));
+        QVERIFY(s.config.writeString("MAQUINA", "ID_MAQUINA", "ZQ1"));
+        QVERIFY(s.config.writeString("BANCO_DADOS", "ConnectString_Remoto",
+                                     "Provider Name=SQL Server;Data Source=erp.plant;Port=5432;User ID=sa;Pwd=S3nhaERP"));
+        const QByteArray before = s.bytes();
+        QPointer<TConfigFrm> w = s.open();
+        QCOMPARE(edit(w, "sCurrencyEdit5")->text(), "0,13");
+        QCOMPARE(edit(w, "sEdit4")->text(), "ZQ");
+        QVERIFY(!edit(w, "sEdit2")->text().contains("S3nhaERP"));
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn1"));
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        QCOMPARE(s.dialogs.texts(), QStringList{"Deseja Salvar as Configurações?"});
+        QCOMPARE(s.bytes(), before);
+    }
+
+    // The ERP host and port changed on the screen with the password still masked: "Salvar" is
+    // refused with the field named, the file stays as it was and the stand-in server the new text
+    // points at hears nothing, then or at the station's next connection.
+    void maskedPasswordIsNotSentToAnotherHost()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        PgPasswordStandIn standIn;
+        QVERIFY(standIn.listening());
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        const QString stored = QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;"
+                                              "User ID=balvora;Password=Armazenada1")
+                                   .arg(closedPort);
+        QVERIFY(s.config.writeString("BANCO_DADOS", "ConnectString_Remoto", stored));
+        const QByteArray before = s.bytes();
+        QPointer<TConfigFrm> w = s.open();
+        QString shown = edit(w, "sEdit2")->text();
+        QVERIFY(shown.endsWith(";Password=********"));
+        QVERIFY(shown.contains(QStringLiteral("Data Source=127.0.0.1;Port=%1").arg(closedPort)));
+        shown.replace(QStringLiteral("Data Source=127.0.0.1;Port=%1").arg(closedPort),
+                      QStringLiteral("Data Source=localhost;Port=%1").arg(standIn.port()));
+        setText(w, "sEdit2", shown);
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn1"));
+        QVERIFY(!w.isNull());
+        const ScriptedDialogs::Shown &refusal = s.dialogs.shown().last();
+        QCOMPARE(refusal.kind, u'E');
+        QVERIFY2(refusal.text.contains("Connection String Banco Nerb (Remoto):") && refusal.text.contains("\"Data Source\"")
+                     && refusal.text.contains("Digite a senha novamente"),
+                 qPrintable(refusal.text));
+        QCOMPARE(s.bytes(), before);
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+
+        // The station's next connection (start-up, reconnect, resend) reads the file.
+        s.dm.UniConnection_Remoto.setConnectionText(s.config.readString("BANCO_DADOS", "ConnectString_Remoto", {}));
+        s.dm.UniConnection_Remoto.setLoginTimeout(2);
+        QVERIFY(!s.dm.UniConnection_Remoto.open());
+        QCOMPARE(standIn.connections(), 0);
+        QCOMPARE(standIn.passwords(), QStringList());
+    }
+
+    // The script folder's chooser browses and chooses, and nothing else: no new folder, no
+    // renaming, no deleting, no dropping into it.
+    void folderChooserOnlyChooses()
+    {
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkdir(QStringLiteral("scripts")));
+        QPointer<QFileDialog> dialog = TConfigFrm::scriptFolderChooser(nullptr, root.path());
+        QVERIFY(dialog->testOption(QFileDialog::ReadOnly));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QVERIFY(model->isReadOnly());
+        const QModelIndex scripts = model->index(root.filePath(QStringLiteral("scripts")));
+        QVERIFY(!(model->flags(scripts) & Qt::ItemIsEditable));
+        QVERIFY(!(model->flags(model->index(root.path())) & Qt::ItemIsDropEnabled));
+        auto *newFolder = dialog->findChild<QWidget *>(QStringLiteral("newFolderButton"));
+        QVERIFY(newFolder);
+        QVERIFY(!newFolder->isEnabled());
+        for (const char *name : {"qt_new_folder_action", "qt_rename_action", "qt_delete_action"}) {
+            auto *action = dialog->findChild<QAction *>(QLatin1String(name));
+            QVERIFY2(action, name);
+            QVERIFY2(!action->isEnabled(), name);
+        }
+        QVERIFY(!dialog->findChild<QAction *>(QStringLiteral("qt_new_folder_action"))->isVisible());
+        dialog->close();
+        QVERIFY(waitFor([&] { return dialog.isNull(); }));
+        QCOMPARE(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"scripts"});
     }
 
     void salvarAnsweredNaoClosesWithoutWriting()

@@ -10,6 +10,7 @@
 #include "support/waitfor.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,6 +147,48 @@ private Q_SLOTS:
         state = 0x81;
         QTest::qWait(30);
         QVERIFY(!warning->isVisible());
+    }
+
+    // Where the platform cannot be asked (Wayland, VNC), the keys typed in either field tell:
+    // a capital without Shift shows the warning, a small letter hides it, Caps Lock turns it over.
+    void capsLockWarningFromTheKeysTyped()
+    {
+        Station s;
+        TLoginFrm login(s.context, [] { return std::optional<int>(); });
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        auto *warning = child<QLabel>(&login, "LblCapsLock");
+        auto *user = child<QLineEdit>(&login, "EdtUsuario");
+        auto *password = child<QLineEdit>(&login, "EdtSenha");
+        const auto press = [](QWidget *w, int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+            QApplication::sendEvent(w, &event);
+        };
+        press(user, Qt::Key_N, QStringLiteral("N"));
+        QVERIFY(warning->isVisible());
+        press(user, Qt::Key_E, QStringLiteral("E"), Qt::ShiftModifier);
+        QVERIFY(!warning->isVisible());
+        press(password, Qt::Key_CapsLock, QString());
+        QVERIFY(warning->isVisible());
+        press(password, Qt::Key_6, QStringLiteral("6"));
+        QVERIFY(warning->isVisible());
+        press(password, Qt::Key_X, QStringLiteral("x"));
+        QVERIFY(!warning->isVisible());
+        // What was typed reached the fields as typed.
+        QCOMPARE(user->text(), "NE");
+        QCOMPARE(password->text(), "6x");
+    }
+
+    // Where the platform answers, it has the last word over the keys typed.
+    void platformStateWinsOverTheKeys()
+    {
+        Station s;
+        TLoginFrm login(s.context, [] { return std::optional<int>(0); });
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_N, Qt::NoModifier, QStringLiteral("N"));
+        QApplication::sendEvent(child<QLineEdit>(&login, "EdtUsuario"), &event);
+        QVERIFY(!child<QLabel>(&login, "LblCapsLock")->isVisible());
     }
 
     // From the main menu: a wrong password is refused, the right one opens "Configurações
