@@ -40,6 +40,8 @@ echo "balvora and balvora-admin --version: $version"
 # programs must be where the units say. Unknown keys are only warned about, so any output fails.
 if command -v systemd-analyze >/dev/null; then
   cp -rn /lib/systemd/system/. "$root/lib/systemd/system/"
+  # What the units run from the package's dependencies (systemd).
+  install -D /usr/bin/systemd-tmpfiles "$root/usr/bin/systemd-tmpfiles"
   units=("$root"/lib/systemd/system/balvora-*)
   if ! systemd-analyze verify --root="$root" "${units[@]}" >"$scratch/verify" 2>&1 || [ -s "$scratch/verify" ]; then
     cat "$scratch/verify" >&2

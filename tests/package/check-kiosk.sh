@@ -140,8 +140,13 @@ wait_kiosk() {
 start_kiosk "$scratch/stopped.log"
 echo "main menu under cage as balvora (pid $station), from a fresh installation with no file edited"
 # No title bar: cage asked not to draw one, and Qt told not to either.
-cage=$(pid_of_exe /usr/bin/cage) || fail "cage's process was not found"
-tr '\0' ' ' <"/proc/$cage/cmdline" | grep -q '^cage -d ' || fail "cage runs without -d: $(tr '\0' ' ' <"/proc/$cage/cmdline")"
+cage_cmdline=
+for p in /proc/[0-9]*; do
+  line=$(tr '\0' ' ' <"$p/cmdline" 2>/dev/null) || continue
+  case "$line" in "cage "*"$folder/balvora "*) cage_cmdline=$line ;; esac
+done
+[ -n "$cage_cmdline" ] || fail "cage's process was not found"
+case "$cage_cmdline" in "cage -d -- "*) ;; *) fail "cage runs without -d: $cage_cmdline" ;; esac
 tr '\0' '\n' <"/proc/$station/environ" | grep -qx 'QT_WAYLAND_DISABLE_WINDOWDECORATION=1' || fail "the station may draw window decorations"
 sleep 2   # cage's output while the main menu is up: what the filter makes of it
 script=$(kiosk_script_pid) || fail "balvora-kiosk's shell was not found"
@@ -150,8 +155,8 @@ wait_kiosk
 cat "$scratch/stopped.log"
 [ "$status" -eq 0 ] || fail "balvora-kiosk ended with $status after SIGTERM, expected 0"
 grep -q 'the station ends with status 0' "$scratch/stopped.log" || fail "the station did not close its main menu"
-grep -Eq '^balvora [0-9.]+\+g[0-9a-f]+.* starting in ' "$scratch/stopped.log" || grep -q "balvora $(dpkg-deb -f "$deb" Version) starting in" "$scratch/stopped.log" \
-  || fail "the station's start line does not name its version"
+grep -q "balvora $(dpkg-deb -f "$deb" Version) starting in $folder" "$scratch/stopped.log" \
+  || fail "the station's start line does not name its version $(dpkg-deb -f "$deb" Version)"
 flood=$(grep -c 'Basic output test failed' "$scratch/stopped.log" || true)
 [ "$flood" -le 2 ] || fail "cage's 'Basic output test failed' reached the log $flood times"
 echo "cage's 'Basic output test failed': $flood line(s) in the log; $(grep -o 'failed" [0-9]* more times' "$scratch/stopped.log" || echo 'none') dropped"
@@ -191,11 +196,14 @@ set_key() {   # SECTION KEY VALUE
     "$folder/BalvoraConfig.ini" >"$scratch/config.new"
   cat "$scratch/config.new" >"$folder/BalvoraConfig.ini"
 }
-socat "pty,raw,echo=0,link=$scratch/scale,user=root,group=dialout,mode=660" "pty,raw,echo=0,link=$scratch/scale-sim" &
+socat "pty,raw,echo=0,link=$scratch/scale" "pty,raw,echo=0,link=$scratch/scale-sim" &
 socat_pid=$!
 cleanup_steps+=("kill $socat_pid; wait $socat_pid")
 for _ in $(seq 100); do [ -e "$scratch/scale" ] && [ -e "$scratch/scale-sim" ] && break; sleep 0.1; done
 [ -e "$scratch/scale" ] || fail "socat made no PTY pair"
+# The station's end as a real serial port is: the group dialout's, not readable by others.
+chown root:dialout "$(readlink -f "$scratch/scale")"
+chmod 0660 "$(readlink -f "$scratch/scale")"
 "$scale_sim" --port "$scratch/scale-sim" --model 0 --weight 125 --precisao 2 --rate 20 >"$scratch/sim.log" 2>&1 &
 sim_pid=$!
 cleanup_steps+=("kill $sim_pid; wait $sim_pid")
