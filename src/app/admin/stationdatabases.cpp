@@ -15,6 +15,11 @@ StationDatabases::StationDatabases(Context &c)
 {
 }
 
+bool StationDatabases::open(const QString &command)
+{
+    return openRemote(command) && openLocal(command);
+}
+
 bool StationDatabases::openRemote(const QString &command)
 {
     m_remote.setConnectionText(m_config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), QString()));

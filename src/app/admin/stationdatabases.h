@@ -23,7 +23,7 @@ public:
     Connection &local() { return m_local; }
 
     // Opens the ERP database and then the local one; false (after telling why) when either fails.
-    bool open(const QString &command) { return openRemote(command) && openLocal(command); }
+    bool open(const QString &command);
     // Each on its own, for a command that has work to do while the ERP cannot be reached.
     bool openRemote(const QString &command);
     bool openLocal(const QString &command);
