@@ -55,7 +55,7 @@ dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch" ./usr/share/doc/balvora/ch
 changelog="$scratch/usr/share/doc/balvora/changelog.gz"
 changelog_version=$(dpkg-parsechangelog -l "$changelog" -S Version)
 [ "$changelog_version" = "$version" ] || fail "the changelog's top entry is for $changelog_version"
-entries=$(dpkg-parsechangelog -l "$changelog" --all -S Version | wc -l)
+entries=$(zcat "$changelog" | grep -c '^balvora (')
 commits=$(echo "$version" | sed 's/^[0-9]*\.[0-9]*\.\([0-9]*\)+.*/\1/')
 [ "$entries" -ge 2 ] && [ "$entries" -le $((commits + 1)) ] || fail "the changelog has $entries entries for $commits commits"
 echo "control data of $(basename "$deb") as expected"

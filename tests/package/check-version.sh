@@ -44,7 +44,7 @@ echo "uncommitted changes: $dirty; committed: $third"
 # The changelog: an entry per first-parent commit, newest first, each a version dpkg reads.
 version_of --changelog "$clone" >"$scratch/changelog"
 [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$third" ] || fail "the changelog's top entry is not $third"
-entries=$(dpkg-parsechangelog -l "$scratch/changelog" --all -S Version | wc -l)
+entries=$(grep -c '^balvora (' "$scratch/changelog")
 [ "$entries" -eq "$(git -C "$clone" rev-list --first-parent --count HEAD)" ] \
   || fail "the changelog has $entries entries for $(git -C "$clone" rev-list --first-parent --count HEAD) versions"
 [ "$(dpkg-parsechangelog -l "$scratch/changelog" --offset 1 --count 1 -S Version)" = "$dirty" ] && fail "a changed tree's version is in the changelog of the commit"
