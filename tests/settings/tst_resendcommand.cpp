@@ -77,9 +77,10 @@ void TestResendCommand::exitStatus()
     {
         QFile ini(station.filePath(QStringLiteral("BalvoraConfig.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        // Cost centres come from the ERP padded to nine characters.
+        // The rows carry the cost centre as the configuration names it: which rows a padded ERP code
+        // selects is the resend filter's own test; this one is about what the command tells.
         ini.write((QStringLiteral("[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n") + remote
-                   + QStringLiteral("[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101     \r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n"))
+                   + QStringLiteral("[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n"))
                       .toUtf8());
     }
     Connection local(QStringLiteral("local"), station.path());
@@ -93,7 +94,7 @@ void TestResendCommand::exitStatus()
         pesagem.insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))},
                                                       {"FILIAL", "01"},
                                                       {"ID_MAQUINA", "ZQ"},
-                                                      {"CCUSTO", "3101     "},
+                                                      {"CCUSTO", "3101"},
                                                       {"STATUS_BD", 0}}));
     }
     // The SQLite stand-in for the ERP holds the station's tables, as the ERP does.
