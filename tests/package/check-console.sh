@@ -38,3 +38,49 @@ inactive start station restart_asked_(stop_done,_start_queued)
 active - station running
 deactivating restart station being_restarted
 CASES
+
+# balvora-kiosk's filter of cage's output. A dialog smaller than the screen, which makes cage 0.1.4
+# repeat "Basic output test failed" about 60 times a second, cannot be brought up headless from
+# here; a stand-in cage writes that flood around a stand-in station, and the station's own lines
+# must all reach the log, cage's flood once plus a count. A SIGTERM to balvora-kiosk reaches the
+# station, which ends with 0.
+dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./opt/balvora/balvora-kiosk >"$scratch/balvora-kiosk"
+chmod +x "$scratch/balvora-kiosk"
+mkdir -p "$scratch/run" "$scratch/cage-bin"
+cat >"$scratch/cage-bin/cage" <<'STANDIN'
+#!/bin/sh
+[ "$1" = -d ] || { echo "cage stand-in: started without -d" >&2; exit 1; }
+shift 2
+"$@" &
+client=$!
+i=0
+while [ $i -lt 1200 ]; do echo "00:00:01.000 [types/output/output.c:123] Basic output test failed for HEADLESS-1" >&2; i=$((i + 1)); done
+echo "cage: another line of its own" >&2
+wait $client
+STANDIN
+cat >"$scratch/balvora" <<'STANDIN'
+#!/bin/sh
+echo "station: main menu shown"
+echo "station: a warning on its error stream" >&2
+trap 'echo "station: stop asked, closing"; exit 0' TERM
+while :; do sleep 0.1; done
+STANDIN
+chmod +x "$scratch/cage-bin/cage" "$scratch/balvora"
+PATH="$scratch/cage-bin:$PATH" XDG_RUNTIME_DIR="$scratch/run" "$scratch/balvora-kiosk" >"$scratch/kiosk.log" 2>&1 &
+kiosk=$!
+deadline=$((SECONDS + 30))
+until grep -q 'cage: another line' "$scratch/kiosk.log" && grep -q 'main menu shown' "$scratch/kiosk.log"; do
+  [ $SECONDS -lt $deadline ] || { cat "$scratch/kiosk.log"; fail "the stand-in station did not start under balvora-kiosk"; }
+  sleep 0.1
+done
+kill -TERM "$kiosk"
+status=0
+wait "$kiosk" || status=$?
+cat "$scratch/kiosk.log"
+[ "$status" -eq 0 ] || fail "balvora-kiosk ended with $status after SIGTERM"
+for line in "station: main menu shown" "station: a warning on its error stream" "station: stop asked, closing" "cage: another line of its own"; do
+  grep -qx "$line" "$scratch/kiosk.log" || fail "the log lacks: $line"
+done
+[ "$(grep -c 'Basic output test failed for' "$scratch/kiosk.log")" -eq 1 ] || fail "cage's flood reached the log more than once"
+grep -q 'cage repeated "Basic output test failed" 1199 more times (not logged)' "$scratch/kiosk.log" || fail "the dropped lines were not counted"
+echo "1200 lines of cage's flood: 1 logged and 1199 counted; the station's lines all kept"
