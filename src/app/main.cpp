@@ -14,9 +14,13 @@
 #include "shell/ui/tsplashfrm.h"
 #include "stationwindows.h"
 
+#include "balvoraversion.h"
+
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 using namespace balvora;
@@ -26,12 +30,19 @@ Q_LOGGING_CATEGORY(lcStation, "balvora.station", QtInfoMsg)
 
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is asked for, so it works on a terminal without one.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("balvora %s\n", BALVORA_VERSION);
+        return 0;
+    }
     // Passwords and fingerprint templates live in the files the station writes: none of them is
     // for other users, and no log line carries a password.
     privatefiles::restrictNewFiles();
     secrettext::installLogFilter();
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(BALVORA_VERSION));
     const QString folder = QCoreApplication::applicationDirPath();
+    qCInfo(lcStation).noquote() << "balvora" << QCoreApplication::applicationVersion() << "starting in" << folder;
     privatefiles::tightenStationFolder(folder);
     WidgetDialogs dialogs;
     AuditLog log(folder, dialogs);

@@ -25,11 +25,23 @@ for command in scale-test print sync-erp resend; do
   grep -q "$command" "$help" || fail "balvora-admin --help does not list $command"
 done
 sh -n "$folder/balvora-kiosk" || fail "balvora-kiosk is not valid sh"
+sh -n "$folder/balvora-kiosk-console" || fail "balvora-kiosk-console is not valid sh"
+
+# Both programs name the version of the package they came in; the station answers before it asks
+# for a window system, as on a terminal without one.
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$folder/balvora" --version)" = "balvora $version" ] \
+  || fail "balvora --version: '$("$folder/balvora" --version 2>&1)', the package is $version"
+[ "$("$folder/balvora-admin" --version)" = "balvora-admin $version" ] \
+  || fail "balvora-admin --version: '$("$folder/balvora-admin" --version 2>&1)', the package is $version"
+echo "balvora and balvora-admin --version: $version"
 
 # The units as the service manager reads them: this machine's own units beside the package's, whose
 # programs must be where the units say. Unknown keys are only warned about, so any output fails.
 if command -v systemd-analyze >/dev/null; then
   cp -rn /lib/systemd/system/. "$root/lib/systemd/system/"
+  # What the units run from the package's dependencies (systemd).
+  install -D /usr/bin/systemd-tmpfiles "$root/usr/bin/systemd-tmpfiles"
   units=("$root"/lib/systemd/system/balvora-*)
   if ! systemd-analyze verify --root="$root" "${units[@]}" >"$scratch/verify" 2>&1 || [ -s "$scratch/verify" ]; then
     cat "$scratch/verify" >&2

@@ -1,8 +1,11 @@
 // balvora-admin: maintenance commands for a technician at a station terminal. It reads the same
 // BalvoraConfig.ini beside the program as the station itself.
 #include "app/admin/admincommand.h"
+#include "app/admin/stationuser.h"
 #include "shell/privatefiles.h"
 #include "shell/secrettext.h"
+
+#include "balvoraversion.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -54,11 +57,12 @@ int main(int argc, char *argv[])
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication &app = *application;
+    QCoreApplication::setApplicationVersion(QStringLiteral(BALVORA_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
     const auto usage = [&](QTextStream &s) {
-        s << "usage: balvora-admin COMMAND [ARGUMENTS]\n";
+        s << "usage: balvora-admin COMMAND [ARGUMENTS] | --version\n";
         for (const Command &c : commands())
             s << "  " << c.name << ' ' << c.usage << '\n';
     };
@@ -66,9 +70,15 @@ int main(int argc, char *argv[])
         usage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
     }
+    if (args.first() == QLatin1String("--version")) {
+        out << "balvora-admin " << QCoreApplication::applicationVersion() << '\n';
+        return 0;
+    }
     const QString name = args.takeFirst();
     for (const Command &c : commands()) {
         if (c.name == name) {
+            if (!actAsStationUser(QCoreApplication::applicationDirPath(), err))
+                return 1;
             balvora::privatefiles::tightenStationFolder(QCoreApplication::applicationDirPath());
             Context context{args, QCoreApplication::applicationDirPath(), out, err};
             const int status = c.run(context);

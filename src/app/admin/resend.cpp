@@ -3,6 +3,7 @@
 // beside a running station: both take the station's remote-copy lock around each copy.
 #include "app/admin/admincommand.h"
 #include "app/admin/stationdatabases.h"
+#include "data/dataerror.h"
 #include "data/remotecopylock.h"
 #include "data/tablelayout.h"
 #include "settings/resendengine.h"
@@ -31,12 +32,45 @@ struct TableChoice
     QString name;
 };
 
+// The exit statuses, which the resend timer's service reads: rows left pending (the ERP could not
+// be reached, stopped answering or refused a row) are the ordinary state of a station working off
+// line, told apart from a run that could not start at all. 75 is EX_TEMPFAIL of sysexits.h:
+// "try again later", which the timer does.
+namespace ResendExit {
+constexpr int NothingLeft = 0;
+constexpr int Failed = 1;
+constexpr int Usage = 2;
+constexpr int RowsLeft = 75;
+} // namespace ResendExit
+
 QList<TableChoice> knownTables()
 {
     QList<TableChoice> known;
     for (ResendTable t : ResendEngine::allTables())
         known.append({t, ResendEngine::layout(t).name});
     return known;
+}
+
+// What is pending in the local database, table by table, when the ERP is not to be reached or
+// switched off: what plant IT needs to know exactly when nothing can be sent.
+int countPending(admin::Context &c, admin::StationDatabases &station, const QList<TableChoice> &chosen,
+                 const ResendFilter &filter)
+{
+    c.out << "resend: pendentes no banco de dados local, nada enviado; " << station.describe() << '\n';
+    qint64 pending = 0;
+    for (const TableChoice &t : chosen) {
+        ResendEngine engine(station.local().database(), QSqlDatabase(), t.table);
+        try {
+            const qint64 rows = engine.list(filter).size();
+            c.out << "  " << t.name << ": " << rows << " pendentes\n";
+            pending += rows;
+        } catch (const DataError &e) {
+            c.err << "  " << t.name << ": " << e.message() << '\n';
+            return ResendExit::Failed;
+        }
+    }
+    c.out.flush();
+    return pending == 0 ? ResendExit::NothingLeft : ResendExit::RowsLeft;
 }
 
 int resend(admin::Context &c)
@@ -61,11 +95,11 @@ int resend(admin::Context &c)
                 for (const TableChoice &t : knownTables())
                     names.append(t.name);
                 c.err << "resend: \"" << name << "\" não é uma tabela reenviada (" << names.join(QStringLiteral(", ")) << ")\n";
-                return 2;
+                return ResendExit::Usage;
             }
         } else {
             c.err << "resend: argumento desconhecido \"" << arg << "\"\n";
-            return 2;
+            return ResendExit::Usage;
         }
     }
     if (chosen.isEmpty())
@@ -83,12 +117,24 @@ int resend(admin::Context &c)
     filter.centro1 = settings.text(section, QStringLiteral("CENTRO_CUSTO1"), QString());
     filter.centro2 = settings.text(section, QStringLiteral("CENTRO_CUSTO2"), QString());
     filter.centro3 = settings.text(section, QStringLiteral("CENTRO_CUSTO3"), QString());
+    const bool remoteOn = settings.truth(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
     if (settings.refusal()) {
         c.err << "resend: " << settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
-        return 1;
+        return ResendExit::Failed;
     }
-    if (!station.open(QStringLiteral("resend")))
-        return 1;
+    if (!remoteOn) {
+        // The plant switched the ERP off for this station: nothing is to be sent, and a timer
+        // that runs this must not mark the system failed every few minutes.
+        c.out << "resend: Conexao_Remota=0 em [BANCO_DADOS] de " << station.config().filePath()
+              << ": a cópia para o ERP está desligada nesta estação; nada é enviado\n";
+        if (!dryRun)
+            return ResendExit::NothingLeft;
+    }
+    // The local database first: its pending rows are counted even when the ERP cannot be reached.
+    if (!station.openLocal(QStringLiteral("resend")))
+        return ResendExit::Failed;
+    if (!remoteOn || !station.openRemote(QStringLiteral("resend")))
+        return countPending(c, station, chosen, filter);
     c.out << "resend: " << (dryRun ? "simulação, nada é gravado; " : "") << station.describe() << '\n';
     c.out.flush();
 
@@ -117,11 +163,12 @@ int resend(admin::Context &c)
         allSent = allSent && r.complete();
     }
     c.err.flush();
-    return allSent ? 0 : 1;
+    return allSent ? ResendExit::NothingLeft : ResendExit::RowsLeft;
 }
 
 const admin::Registration reg{{QStringLiteral("resend"),
-                               QStringLiteral("[--table NAME]... [--dry-run]  sends the station's pending records to the ERP database and marks them sent (exit 0 only when none is left)"),
+                               QStringLiteral("[--table NAME]... [--dry-run]  sends the station's pending records to the ERP database and marks them sent "
+                                              "(exit 0 when none is left or Conexao_Remota=0, 75 when rows are left, 1 when it could not run)"),
                                resend}};
 
 } // namespace

@@ -17,12 +17,22 @@ StationDatabases::StationDatabases(Context &c)
 
 bool StationDatabases::open(const QString &command)
 {
+    return openRemote(command) && openLocal(command);
+}
+
+bool StationDatabases::openRemote(const QString &command)
+{
     m_remote.setConnectionText(m_config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Remoto"), QString()));
-    m_local.setConnectionText(m_config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
     if (!m_remote.open()) {
         m_c.err << command << ": não foi possível abrir o banco de dados remoto (ERP): " << m_remote.lastError() << '\n';
         return false;
     }
+    return true;
+}
+
+bool StationDatabases::openLocal(const QString &command)
+{
+    m_local.setConnectionText(m_config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
     if (!m_local.open()) {
         m_c.err << command << ": não foi possível abrir o banco de dados local: " << m_local.lastError() << '\n';
         return false;
@@ -40,11 +50,13 @@ bool StationDatabases::open(const QString &command)
 
 QString StationDatabases::describe() const
 {
-    // Both texts opened, so both parse; describe() never shows the password.
-    QString ignored;
-    return QStringLiteral("ERP: %1; local: %2")
-        .arg(ConnectionText::parse(m_remote.connectionText(), &ignored)->describe(),
-             ConnectionText::parse(m_local.connectionText(), &ignored)->describe());
+    // describe() never shows the password; a text not opened may not parse.
+    const auto named = [](const QString &text) {
+        QString ignored;
+        const auto parsed = ConnectionText::parse(text, &ignored);
+        return parsed ? parsed->describe() : QStringLiteral("(não aberto)");
+    };
+    return QStringLiteral("ERP: %1; local: %2").arg(named(m_remote.connectionText()), named(m_local.connectionText()));
 }
 
 } // namespace balvora::admin

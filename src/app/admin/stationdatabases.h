@@ -24,6 +24,9 @@ public:
 
     // Opens the ERP database and then the local one; false (after telling why) when either fails.
     bool open(const QString &command);
+    // Each on its own, for a command that has work to do while the ERP cannot be reached.
+    bool openRemote(const QString &command);
+    bool openLocal(const QString &command);
     // One line naming both databases, never their passwords.
     QString describe() const;
 

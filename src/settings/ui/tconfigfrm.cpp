@@ -502,6 +502,10 @@ QWidget *TConfigFrm::buildBottomPanel()
     row->addWidget(salvar);
     row->addWidget(cancelar);
     row->addStretch();
+    // Which build runs on this terminal, for plant IT on the phone with an operator.
+    row->addWidget(TouchControls::caption(QStringLiteral("Versão ") + QCoreApplication::applicationVersion(), panel,
+                                          QStringLiteral("VersaoLabel")));
+    row->addStretch();
     row->addWidget(fechar);
     connect(salvar, &QPushButton::clicked, this, &TConfigFrm::sBitBtn1Click);
     connect(cancelar, &QPushButton::clicked, this, &TConfigFrm::sBitBtn2Click);

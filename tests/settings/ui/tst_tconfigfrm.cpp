@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -118,6 +119,18 @@ private Q_SLOTS:
         QVERIFY(!edit(w, "sEdit11")->text().contains("8207916"));
         QVERIFY(!child<QCheckBox>(w, "sCheckBox2")->isEnabled());
         QVERIFY(child<QCheckBox>(w, "sCheckBox7")->isHidden());
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+    }
+
+    // The build that runs is shown at the foot of the screen, as the program was told it.
+    void showsTheVersion()
+    {
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.42+g0123abcde"));
+        Station s;
+        QVERIFY(s.openLocal());
+        QPointer<TConfigFrm> w = s.open();
+        QCOMPARE(child<QLabel>(w, "VersaoLabel")->text(), QStringLiteral("Versão 1.0.42+g0123abcde"));
         w->close();
         QVERIFY(waitFor([&] { return w.isNull(); }));
     }
