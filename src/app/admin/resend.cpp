@@ -3,9 +3,11 @@
 // beside a running station: both take the station's remote-copy lock around each copy.
 #include "app/admin/admincommand.h"
 #include "app/admin/stationdatabases.h"
+#include "data/dataerror.h"
 #include "data/remotecopylock.h"
 #include "data/tablelayout.h"
 #include "settings/resendengine.h"
+#include "settings/resendjournal.h"
 #include "shell/settingscheck.h"
 
 #include <QDateTime>
@@ -76,19 +78,46 @@ int resend(admin::Context &c)
     station.remote().setStatementTimeout(ResendStatementTimeoutSeconds);
     // The station's identity chooses the rows: a value that breaks its rule sends nothing.
     SettingsCheck settings(station.config());
-    const QString section = QStringLiteral("MAQUINA");
-    ResendFilter filter;
-    filter.filial = settings.text(section, QStringLiteral("FILIAL"), QString());
-    filter.idMaquina = settings.text(section, QStringLiteral("ID_MAQUINA"), QString());
-    filter.centro1 = settings.text(section, QStringLiteral("CENTRO_CUSTO1"), QString());
-    filter.centro2 = settings.text(section, QStringLiteral("CENTRO_CUSTO2"), QString());
-    filter.centro3 = settings.text(section, QStringLiteral("CENTRO_CUSTO3"), QString());
+    const ResendFilter filter = ResendFilter::ofStation(
+        [&settings](const QString &section, const QString &key) { return settings.text(section, key, QString()); });
+    // How this run ends is kept for balvora-admin status and the monitoring file; a simulation
+    // changes nothing and is not kept.
+    ResendJournal journal;
+    journal.started = QDateTime::currentDateTime();
+    const auto record = [&](ResendJournal::Outcome outcome) {
+        if (dryRun)
+            return;
+        journal.finished = QDateTime::currentDateTime();
+        journal.outcome = outcome;
+        QString why;
+        if (!journal.save(c.stationFolder, &why))
+            c.err << "resend: o registro desta execução não foi gravado: " << why << '\n';
+    };
     if (settings.refusal()) {
-        c.err << "resend: " << settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
+        journal.error = settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        c.err << "resend: " << journal.error << '\n';
+        journal.leftKnown = false;
+        record(ResendJournal::Outcome::Incomplete);
         return 1;
     }
-    if (!station.open(QStringLiteral("resend")))
+    if (!station.open(QStringLiteral("resend"))) {
+        const bool erpDown = !station.remote().isConnected();
+        journal.error = erpDown ? station.remote().lastError() : station.local().lastError();
+        journal.leftKnown = erpDown && station.openLocal(QStringLiteral("resend"));
+        for (const TableChoice &t : std::as_const(chosen)) {
+            if (!journal.leftKnown)
+                break;
+            try {
+                const PendingSummary p = ResendEngine(station.local().database(), QSqlDatabase(), t.table).pending(filter);
+                journal.tables.append({t.name, 0, 0, p.rows});
+            } catch (const DataError &e) {
+                journal.leftKnown = false;
+                c.err << "resend: " << e.message() << '\n';
+            }
+        }
+        record(erpDown ? ResendJournal::Outcome::ErpUnreachable : ResendJournal::Outcome::Incomplete);
         return 1;
+    }
     c.out << "resend: " << (dryRun ? "simulação, nada é gravado; " : "") << station.describe() << '\n';
     c.out.flush();
 
@@ -114,8 +143,12 @@ int resend(admin::Context &c)
         c.out.flush();
         if (!r.firstError.isEmpty())
             c.err << "  " << t.name << ": primeiro erro: " << r.firstError << '\n';
+        if (journal.error.isEmpty())
+            journal.error = r.firstError;
+        journal.tables.append({t.name, r.sent, r.onlyMarked, r.left});
         allSent = allSent && r.complete();
     }
+    record(allSent ? ResendJournal::Outcome::Complete : ResendJournal::Outcome::Incomplete);
     c.err.flush();
     return allSent ? 0 : 1;
 }

@@ -23,6 +23,12 @@ bool StationDatabases::open(const QString &command)
         m_c.err << command << ": não foi possível abrir o banco de dados remoto (ERP): " << m_remote.lastError() << '\n';
         return false;
     }
+    return openLocal(command);
+}
+
+bool StationDatabases::openLocal(const QString &command)
+{
+    m_local.setConnectionText(m_config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
     if (!m_local.open()) {
         m_c.err << command << ": não foi possível abrir o banco de dados local: " << m_local.lastError() << '\n';
         return false;

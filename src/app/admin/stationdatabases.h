@@ -24,6 +24,8 @@ public:
 
     // Opens the ERP database and then the local one; false (after telling why) when either fails.
     bool open(const QString &command);
+    // Only the local one (the ERP did not answer, but what is pending is still known).
+    bool openLocal(const QString &command);
     // One line naming both databases, never their passwords.
     QString describe() const;
 
