@@ -3,6 +3,7 @@
 #include "data/sqlitebackup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,4 +1,5 @@
 #include "operations/stationstatus.h"
+#include "shell/brazilianformat.h"
 
 #include "operations/statusreport.h"
 
@@ -16,6 +17,8 @@
 #include "shell/singleinstance.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <memory>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -26,7 +29,7 @@ namespace {
 
 using Severity = StationStatus::Severity;
 
-void find(StationStatus &s, Severity severity, const QString &area, const QString &text)
+void note(StationStatus &s, Severity severity, const QString &area, const QString &text)
 {
     s.findings.append({severity, area, text});
 }
@@ -43,10 +46,10 @@ void reviewConfiguration(StationStatus &s, const ConfigReview &config)
     s.configInvalid = config.invalid();
     s.configMissing = config.missing();
     if (!s.configPresent)
-        find(s, Severity::Fault, QStringLiteral("configuration"),
+        note(s, Severity::Fault, QStringLiteral("configuration"),
              QStringLiteral("arquivo de configuração %1 não existe (a estação o cria na primeira partida)").arg(s.configFile));
     for (const ConfigRefusal &r : std::as_const(s.configInvalid))
-        find(s, Severity::Fault, QStringLiteral("configuration"),
+        note(s, Severity::Fault, QStringLiteral("configuration"),
              QString(r.message()).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
 }
 
@@ -57,7 +60,7 @@ void reviewLocalDatabase(StationStatus &s, Connection &local, const QString &con
     s.local.schemaExpected = LocalSchema::currentVersion();
     const std::optional<ConnectionText> parsed = ConnectionText::parse(connectionText, &s.local.error);
     if (!parsed) {
-        find(s, Severity::Fault, QStringLiteral("local_database"),
+        note(s, Severity::Fault, QStringLiteral("local_database"),
              QStringLiteral("texto de conexão do banco local inutilizável: %1").arg(s.local.error));
         return;
     }
@@ -66,7 +69,7 @@ void reviewLocalDatabase(StationStatus &s, Connection &local, const QString &con
     s.local.file = local.sqliteFile();
     if (!local.open()) {
         s.local.error = local.lastError();
-        find(s, Severity::Fault, QStringLiteral("local_database"),
+        note(s, Severity::Fault, QStringLiteral("local_database"),
              QStringLiteral("banco local não abre: %1").arg(s.local.error));
         return;
     }
@@ -76,7 +79,7 @@ void reviewLocalDatabase(StationStatus &s, Connection &local, const QString &con
     s.local.integrityProblems = sqlitebackup::quickCheck(s.local.file);
     s.local.integrityOk = s.local.integrityProblems.isEmpty();
     if (!*s.local.integrityOk)
-        find(s, Severity::Fault, QStringLiteral("local_database"),
+        note(s, Severity::Fault, QStringLiteral("local_database"),
              QStringLiteral("banco local %1 falhou na verificação de integridade: %2")
                  .arg(s.local.file, s.local.integrityProblems.mid(0, 5).join(QStringLiteral("; "))));
     s.local.sizeBytes = QFileInfo(s.local.file).size() + QFileInfo(s.local.file + QStringLiteral("-wal")).size();
@@ -84,11 +87,11 @@ void reviewLocalDatabase(StationStatus &s, Connection &local, const QString &con
     if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
         s.local.schemaVersion = q.value(0).toInt();
     if (s.local.schemaVersion > s.local.schemaExpected)
-        find(s, Severity::Fault, QStringLiteral("local_database"),
+        note(s, Severity::Fault, QStringLiteral("local_database"),
              QStringLiteral("banco local na versão %1 do esquema, mais nova que a %2 deste programa")
                  .arg(s.local.schemaVersion).arg(s.local.schemaExpected));
     else if (s.local.schemaVersion < s.local.schemaExpected)
-        find(s, Severity::Warning, QStringLiteral("local_database"),
+        note(s, Severity::Warning, QStringLiteral("local_database"),
              QStringLiteral("banco local na versão %1 do esquema; a estação o atualiza para a %2 na próxima partida")
                  .arg(s.local.schemaVersion).arg(s.local.schemaExpected));
 }
@@ -114,10 +117,10 @@ void reviewPending(StationStatus &s, Connection &local, const ConfigReview &conf
                 p.oldestAgeSeconds = qMax<qint64>(0, summary.oldest.secsTo(s.checkedAt));
         } catch (const DataError &e) {
             p.error = e.message();
-            find(s, Severity::Fault, QStringLiteral("pending"), QStringLiteral("%1: pendentes não lidos: %2").arg(p.table, p.error));
+            note(s, Severity::Fault, QStringLiteral("pending"), QStringLiteral("%1: pendentes não lidos: %2").arg(p.table, p.error));
         }
         if (p.rows > 0 && p.oldestAgeSeconds > s.pendingWarnSeconds)
-            find(s, Severity::Warning, QStringLiteral("pending"),
+            note(s, Severity::Warning, QStringLiteral("pending"),
                  QStringLiteral("%1: %2 registros pendentes, o mais antigo há %3 (alerta após %4)")
                      .arg(p.table).arg(p.rows).arg(statusreport::ageText(p.oldestAgeSeconds), statusreport::ageText(s.pendingWarnSeconds)));
         s.pending.append(p);
@@ -128,9 +131,9 @@ void reviewLastResend(StationStatus &s)
 {
     s.lastResend = ResendJournal::load(s.folder, &s.lastResendError);
     if (!s.lastResendError.isEmpty())
-        find(s, Severity::Warning, QStringLiteral("last_resend"), QStringLiteral("registro do último reenvio: %1").arg(s.lastResendError));
+        note(s, Severity::Warning, QStringLiteral("last_resend"), QStringLiteral("registro do último reenvio: %1").arg(s.lastResendError));
     else if (s.lastResend && s.lastResend->outcome != ResendJournal::Outcome::Complete)
-        find(s, Severity::Warning, QStringLiteral("last_resend"),
+        note(s, Severity::Warning, QStringLiteral("last_resend"),
              QStringLiteral("o último reenvio (%1) não terminou: %2")
                  .arg(s.lastResend->finished.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                       s.lastResend->error.isEmpty() ? ResendJournal::outcomeName(s.lastResend->outcome) : s.lastResend->error));
@@ -140,7 +143,7 @@ void reviewErp(StationStatus &s, const ConfigReview &config)
 {
     s.erp.boundSeconds = Connection::DefaultLoginTimeoutSeconds;
     if (config.value(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota")) != QLatin1String("1")) {
-        find(s, Severity::Skipped, QStringLiteral("erp"), QStringLiteral("ERP não verificado: Conexao_Remota desligada"));
+        note(s, Severity::Skipped, QStringLiteral("erp"), QStringLiteral("ERP não verificado: Conexao_Remota desligada"));
         return;
     }
     s.erp.checked = true;
@@ -156,9 +159,9 @@ void reviewErp(StationStatus &s, const ConfigReview &config)
     s.erp.seconds = double(timer.nsecsElapsed()) / 1e9;
     if (!s.erp.up) {
         s.erp.error = remote.lastError();
-        find(s, Severity::Warning, QStringLiteral("erp"),
+        note(s, Severity::Warning, QStringLiteral("erp"),
              QStringLiteral("ERP não respondeu (%1 s; limite %2 s): %3 — os registros ficam pendentes na estação")
-                 .arg(s.erp.seconds, 0, 'f', 1).arg(s.erp.boundSeconds).arg(s.erp.error));
+                 .arg(formatFloat(QStringLiteral("0.0"), s.erp.seconds)).arg(s.erp.boundSeconds).arg(s.erp.error));
     }
 }
 
@@ -172,10 +175,10 @@ void reviewSerialPort(StationStatus &s, StationStatus::Port &port, const QString
     port.problem = state.problem;
     port.ready = state.present && state.free;
     if (!state.present)
-        find(s, Severity::Fault, area, state.problem);
+        note(s, Severity::Fault, area, state.problem);
     else if (!state.free)
         // The station takes its ports only for a reading or a label: busy while it runs is its own work.
-        find(s, s.stationPid ? Severity::Ok : Severity::Warning, area, state.problem);
+        note(s, s.stationPid ? Severity::Ok : Severity::Warning, area, state.problem);
 }
 
 void reviewPrinter(StationStatus &s, const ConfigReview &config)
@@ -196,7 +199,7 @@ void reviewPrinter(StationStatus &s, const ConfigReview &config)
     p.free = p.ready;
     p.problem = q.problem;
     if (!p.ready)
-        find(s, Severity::Fault, QStringLiteral("printer"), q.problem);
+        note(s, Severity::Fault, QStringLiteral("printer"), q.problem);
 }
 
 void reviewReader(StationStatus &s, const ConfigReview &config)
@@ -210,10 +213,10 @@ void reviewReader(StationStatus &s, const ConfigReview &config)
         s.reader.problem.clear();
     }
     if (!s.reader.used)
-        find(s, Severity::Skipped, QStringLiteral("fingerprint_reader"),
+        note(s, Severity::Skipped, QStringLiteral("fingerprint_reader"),
              QStringLiteral("leitor biométrico não usado (BALANCA/Impressao_Digital=1)"));
     else if (!s.reader.present)
-        find(s, Severity::Fault, QStringLiteral("fingerprint_reader"),
+        note(s, Severity::Fault, QStringLiteral("fingerprint_reader"),
              QStringLiteral("leitor biométrico não encontrado: os operadores não podem confirmar pesagens"));
 }
 
@@ -223,15 +226,15 @@ void reviewDisk(StationStatus &s, const ConfigReview &config)
     s.disk.warnBelowPercent = integerValue(config, QStringLiteral("MONITORAMENTO"), QStringLiteral("Alerta_Disco_Livre_Percentual"));
     const QStorageInfo storage(s.folder);
     if (!storage.isValid()) {
-        find(s, Severity::Warning, QStringLiteral("disk"), QStringLiteral("espaço livre de %1 não medido").arg(s.folder));
+        note(s, Severity::Warning, QStringLiteral("disk"), QStringLiteral("espaço livre de %1 não medido").arg(s.folder));
         return;
     }
     s.disk.freeBytes = storage.bytesAvailable();
     s.disk.totalBytes = storage.bytesTotal();
     if (s.disk.freePercent() < s.disk.warnBelowPercent)
-        find(s, Severity::Warning, QStringLiteral("disk"),
+        note(s, Severity::Warning, QStringLiteral("disk"),
              QStringLiteral("disco quase cheio: %1% livre em %2 (alerta abaixo de %3%)")
-                 .arg(s.disk.freePercent(), 0, 'f', 1).arg(s.folder).arg(s.disk.warnBelowPercent));
+                 .arg(formatFloat(QStringLiteral("0.0"), s.disk.freePercent())).arg(s.folder).arg(s.disk.warnBelowPercent));
 }
 
 } // namespace

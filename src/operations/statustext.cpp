@@ -1,6 +1,7 @@
 // balvora-admin status as a person reads it.
 #include "operations/statusreport.h"
 #include "operations/stationstatus.h"
+#include "shell/brazilianformat.h"
 
 #include <QLocale>
 
@@ -116,9 +117,9 @@ QString text(const StationStatus &s)
     if (!s.erp.checked)
         line(QStringLiteral("ERP: não verificado (Conexao_Remota desligada)"));
     else if (s.erp.up)
-        line(QStringLiteral("ERP: respondeu em %1 s (%2)").arg(s.erp.seconds, 0, 'f', 3).arg(s.erp.description));
+        line(QStringLiteral("ERP: respondeu em %1 s (%2)").arg(formatFloat(QStringLiteral("0.000"), s.erp.seconds)).arg(s.erp.description));
     else
-        line(QStringLiteral("ERP: NÃO respondeu (%1 s, limite %2 s): %3").arg(s.erp.seconds, 0, 'f', 1).arg(s.erp.boundSeconds).arg(s.erp.error));
+        line(QStringLiteral("ERP: NÃO respondeu (%1 s, limite %2 s): %3").arg(formatFloat(QStringLiteral("0.0"), s.erp.seconds)).arg(s.erp.boundSeconds).arg(s.erp.error));
     line(QStringLiteral("Balança: %1").arg(portText(s.scale)));
     line(QStringLiteral("Impressora: %1").arg(portText(s.printer)));
     if (!s.reader.used)
@@ -130,7 +131,7 @@ QString text(const StationStatus &s)
     if (s.disk.totalBytes > 0)
         line(QStringLiteral("Disco: %1 livres de %2 (%3%) em %4")
                  .arg(bytesText(s.disk.freeBytes), bytesText(s.disk.totalBytes))
-                 .arg(s.disk.freePercent(), 0, 'f', 1)
+                 .arg(formatFloat(QStringLiteral("0.0"), s.disk.freePercent()))
                  .arg(s.disk.path));
     bool heading = false;
     for (const StationStatus::Finding &f : s.findings) {

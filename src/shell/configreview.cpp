@@ -20,7 +20,9 @@ ConfigReview::ConfigReview(const QString &stationFolder)
         const std::optional<QString> v = file.value(d.section, d.key);
         if (!v && written)
             m_missing.append(d.section + u'/' + d.key);
-        else if (v && !d.rule.accepts(*v))
+        // A key's own default is what the station writes itself; one that only matters in some
+        // set-ups (Nome_Impressora, empty, needed by the spooler alone) is judged where it is used.
+        else if (v && *v != d.value && !d.rule.accepts(*v))
             m_invalid.append(ConfigRefusal{d.section, d.key, *v, m_file, d.rule});
     };
     for (const ConfigDefault &d : StationConfig::defaults(withSchedule))

@@ -19,7 +19,8 @@ public:
 
     const QString &filePath() const { return m_file; }
     bool filePresent() const { return m_present; }
-    // Values that break their key's rule, in the order of the defaults.
+    // Values that break their key's rule, in the order of the defaults (a key holding its own
+    // default is never one of them).
     const QList<ConfigRefusal> &invalid() const { return m_invalid; }
     // "SECTION/Key" of keys the file lacks; the station writes them with their defaults at its
     // next reading of the file.

@@ -110,7 +110,7 @@ class TestStationStatus : public QObject
             for (qsizetype t = 0; t < layouts.size(); ++t) {
                 const TableLayout &layout = *layouts[t];
                 const Pending &p = expectedPending()[t];
-                QCOMPARE(layout.name, QLatin1String(p.table));
+                QCOMPARE(layout.name, QString::fromLatin1(p.table));
                 const bool weighing = t < 2;
                 const auto values = [&](int row) {
                     QVariantHash v{{QStringLiteral("CCUSTO"), CostCentre}};
@@ -355,9 +355,9 @@ private Q_SLOTS:
         writeConfig(erp.connectionText(), scale.stationEnd(),
                     QStringLiteral("Tipo_Conexao=0\r\nPortName=%1\r\n").arg(printer.stationEnd()));
 
-        Run r = run({QStringLiteral("status"), QStringLiteral("--json")});
-        QJsonObject s = parse(r);
-        QCOMPARE(r.exitCode, 1);   // records still wait longer than 30 minutes
+        const Run before = run({QStringLiteral("status"), QStringLiteral("--json")});
+        const QJsonObject s = parse(before);
+        QCOMPARE(before.exitCode, 1);   // records still wait longer than 30 minutes
         QCOMPARE(s[QStringLiteral("erp")][QStringLiteral("up")].toBool(), true);
         const double seconds = s[QStringLiteral("erp")][QStringLiteral("seconds")].toDouble(-1);
         QVERIFY(seconds > 0 && seconds <= 5);
@@ -367,16 +367,16 @@ private Q_SLOTS:
 
         const Run resend = run({QStringLiteral("resend")});
         QVERIFY2(resend.exitCode == 0, resend.err.constData());
-        r = run({QStringLiteral("status"), QStringLiteral("--json")});
-        s = parse(r);
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(s[QStringLiteral("status")].toString(), QStringLiteral("ok"));
+        const Run after = run({QStringLiteral("status"), QStringLiteral("--json")});
+        const QJsonObject sent = parse(after);
+        QCOMPARE(after.exitCode, 0);
+        QCOMPARE(sent[QStringLiteral("status")].toString(), QStringLiteral("ok"));
         for (const Pending &p : expectedPending()) {
-            const QJsonObject t = pendingOf(s, QLatin1String(p.table));
+            const QJsonObject t = pendingOf(sent, QLatin1String(p.table));
             QCOMPARE(t[QStringLiteral("rows")].toInteger(-1), 0);
             QVERIFY(t[QStringLiteral("oldest_age_seconds")].isNull());
         }
-        const QJsonObject last = s[QStringLiteral("last_resend")].toObject();
+        const QJsonObject last = sent[QStringLiteral("last_resend")].toObject();
         QCOMPARE(last[QStringLiteral("outcome")].toString(), QStringLiteral("complete"));
         QCOMPARE(last[QStringLiteral("rows_sent")].toInteger(-1), 8);
         QCOMPARE(last[QStringLiteral("rows_left")].toInteger(-1), 0);

@@ -2,9 +2,9 @@
 // station records (SQLite's online backup API), checked, named by station and moment; the last
 // BACKUP/Copias_Mantidas copies of the station are kept.
 #include "app/admin/admincommand.h"
+#include "app/admin/localsqlitefile.h"
 #include "app/admin/stationfolderoption.h"
 #include "app/admin/stderrdialogs.h"
-#include "data/connection.h"
 #include "operations/stationbackup.h"
 #include "shell/auditlog.h"
 #include "shell/settingscheck.h"
@@ -30,22 +30,18 @@ int backup(admin::Context &c)
     SettingsCheck settings(config);
     const QString filial = settings.text(QStringLiteral("MAQUINA"), QStringLiteral("FILIAL"), QString());
     const QString idMaquina = settings.text(QStringLiteral("MAQUINA"), QStringLiteral("ID_MAQUINA"), QString());
-    const int keep = settings.integer(QStringLiteral("BACKUP"), QStringLiteral("Copias_Mantidas"), 14);
+    const QString keepSection = QStringLiteral("BACKUP");
+    const QString keepKey = QStringLiteral("Copias_Mantidas");
+    // A key the station never writes: missing, it counts as its default.
+    const int keep = settings.integer(keepSection, keepKey, StationConfig::known(keepSection, keepKey)->value.toInt());
     if (settings.refusal()) {
         c.err << "backup: " << settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
         return 1;
     }
-    Connection local(QStringLiteral("UniConnection_Local"), c.stationFolder);
-    local.setConnectionText(config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
-    if (!local.lastError().isEmpty()) {
-        c.err << "backup: texto de conexão do banco local inutilizável: " << local.lastError() << '\n';
+    const std::optional<QString> database = admin::localSqliteFile(c, config, QStringLiteral("backup"));
+    if (!database)
         return 1;
-    }
-    if (local.engine() != Engine::SQLite) {
-        c.err << "backup: " << StationBackup::notSqliteAdvice(local.engine()) << '\n';
-        return 1;
-    }
-    const StationBackup::Taken t = StationBackup::take(local.sqliteFile(), folder, filial, idMaquina, keep, QDateTime::currentDateTime());
+    const StationBackup::Taken t = StationBackup::take(*database, folder, filial, idMaquina, keep, QDateTime::currentDateTime());
     if (!t.ok) {
         c.err << "backup: " << t.error << '\n';
         return 1;

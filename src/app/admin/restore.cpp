@@ -1,9 +1,9 @@
 // balvora-admin restore FILE: puts a backup back as the station's local SQLite database. Refused
 // while the station runs; the database it replaces is kept beside it; the result is checked.
 #include "app/admin/admincommand.h"
+#include "app/admin/localsqlitefile.h"
 #include "app/admin/stationfolderoption.h"
 #include "app/admin/stderrdialogs.h"
-#include "data/connection.h"
 #include "data/remotecopylock.h"
 #include "operations/stationbackup.h"
 #include "shell/auditlog.h"
@@ -31,16 +31,9 @@ int restore(admin::Context &c)
     admin::StderrDialogs dialogs(c.err);
     AuditLog log(c.stationFolder, dialogs);
     StationConfig config(c.stationFolder, dialogs, log);
-    Connection local(QStringLiteral("UniConnection_Local"), c.stationFolder);
-    local.setConnectionText(config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
-    if (!local.lastError().isEmpty()) {
-        c.err << "restore: texto de conexão do banco local inutilizável: " << local.lastError() << '\n';
+    const std::optional<QString> database = admin::localSqliteFile(c, config, QStringLiteral("restore"));
+    if (!database)
         return 1;
-    }
-    if (local.engine() != Engine::SQLite) {
-        c.err << "restore: " << StationBackup::notSqliteAdvice(local.engine()) << '\n';
-        return 1;
-    }
     // The station's own single-copy lock: while this holds it the station cannot start either.
     SingleInstance station;
     if (!station.tryAcquire()) {
@@ -55,14 +48,14 @@ int restore(admin::Context &c)
         c.err << "restore: um reenvio ao ERP está em andamento (" << resend.path() << "); tente novamente. Nada foi alterado.\n";
         return 1;
     }
-    const StationBackup::Restored r = StationBackup::restore(backup, local.sqliteFile(), QDateTime::currentDateTime());
+    const StationBackup::Restored r = StationBackup::restore(backup, *database, QDateTime::currentDateTime());
     if (!r.kept.isEmpty())
         c.out << "restore: o banco substituído foi guardado em " << r.kept << '\n';
     if (!r.ok) {
         c.err << "restore: " << r.error << '\n';
         return 1;
     }
-    c.out << "restore: " << local.sqliteFile() << " restaurado de " << backup << " (íntegro: quick_check ok)\n";
+    c.out << "restore: " << *database << " restaurado de " << backup << " (íntegro: quick_check ok)\n";
     return 0;
 }
 
