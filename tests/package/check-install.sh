@@ -30,6 +30,8 @@ sh -n "$folder/balvora-kiosk" || fail "balvora-kiosk is not valid sh"
 # programs must be where the units say. Unknown keys are only warned about, so any output fails.
 if command -v systemd-analyze >/dev/null; then
   cp -rn /lib/systemd/system/. "$root/lib/systemd/system/"
+  # The shell a unit runs a step through is the system's own (an essential package), not the package's.
+  [ -e "$root/bin/sh" ] || install -D /bin/sh "$root/bin/sh"
   units=("$root"/lib/systemd/system/balvora-*.service "$root"/lib/systemd/system/balvora-*.timer)
   if ! systemd-analyze verify --root="$root" "${units[@]}" >"$scratch/verify" 2>&1 || [ -s "$scratch/verify" ]; then
     cat "$scratch/verify" >&2
