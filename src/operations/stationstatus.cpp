@@ -68,7 +68,7 @@ void reviewLocalDatabase(StationStatus &s, Connection &local, const QString &con
     s.local.description = parsed->describe();
     s.local.file = local.sqliteFile();
     if (!local.open()) {
-        s.local.error = local.lastError();
+        s.local.error = local.lastError().simplified();
         note(s, Severity::Fault, QStringLiteral("local_database"),
              QStringLiteral("banco local não abre: %1").arg(s.local.error));
         return;
@@ -116,7 +116,7 @@ void reviewPending(StationStatus &s, Connection &local, const ConfigReview &conf
             if (summary.oldest.isValid())
                 p.oldestAgeSeconds = qMax<qint64>(0, summary.oldest.secsTo(s.checkedAt));
         } catch (const DataError &e) {
-            p.error = e.message();
+            p.error = e.message().simplified();
             note(s, Severity::Fault, QStringLiteral("pending"), QStringLiteral("%1: pendentes não lidos: %2").arg(p.table, p.error));
         }
         if (p.rows > 0 && p.oldestAgeSeconds > s.pendingWarnSeconds)
@@ -158,7 +158,7 @@ void reviewErp(StationStatus &s, const ConfigReview &config)
     s.erp.up = remote.open();
     s.erp.seconds = double(timer.nsecsElapsed()) / 1e9;
     if (!s.erp.up) {
-        s.erp.error = remote.lastError();
+        s.erp.error = remote.lastError().simplified();   // drivers write several lines
         note(s, Severity::Warning, QStringLiteral("erp"),
              QStringLiteral("ERP não respondeu (%1 s; limite %2 s): %3 — os registros ficam pendentes na estação")
                  .arg(formatFloat(QStringLiteral("0.0"), s.erp.seconds)).arg(s.erp.boundSeconds).arg(s.erp.error));

@@ -10,6 +10,7 @@
 #include "data/rowfactory.h"
 
 #include <QDir>
+#include <QVariant>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace balvora;
 using namespace balvora::test;
@@ -101,7 +104,11 @@ class TestStationStatus : public QObject
             const auto add = [&](const TableLayout &layout, const QString &station, int status, qint64 ageSeconds, QVariantHash values) {
                 values.insert(QStringLiteral("ID_MAQUINA"), station);
                 values.insert(QStringLiteral("FILIAL"), QStringLiteral("01"));
-                values.insert(QStringLiteral("STATUS_BD"), status);
+                // A number in the weighing table, a text in the others.
+                const bool text = std::any_of(layout.columns.cbegin(), layout.columns.cend(), [](const Column &c) {
+                    return c.name == QLatin1String("STATUS_BD") && c.kind == ColumnKind::Text;
+                });
+                values.insert(QStringLiteral("STATUS_BD"), text ? QVariant(QString::number(status)) : QVariant(status));
                 values.insert(QStringLiteral("ULTATUAL"), m_recordedAt.addSecs(-ageSeconds));
                 TableWriter(db, layout).insert(fullRow(layout, values));
             };
@@ -117,8 +124,9 @@ class TestStationStatus : public QObject
                     if (weighing) {
                         // A loss weighing's rows share one label; production rows each have one.
                         v.insert(QStringLiteral("ETIQUETA_ORV"), label(t == 1 ? 100 : ++n));
-                        v.insert(QStringLiteral("COD_COMPONENTE"), QStringLiteral("C%1").arg(row));
-                    } else {
+                        if (t == 1)
+                            v.insert(QStringLiteral("COD_COMPONENTE"), QStringLiteral("C%1").arg(row));
+                    } else if (layout.name == QLatin1String("transferencia_orv")) {
                         v.insert(QStringLiteral("ETIQUETA"), label(200 + ++n));
                     }
                     return v;

@@ -3,6 +3,7 @@
 // beside a running station: both take the station's remote-copy lock around each copy.
 #include "app/admin/admincommand.h"
 #include "app/admin/stationdatabases.h"
+#include "app/admin/stationfolderoption.h"
 #include "data/dataerror.h"
 #include "data/remotecopylock.h"
 #include "data/tablelayout.h"
@@ -43,6 +44,8 @@ QList<TableChoice> knownTables()
 
 int resend(admin::Context &c)
 {
+    if (!admin::takeFolderOption(c, QStringLiteral("resend")))
+        return 2;
     QList<TableChoice> chosen;
     bool dryRun = false;
     for (qsizetype i = 0; i < c.arguments.size(); ++i) {
@@ -154,7 +157,7 @@ int resend(admin::Context &c)
 }
 
 const admin::Registration reg{{QStringLiteral("resend"),
-                               QStringLiteral("[--table NAME]... [--dry-run]  sends the station's pending records to the ERP database and marks them sent (exit 0 only when none is left)"),
+                               QStringLiteral("[--table NAME]... [--dry-run] [--folder DIR]  sends the station's pending records to the ERP database and marks them sent (exit 0 only when none is left)"),
                                resend}};
 
 } // namespace
