@@ -87,6 +87,14 @@ class TestStationStatus : public QObject
                       .toUtf8());
     }
 
+    // The scale and a serial printer on PTYs of their own, the ERP as given.
+    void configureSerialStation(const QString &erp, PtyPair &scale, PtyPair &printer)
+    {
+        QVERIFY2(scale.start(), qPrintable(scale.error()));
+        QVERIFY2(printer.start(), qPrintable(printer.error()));
+        writeConfig(erp, scale.stationEnd(), QStringLiteral("Tipo_Conexao=0\r\nPortName=%1\r\n").arg(printer.stationEnd()));
+    }
+
     // Rows pending for this station at the ages of expectedPending(), one row sent long ago and
     // one row of another station in each table: neither counts.
     void recordFixture()
@@ -227,10 +235,9 @@ private Q_SLOTS:
         QVERIFY2(erp.stop(), qPrintable(erp.errorString()));
         PtyPair scale(QStringLiteral("scale"));
         PtyPair printer(QStringLiteral("printer"));
-        QVERIFY2(scale.start(), qPrintable(scale.error()));
-        QVERIFY2(printer.start(), qPrintable(printer.error()));
-        writeConfig(erp.connectionText(), scale.stationEnd(),
-                    QStringLiteral("Tipo_Conexao=0\r\nPortName=%1\r\n").arg(printer.stationEnd()));
+        configureSerialStation(erp.connectionText(), scale, printer);
+        if (QTest::currentTestFailed())
+            return;
 
         const Run resend = run({QStringLiteral("resend")});
         QCOMPARE(resend.exitCode, 1);
@@ -358,10 +365,9 @@ private Q_SLOTS:
         QVERIFY2(erp.startWithStationTables(), qPrintable(erp.errorString()));
         PtyPair scale(QStringLiteral("scale"));
         PtyPair printer(QStringLiteral("printer"));
-        QVERIFY2(scale.start(), qPrintable(scale.error()));
-        QVERIFY2(printer.start(), qPrintable(printer.error()));
-        writeConfig(erp.connectionText(), scale.stationEnd(),
-                    QStringLiteral("Tipo_Conexao=0\r\nPortName=%1\r\n").arg(printer.stationEnd()));
+        configureSerialStation(erp.connectionText(), scale, printer);
+        if (QTest::currentTestFailed())
+            return;
 
         const Run before = run({QStringLiteral("status"), QStringLiteral("--json")});
         const QJsonObject s = parse(before);

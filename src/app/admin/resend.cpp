@@ -92,6 +92,7 @@ int resend(admin::Context &c)
             return;
         journal.finished = QDateTime::currentDateTime();
         journal.outcome = outcome;
+        journal.error = journal.error.simplified();   // drivers write several lines
         QString why;
         if (!journal.save(c.stationFolder, &why))
             c.err << "resend: o registro desta execução não foi gravado: " << why << '\n';
