@@ -5,6 +5,8 @@
 #include "operations/statusreport.h"
 #include "operations/stationstatus.h"
 
+#include <QLocale>
+
 namespace balvora::statusreport {
 
 namespace {
@@ -32,7 +34,8 @@ public:
             }
             m_text += '}';
         }
-        m_text += ' ' + QByteArray::number(value, 'g', 17) + '\n';
+        // The shortest text that reads back as the same double.
+        m_text += ' ' + QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1() + '\n';
     }
 
     void one(const char *name, const char *help, double value)
