@@ -104,6 +104,13 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_qtName);
 }
 
+QString Connection::sqliteFile() const
+{
+    if (!m_parsed || m_parsed->engine != Engine::SQLite)
+        return {};
+    return QDir(m_stationFolder).absoluteFilePath(m_parsed->dataSource);
+}
+
 bool Connection::open()
 {
     close();
@@ -118,9 +125,18 @@ bool Connection::open()
     switch (c.engine) {
     case Engine::SQLite: {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
-        const QString file = QDir(m_stationFolder).absoluteFilePath(c.dataSource);
+        const QString file = sqliteFile();
+        if (m_readOnly && !QFileInfo(file).isFile()) {
+            m_lastError = QStringLiteral("%1: the file does not exist").arg(c.describe());
+            qCWarning(lcDb).noquote() << m_name << "cannot be opened:" << m_lastError;
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_qtName);
+            return false;
+        }
         db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_loginTimeout * 1000));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1%2")
+                                 .arg(m_loginTimeout * 1000)
+                                 .arg(m_readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         break;
     }
     case Engine::PostgreSQL:

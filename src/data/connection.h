@@ -34,6 +34,13 @@ public:
     // Counts from the next open(); the maintenance command's long copies take a longer one.
     void setStatementTimeout(int seconds) { m_statementTimeout = seconds; }
 
+    // A SQLite database opened read-only, and never created when its file is missing (for a
+    // look that must change nothing). No effect on other engines.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // The database file of a SQLite connection text (a relative one taken from the station
+    // folder); empty for other engines.
+    QString sqliteFile() const;
+
     bool open();
     void close();
     bool isConnected() const;
@@ -54,6 +61,7 @@ private:
     QString m_lastError;
     int m_loginTimeout = DefaultLoginTimeoutSeconds;
     int m_statementTimeout = DefaultStatementTimeoutSeconds;
+    bool m_readOnly = false;
 };
 
 } // namespace balvora

@@ -216,6 +216,18 @@ const ResendEngine::TablePlan &ResendEngine::plan(ResendTable table)
     Q_UNREACHABLE();
 }
 
+ResendFilter ResendFilter::ofStation(const std::function<QString(const QString &, const QString &)> &read)
+{
+    const QString section = QStringLiteral("MAQUINA");
+    ResendFilter filter;
+    filter.filial = read(section, QStringLiteral("FILIAL"));
+    filter.idMaquina = read(section, QStringLiteral("ID_MAQUINA"));
+    filter.centro1 = read(section, QStringLiteral("CENTRO_CUSTO1"));
+    filter.centro2 = read(section, QStringLiteral("CENTRO_CUSTO2"));
+    filter.centro3 = read(section, QStringLiteral("CENTRO_CUSTO3"));
+    return filter;
+}
+
 QList<ResendTable> ResendEngine::allTables()
 {
     return {ResendTable::Producao, ResendTable::Perdas, ResendTable::Transferencias, ResendTable::HorasImprodutivas,
@@ -281,20 +293,40 @@ SqlParams ResendEngine::listParams(const ResendFilter &filter) const
     return bound;
 }
 
-QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
+QSqlQuery ResendEngine::pendingColumn(const ResendFilter &filter, const QString &column) const
 {
-    // The list's own statement with only the key selected: a run reads each whole row once, in
-    // its batch.
-    const QString keyColumn = layout(m_table).identity()->name;
+    // The list's own statement with one column selected: the rows it lists are the pending ones,
+    // by the one definition of which rows those are.
     const Stmt listStatement = plan(m_table).list;
     QString sql = statements::text(listStatement, engineOf(m_local));
     sql.replace(QRegularExpression(QStringLiteral("^select \\*"), QRegularExpression::CaseInsensitiveOption),
-                QStringLiteral("select ") + keyColumn);
-    QSqlQuery q = runSql(m_local, sql, statements::name(listStatement), listParams(filter));
+                QStringLiteral("select ") + column);
+    return runSql(m_local, sql, statements::name(listStatement), listParams(filter));
+}
+
+QList<qint64> ResendEngine::pendingKeys(const ResendFilter &filter) const
+{
+    // Only the key: a run reads each whole row once, in its batch.
+    QSqlQuery q = pendingColumn(filter, layout(m_table).identity()->name);
     QList<qint64> keys;
     while (q.next())
         keys.append(q.value(0).toLongLong());
     return keys;
+}
+
+PendingSummary ResendEngine::pending(const ResendFilter &filter) const
+{
+    // A pending row's ULTATUAL is still the moment it was recorded: only the resend, which ends
+    // its pending state, writes another.
+    QSqlQuery q = pendingColumn(filter, RunTimeColumn);
+    PendingSummary summary;
+    while (q.next()) {
+        ++summary.rows;
+        const QDateTime at = dateTimeOf(q.value(0));
+        if (at.isValid() && (!summary.oldest.isValid() || at < summary.oldest))
+            summary.oldest = at;
+    }
+    return summary;
 }
 
 QList<PendingRow> ResendEngine::list(const ResendFilter &filter) const

@@ -4,8 +4,9 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QSqlRecord>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,10 @@ struct ResendFilter
     QString centro1;
     QString centro2;
     QString centro3;
+
+    // The station's own filter: FILIAL, ID_MAQUINA and CENTRO_CUSTO1 to 3 of MAQUINA, each read
+    // through `read(section, key)`.
+    static ResendFilter ofStation(const std::function<QString(const QString &section, const QString &key)> &read);
 };
 
 // A column of a table's list: the table's column and the grid's title for it.
@@ -44,6 +49,14 @@ struct PendingRow
 {
     qint64 key = 0;
     QStringList cells;
+};
+
+// How many rows of a table wait for the resend, and when the oldest of them was recorded
+// (invalid when none does).
+struct PendingSummary
+{
+    qint64 rows = 0;
+    QDateTime oldest;
 };
 
 // What one run did. Rows "only marked" were found in the ERP already (a copy committed by an
@@ -110,6 +123,10 @@ public:
     // The pending rows of the station, in list order. Throws DataError.
     QList<PendingRow> list(const ResendFilter &filter) const;
 
+    // How many rows list() would give, and the oldest's moment: read from the local database
+    // alone, so it works while the ERP is down. Throws DataError.
+    PendingSummary pending(const ResendFilter &filter) const;
+
     // Copies and marks the rows with these local keys, in the order they were recorded (by key). `runTime` is the ULTATUAL of
     // every row of the run. With dryRun nothing is written: the report says what a run would do.
     ResendReport send(const QList<qint64> &keys, const QDateTime &runTime, const Progress &progress = {},
@@ -124,6 +141,7 @@ private:
     struct TablePlan;
     static const TablePlan &plan(ResendTable table);
     SqlParams listParams(const ResendFilter &filter) const;
+    QSqlQuery pendingColumn(const ResendFilter &filter, const QString &column) const;
     QList<qint64> pendingKeys(const ResendFilter &filter) const;
     void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
     int batchRows() const;

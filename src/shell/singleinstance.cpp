@@ -7,6 +7,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QSysInfo>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <csignal>
+#endif
 
 Q_LOGGING_CATEGORY(lcInstance, "balvora.instance")
 
@@ -19,12 +25,17 @@ QString socketName(const QString &name)
     return QString(name).replace(u' ', u'-') + QStringLiteral(".socket");
 }
 
+QString lockPath(const QString &name)
+{
+    return QDir(QDir::tempPath()).filePath(QString(name).replace(u' ', u'-') + QStringLiteral(".lock"));
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QString name, QObject *parent)
     : QObject(parent)
     , m_name(std::move(name))
-    , m_lock(QDir(QDir::tempPath()).filePath(QString(m_name).replace(u' ', u'-') + QStringLiteral(".lock")))
+    , m_lock(lockPath(m_name))
 {
     // A lock whose process is gone is taken over at once; a live one is never stale.
     m_lock.setStaleLockTime(0);
@@ -55,6 +66,23 @@ bool SingleInstance::tryAcquire()
         }
     });
     return true;
+}
+
+qint64 SingleInstance::runningProcess(const QString &name)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(lockPath(name)).getLockInfo(&pid, &host, &application) || pid <= 0)
+        return 0;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return 0;
+#ifdef _WIN32
+    return pid;
+#else
+    // A lock left by a copy that crashed names a process that is gone.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM ? pid : 0;
+#endif
 }
 
 bool SingleInstance::requestRaise(int timeoutMs) const

@@ -23,6 +23,10 @@ public:
     // True when this copy is the only one; it then listens for requests of later copies.
     bool tryAcquire();
 
+    // The process id of the copy that runs now, 0 when none does: read from its lock without
+    // taking it, so a copy starting at that moment is never refused because somebody looked.
+    static qint64 runningProcess(const QString &name = QStringLiteral("Balvora 1.0"));
+
     // From a refused copy: asks the running one to come forward. False when it could not be told.
     bool requestRaise(int timeoutMs = 2000) const;
 

@@ -106,8 +106,13 @@ QList<ConfigDefault> StationConfig::optionalKeys()
 {
     // The scrambler's key was a constant of the program; a plant that wants its own sets it here
     // and saves the password again on the settings screen.
+    // The backups kept by balvora-admin backup, and when balvora-admin status warns plant IT:
+    // records pending longer than so many minutes, free disk space under so many percent.
     return {{passwordKeySection(), passwordKeyName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)},
-            {passwordKeySection(), settingspassword::recordName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)}};
+            {passwordKeySection(), settingspassword::recordName(), QString::number(PasswordKey), ConfigRule::integer(0, 65535)},
+            {"BACKUP", "Copias_Mantidas", "14", ConfigRule::integer(1, 3650)},
+            {"MONITORAMENTO", "Alerta_Pendente_Minutos", "30", ConfigRule::integer(1, 525600)},
+            {"MONITORAMENTO", "Alerta_Disco_Livre_Percentual", "10", ConfigRule::integer(0, 99)}};
 }
 
 const QStringList &StationConfig::weekdays()
@@ -123,15 +128,24 @@ QString StationConfig::hourKey(int hour)
     return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
 }
 
+std::optional<ConfigDefault> StationConfig::known(const QString &section, const QString &key)
+{
+    static const QHash<QString, ConfigDefault> table = [] {
+        QHash<QString, ConfigDefault> keys;
+        for (const ConfigDefault &d : defaults() + optionalKeys())
+            keys.insert(d.section.toCaseFolded() + u'/' + d.key.toCaseFolded(), d);
+        return keys;
+    }();
+    const auto it = table.constFind(section.toCaseFolded() + u'/' + key.toCaseFolded());
+    if (it == table.cend())
+        return std::nullopt;
+    return *it;
+}
+
 ConfigRule StationConfig::rule(const QString &section, const QString &key)
 {
-    static const QHash<QString, ConfigRule> rules = [] {
-        QHash<QString, ConfigRule> table;
-        for (const ConfigDefault &d : defaults() + optionalKeys())
-            table.insert(d.section.toCaseFolded() + u'/' + d.key.toCaseFolded(), d.rule);
-        return table;
-    }();
-    return rules.value(section.toCaseFolded() + u'/' + key.toCaseFolded(), ConfigRule::text());
+    const auto d = known(section, key);
+    return d ? d->rule : ConfigRule::text();
 }
 
 QString StationConfig::filePath() const

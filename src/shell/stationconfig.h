@@ -41,6 +41,9 @@ public:
     // a missing one counts as its value here.
     static QList<ConfigDefault> optionalKeys();
 
+    // A key of those tables with its default and rule; nullopt for a key outside them.
+    static std::optional<ConfigDefault> known(const QString &section, const QString &key);
+
     // The rule of a key in those tables; a key outside them may hold any text.
     static ConfigRule rule(const QString &section, const QString &key);
 

@@ -13,6 +13,9 @@ for f in balvora balvora-admin balvora-kiosk balvora-kiosk-console libIndicador.
 (cd "$source_tree" && find db -type f) | while read -r script; do has "/opt/balvora/$script"; done
 for f in /lib/systemd/system/balvora-kiosk.service /lib/systemd/system/balvora-resend.service \
          /lib/systemd/system/balvora-resend.timer /lib/systemd/system/balvora-kiosk-console.service \
+         /lib/systemd/system/balvora-monitoring.service /lib/systemd/system/balvora-monitoring.timer \
+         /lib/systemd/system/balvora-backup.service /lib/systemd/system/balvora-backup.timer \
+         /lib/systemd/system/balvora-resend.service.d/monitoring.conf /opt/balvora/docs/operations.md \
          /usr/lib/sysusers.d/balvora.conf /usr/lib/tmpfiles.d/balvora.conf \
          /lib/udev/rules.d/70-balvora-fingerprint.rules /etc/pam.d/balvora-kiosk \
          /usr/share/doc/balvora/changelog.gz /usr/share/doc/balvora/copyright \

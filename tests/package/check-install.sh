@@ -21,7 +21,7 @@ done
 help="$scratch/help"
 "$folder/balvora-admin" --help >"$help" 2>&1 || { cat "$help" >&2; fail "balvora-admin --help ended with status $?"; }
 cat "$help"
-for command in scale-test print sync-erp resend; do
+for command in scale-test print sync-erp resend status backup restore; do
   grep -q "$command" "$help" || fail "balvora-admin --help does not list $command"
 done
 sh -n "$folder/balvora-kiosk" || fail "balvora-kiosk is not valid sh"
@@ -40,9 +40,11 @@ echo "balvora and balvora-admin --version: $version"
 # programs must be where the units say. Unknown keys are only warned about, so any output fails.
 if command -v systemd-analyze >/dev/null; then
   cp -rn /lib/systemd/system/. "$root/lib/systemd/system/"
-  # What the units run from the package's dependencies (systemd).
+  # What the units run from the package's dependencies (systemd), and the shell a unit runs a step
+  # through (the system's own, an essential package).
   install -D /usr/bin/systemd-tmpfiles "$root/usr/bin/systemd-tmpfiles"
-  units=("$root"/lib/systemd/system/balvora-*)
+  [ -e "$root/bin/sh" ] || install -D /bin/sh "$root/bin/sh"
+  units=("$root"/lib/systemd/system/balvora-*.service "$root"/lib/systemd/system/balvora-*.timer)
   if ! systemd-analyze verify --root="$root" "${units[@]}" >"$scratch/verify" 2>&1 || [ -s "$scratch/verify" ]; then
     cat "$scratch/verify" >&2
     fail "systemd-analyze verify finds fault with the units"

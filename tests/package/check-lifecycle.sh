@@ -41,7 +41,8 @@ for g in dialout lp; do
   grep -Eq "^$g:[^:]*:[0-9]+:(.*,)?balvora(,|$)" "$root/etc/group" || fail "balvora is not in $g: $(grep "^$g:" "$root/etc/group")"
 done
 [ "$(stat -c '%a %u %g' "$folder")" = "1775 0 $gid" ] || fail "/opt/balvora is $(stat -c '%a %u %g' "$folder"), expected 1775 root balvora"
-for link in multi-user.target.wants/balvora-kiosk.service timers.target.wants/balvora-resend.timer; do
+for link in multi-user.target.wants/balvora-kiosk.service timers.target.wants/balvora-resend.timer \
+            timers.target.wants/balvora-monitoring.timer timers.target.wants/balvora-backup.timer; do
   [ -L "$root/etc/systemd/system/$link" ] || fail "$link was not enabled"
 done
 

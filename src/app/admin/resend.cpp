@@ -3,10 +3,12 @@
 // beside a running station: both take the station's remote-copy lock around each copy.
 #include "app/admin/admincommand.h"
 #include "app/admin/stationdatabases.h"
+#include "app/admin/stationfolderoption.h"
 #include "data/dataerror.h"
 #include "data/remotecopylock.h"
 #include "data/tablelayout.h"
 #include "settings/resendengine.h"
+#include "settings/resendjournal.h"
 #include "shell/settingscheck.h"
 
 #include <QDateTime>
@@ -52,20 +54,23 @@ QList<TableChoice> knownTables()
 }
 
 // What is pending in the local database, table by table, when the ERP is not to be reached or
-// switched off: what plant IT needs to know exactly when nothing can be sent.
+// switched off: what plant IT needs to know exactly when nothing can be sent. The counts also go
+// into the run's journal.
 int countPending(admin::Context &c, admin::StationDatabases &station, const QList<TableChoice> &chosen,
-                 const ResendFilter &filter)
+                 const ResendFilter &filter, ResendJournal &journal)
 {
     c.out << "resend: pendentes no banco de dados local, nada enviado; " << station.describe() << '\n';
     qint64 pending = 0;
     for (const TableChoice &t : chosen) {
         ResendEngine engine(station.local().database(), QSqlDatabase(), t.table);
         try {
-            const qint64 rows = engine.list(filter).size();
+            const qint64 rows = engine.pending(filter).rows;
             c.out << "  " << t.name << ": " << rows << " pendentes\n";
+            journal.tables.append({t.name, 0, 0, rows});
             pending += rows;
         } catch (const DataError &e) {
             c.err << "  " << t.name << ": " << e.message() << '\n';
+            journal.leftKnown = false;
             return ResendExit::Failed;
         }
     }
@@ -75,6 +80,8 @@ int countPending(admin::Context &c, admin::StationDatabases &station, const QLis
 
 int resend(admin::Context &c)
 {
+    if (!admin::takeFolderOption(c, QStringLiteral("resend")))
+        return 2;
     QList<TableChoice> chosen;
     bool dryRun = false;
     for (qsizetype i = 0; i < c.arguments.size(); ++i) {
@@ -110,16 +117,28 @@ int resend(admin::Context &c)
     station.remote().setStatementTimeout(ResendStatementTimeoutSeconds);
     // The station's identity chooses the rows: a value that breaks its rule sends nothing.
     SettingsCheck settings(station.config());
-    const QString section = QStringLiteral("MAQUINA");
-    ResendFilter filter;
-    filter.filial = settings.text(section, QStringLiteral("FILIAL"), QString());
-    filter.idMaquina = settings.text(section, QStringLiteral("ID_MAQUINA"), QString());
-    filter.centro1 = settings.text(section, QStringLiteral("CENTRO_CUSTO1"), QString());
-    filter.centro2 = settings.text(section, QStringLiteral("CENTRO_CUSTO2"), QString());
-    filter.centro3 = settings.text(section, QStringLiteral("CENTRO_CUSTO3"), QString());
+    const ResendFilter filter = ResendFilter::ofStation(
+        [&settings](const QString &section, const QString &key) { return settings.text(section, key, QString()); });
     const bool remoteOn = settings.truth(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
+    // How this run ends is kept for balvora-admin status and the monitoring file; a simulation
+    // changes nothing and is not kept.
+    ResendJournal journal;
+    journal.started = QDateTime::currentDateTime();
+    const auto record = [&](ResendJournal::Outcome outcome) {
+        if (dryRun)
+            return;
+        journal.finished = QDateTime::currentDateTime();
+        journal.outcome = outcome;
+        journal.error = journal.error.simplified();   // drivers write several lines
+        QString why;
+        if (!journal.save(c.stationFolder, &why))
+            c.err << "resend: o registro desta execução não foi gravado: " << why << '\n';
+    };
     if (settings.refusal()) {
-        c.err << "resend: " << settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
+        journal.error = settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        c.err << "resend: " << journal.error << '\n';
+        journal.leftKnown = false;
+        record(ResendJournal::Outcome::Incomplete);
         return ResendExit::Failed;
     }
     if (!remoteOn) {
@@ -131,10 +150,20 @@ int resend(admin::Context &c)
             return ResendExit::NothingLeft;
     }
     // The local database first: its pending rows are counted even when the ERP cannot be reached.
-    if (!station.openLocal(QStringLiteral("resend")))
+    if (!station.openLocal(QStringLiteral("resend"))) {
+        journal.error = station.local().lastError();
+        journal.leftKnown = false;
+        record(ResendJournal::Outcome::Incomplete);
         return ResendExit::Failed;
-    if (!remoteOn || !station.openRemote(QStringLiteral("resend")))
-        return countPending(c, station, chosen, filter);
+    }
+    if (!remoteOn)
+        return countPending(c, station, chosen, filter, journal);
+    if (!station.openRemote(QStringLiteral("resend"))) {
+        journal.error = station.remote().lastError();
+        const int status = countPending(c, station, chosen, filter, journal);
+        record(ResendJournal::Outcome::ErpUnreachable);
+        return status;
+    }
     c.out << "resend: " << (dryRun ? "simulação, nada é gravado; " : "") << station.describe() << '\n';
     c.out.flush();
 
@@ -160,14 +189,18 @@ int resend(admin::Context &c)
         c.out.flush();
         if (!r.firstError.isEmpty())
             c.err << "  " << t.name << ": primeiro erro: " << r.firstError << '\n';
+        if (journal.error.isEmpty())
+            journal.error = r.firstError;
+        journal.tables.append({t.name, r.sent, r.onlyMarked, r.left});
         allSent = allSent && r.complete();
     }
+    record(allSent ? ResendJournal::Outcome::Complete : ResendJournal::Outcome::Incomplete);
     c.err.flush();
     return allSent ? ResendExit::NothingLeft : ResendExit::RowsLeft;
 }
 
 const admin::Registration reg{{QStringLiteral("resend"),
-                               QStringLiteral("[--table NAME]... [--dry-run]  sends the station's pending records to the ERP database and marks them sent "
+                               QStringLiteral("[--table NAME]... [--dry-run] [--folder DIR]  sends the station's pending records to the ERP database and marks them sent "
                                               "(exit 0 when none is left or Conexao_Remota=0, 75 when rows are left, 1 when it could not run)"),
                                resend}};
 
