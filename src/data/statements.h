@@ -87,10 +87,10 @@ QStringList orderListLines(OrderList kind, bool topSelect, Engine engine);
 
 // The weighing summary, built anew by each search as five lines over the production table
 // (pesagem_orv) or the loss table (pesagem_perdas_orv); `allCentres`: the station's three cost
-// centres (:CCUSTO1 to :CCUSTO3), otherwise the one chosen (:CCUSTO). The text runs unchanged on
-// every engine.
+// centres (:CCUSTO1 to :CCUSTO3), otherwise the one chosen (:CCUSTO). Weighings count from
+// :DataIni at :HORAINI to :DataFim at :HORAFIM; each loss counts once.
 enum class SummaryTable { Production, Loss };
-QStringList summaryLines(SummaryTable table, bool allCentres);
+QStringList summaryLines(SummaryTable table, bool allCentres, Engine engine);
 
 // The engine's expression for today's date as "YYYYMMDD" (convert(varchar, getdate(),112)).
 QString todayExpression(Engine engine);
