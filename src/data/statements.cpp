@@ -1,5 +1,7 @@
 #include "data/statements.h"
 
+#include "data/tablelayout.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -67,19 +69,28 @@ QStringList pendingOfStationText(const char *table)
 // The weighing tables keep the ERP's codes as the ERP gives them, padded with blanks to their
 // width ("3101     "), while the configuration holds them bare ("3101"). SQL Server ignores
 // trailing blanks when it compares texts; SQLite and PostgreSQL do not, so their forms compare
-// these columns with the blanks cut on both sides. The other filters stay bare columns, so the
-// indexes on STATUS_BD, ID_MAQUINA and DTAPONT still serve these statements. (The local copies
-// of the ERP views need nothing of the kind: their columns are declared to compare that way, and
-// their indexes serve the bare comparison.)
-const QStringList PaddedWeighingCodes{QStringLiteral("CCUSTO"), QStringLiteral("FILIAL")};
-
-QStringList ignoringTrailingBlanks(QStringList lines, const QStringList &columns = PaddedWeighingCodes)
+// these columns the way SQL Server does:
+// - the cost centre with the blanks cut on both sides (no index serves it);
+// - the branch against each padded form of the value up to the column's width, which an index
+//   led by the branch (the summaries') can still seek; the column holds at most that width.
+// The other filters stay bare columns, so the indexes on STATUS_BD, ID_MAQUINA and DTAPONT still
+// serve these statements. (The local copies of the ERP views need nothing of the kind: their
+// columns are declared to compare that way, and their indexes serve the bare comparison.)
+QStringList ignoringTrailingBlanks(QStringList lines)
 {
+    static const QRegularExpression centre(QStringLiteral("\\b(CCUSTO)\\s*=\\s*(:\\w+)"));
+    static const QRegularExpression branch(QStringLiteral("\\bFILIAL\\s*=\\s*(:\\w+)"));
+    static const int branchWidth = tables::pesagemOrv().column(QStringLiteral("FILIAL"))->width;
     for (QString &line : lines) {
-        for (const QString &c : columns) {
-            static const QString pattern = QStringLiteral("\\b(%1)\\s*=\\s*(:\\w+)");
-            line.replace(QRegularExpression(pattern.arg(c)), QStringLiteral("rtrim(\\1) = rtrim(\\2)"));
-        }
+        line.replace(centre, QStringLiteral("rtrim(\\1) = rtrim(\\2)"));
+        const QRegularExpressionMatch m = branch.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString bare = QStringLiteral("rtrim(%1)").arg(m.captured(1));
+        QStringList forms{bare};
+        for (int blanks = 1; blanks <= branchWidth; ++blanks)
+            forms.append(QStringLiteral("%1 || '%2'").arg(bare, QString(blanks, u' ')));
+        line.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("FILIAL in (%1)").arg(forms.join(QStringLiteral(", "))));
     }
     return lines;
 }

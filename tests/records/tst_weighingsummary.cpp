@@ -220,7 +220,7 @@ private Q_SLOTS:
         // Server does; the station and the period stay bare columns for their indexes.
         for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
             const QStringList other = statements::summaryLines(statements::SummaryTable::Production, true, e);
-            QCOMPARE(other.at(2), QStringLiteral(" and rtrim(FILIAL) = rtrim(:FILIAL) and ID_MAQUINA = :ID_MAQUINA "));
+            QCOMPARE(other.at(2), QStringLiteral(" and FILIAL in (rtrim(:FILIAL), rtrim(:FILIAL) || ' ', rtrim(:FILIAL) || '  ') and ID_MAQUINA = :ID_MAQUINA "));
             QCOMPARE(other.at(3), QStringLiteral(" and (rtrim(CCUSTO) = rtrim(:CCUSTO1) or rtrim(CCUSTO) = rtrim(:CCUSTO2) or rtrim(CCUSTO) = rtrim(:CCUSTO3)) "));
         }
     }

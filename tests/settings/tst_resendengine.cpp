@@ -566,6 +566,7 @@ private Q_SLOTS:
             row("no centre at all lists nothing") << ResendFilter{"01", "ZQ", "", "", ""} << QStringList{};
             row("another station identifier") << ResendFilter{"01", "ZR", "3101", "3601", ""} << QStringList{"ZR0000001"};
             row("another branch") << ResendFilter{"02", "ZQ", "3101", "", ""} << QStringList{};
+            row("a one-character branch as the ERP pads it") << ResendFilter{"7", "ZQ", "3101", "", ""} << QStringList{"ZQ0000005"};
         }
     }
 
@@ -585,8 +586,10 @@ private Q_SLOTS:
         d.idMaquina = "ZR";
         Pending e{"ZQ0000004"};
         e.ccusto = "";   // a row without a cost centre is no station's
+        Pending f{"ZQ0000005"};
+        f.filial = "7 ";
         int n = 0;
-        for (const Pending &p : {a, b, c, d, e})
+        for (const Pending &p : {a, b, c, d, e, f})
             insertRow(fx.db(), ResendTable::Producao, rowOf(ResendTable::Producao, p, n++));
         // The list needs no ERP; the engine is given the local database on both sides.
         ResendEngine resend(fx.db(), fx.db(), ResendTable::Producao);
