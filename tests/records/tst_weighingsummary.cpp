@@ -8,6 +8,7 @@
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/rowfactory.h"
+#include "records/summaryrows.h"
 #include "records/weighingsummary.h"
 
 using namespace balvora;
@@ -94,15 +95,6 @@ WeighingSummary::Station station(const QString &second = {})
     return s;
 }
 
-QStringList shown(const QList<WeighingSummary::Row> &rows)
-{
-    QStringList out;
-    for (const auto &r : rows)
-        out << QStringLiteral("%1 %2 %3").arg(r.codigo, r.ccusto).arg(r.peso);
-    out.sort();
-    return out;
-}
-
 WeighingSummary::Row row(int n, const QString &description = QStringLiteral("PRODUTO"))
 {
     return {QStringLiteral("PA%1").arg(n, 4, 10, QLatin1Char('0')), description, 1000.5 + n, QStringLiteral("3101")};
@@ -172,7 +164,7 @@ private Q_SLOTS:
         const QDateTime b = QDateTime::fromString(to, QStringLiteral("yyyy-MM-dd HH:mm"));
         const WeighingSummary::Period period{a.date(), b.date(), a.time(), b.time()};
         const auto rows = WeighingSummary::search(fx.db(), kind, period, choice, station(secondCentre));
-        QCOMPARE(shown(rows), expected);
+        QCOMPARE(test::shownRows(rows), expected);
     }
 
     void searchedPeriod_data()

@@ -8,8 +8,10 @@
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
+#include "records/summaryrows.h"
 #include "records/weighingsummary.h"
 #include "support/pgscratch.h"
+#include "support/sqlscalar.h"
 #include "support/testservices.h"
 
 #include "data/enginefixture.h"
@@ -37,25 +39,6 @@ struct Run
     QString out;
     QString err;
 };
-
-qint64 scalar(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
-        return -1;
-    }
-    return q.value(0).toLongLong();
-}
-
-QStringList shown(const QList<WeighingSummary::Row> &rows)
-{
-    QStringList out;
-    for (const auto &r : rows)
-        out << QStringLiteral("%1 %2 %3").arg(r.codigo, r.ccusto).arg(r.peso);
-    out.sort();
-    return out;
-}
 
 } // namespace
 
@@ -153,12 +136,12 @@ private Q_SLOTS:
         const WeighingSummary::Period period{day, day, QTime(0, 0), QTime(23, 59)};
         for (const QSqlDatabase &where : {db, pg.database()}) {
             const auto all = WeighingSummary::search(where, WeighingSummary::Kind::Production, period, WeighingSummary::Todos, station);
-            QCOMPARE(shown(all), (QStringList{"PA0001 3101 150.75", "PA0001 3601 30.32"}));
+            QCOMPARE(shownRows(all), (QStringList{"PA0001 3101 150.75", "PA0001 3601 30.32"}));
             QCOMPARE(WeighingSummary::total(all), 181.07);
             const auto one = WeighingSummary::search(where, WeighingSummary::Kind::Production, period, QStringLiteral("3601"), station);
-            QCOMPARE(shown(one), QStringList{"PA0001 3601 30.32"});
+            QCOMPARE(shownRows(one), QStringList{"PA0001 3601 30.32"});
             const auto losses = WeighingSummary::search(where, WeighingSummary::Kind::Loss, period, WeighingSummary::Todos, station);
-            QCOMPARE(shown(losses), QStringList{"PA0001 3101 30"});
+            QCOMPARE(shownRows(losses), QStringList{"PA0001 3101 30"});
         }
     }
 };
