@@ -9,7 +9,9 @@ namespace balvora {
 
 // Every fixed statement the station runs, each in one place. The SQL Server text is the station's
 // own text, line by line; the SQLite and PostgreSQL forms exist only where that text cannot run
-// there (TOP, #temp tables, getdate(), "+" on texts, NOLOCK hints, [brackets], text against number).
+// there (TOP, #temp tables, getdate(), "+" on texts, NOLOCK hints, [brackets], text against number)
+// or would compare otherwise (the ERP's padded codes in the weighing tables, whose trailing blanks
+// SQL Server ignores).
 enum class Stmt {
     OperatorsByName,      // production and loss screens
     Operators,            // transfer, unproductive hours, service requests, settings
