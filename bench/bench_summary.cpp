@@ -27,7 +27,8 @@ namespace {
 
 constexpr int RowsPerDay = 1000;
 const QStringList Machines{QStringLiteral("ZQ"), QStringLiteral("ZX"), QStringLiteral("ZY"), QStringLiteral("ZW")};
-const QStringList Centres{QStringLiteral("3101"), QStringLiteral("3102"), QStringLiteral("3103")};
+// As the ERP gives them, padded to nine characters; the configuration holds them bare.
+const QStringList Centres{QStringLiteral("3101     "), QStringLiteral("3102     "), QStringLiteral("3103     ")};
 const QDate FirstDay(2024, 1, 1);
 
 void must(QSqlQuery &q, const char *what)
@@ -106,11 +107,11 @@ Measured measure(const QString &folder, qint64 rows, int repeat, QTextStream &ou
     station.filial = QStringLiteral("01");
     station.idMaquina = QStringLiteral("ZQ");
     for (int i = 0; i < 3; ++i)
-        station.centro[i] = Centres.at(i);
+        station.centro[i] = Centres.at(i).trimmed();
 
     QSqlQuery plan(db);
     plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ")
-                 + statements::summaryLines(statements::SummaryTable::Production, true).join(u'\n'));
+                 + statements::summaryLines(statements::SummaryTable::Production, true, Engine::SQLite).join(u'\n'));
     for (const QString &p : {"DataIni", "DataFim", "HORAINI", "HORAFIM", "FILIAL", "ID_MAQUINA", "CCUSTO1", "CCUSTO2", "CCUSTO3"})
         plan.bindValue(u':' + p, QStringLiteral("x"));
     must(plan, "query plan");

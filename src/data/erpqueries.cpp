@@ -7,17 +7,18 @@ namespace balvora::erp {
 
 namespace {
 const QString OrderTable = QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV");
+} // namespace
 
-QString orUnset(const QString &centre)
+QString centreParameter(const QString &centre)
 {
     return centre.trimmed().isEmpty() ? QStringLiteral("0") : centre;
 }
-} // namespace
 
 QSqlQuery costCentres(const QSqlDatabase &db, Stmt which, const QString &centro1, const QString &centro2, const QString &centro3)
 {
     return runStatement(db, which,
-                        {{QStringLiteral("CCUSTO1"), centro1}, {QStringLiteral("CCUSTO2"), orUnset(centro2)}, {QStringLiteral("CCUSTO3"), orUnset(centro3)}});
+                        {{QStringLiteral("CCUSTO1"), centro1}, {QStringLiteral("CCUSTO2"), centreParameter(centro2)},
+                         {QStringLiteral("CCUSTO3"), centreParameter(centro3)}});
 }
 
 QSqlQuery orderList(const QSqlDatabase &db, statements::OrderList kind, bool topSelect, const QString &filial, const QString &ccusto)

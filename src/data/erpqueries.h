@@ -13,6 +13,11 @@ namespace balvora {
 // their parameters bound as the screens bind them.
 namespace erp {
 
+// A configured cost centre as a filter binds it: an empty one is "0", which matches no row. The
+// one rule of the station's cost-centre filters (the lists below, the pending list of the settings
+// screen and of the resend, the weighing summaries).
+QString centreParameter(const QString &centre);
+
 // The configured cost centres; an empty second or third one is bound as "0", which matches none.
 // `which` is CostCentres (production), CostCentresLoss or Assets.
 QSqlQuery costCentres(const QSqlDatabase &db, Stmt which, const QString &centro1, const QString &centro2, const QString &centro3);

@@ -1,6 +1,9 @@
 #include "data/statements.h"
 
+#include "data/tablelayout.h"
+
 #include <QHash>
+#include <QRegularExpression>
 
 namespace balvora::statements {
 
@@ -61,6 +64,35 @@ QStringList pendingOfStationText(const char *table)
     QStringList l = pendingOfStation(table);
     l[0].replace(QStringLiteral("STATUS_BD = 0"), QStringLiteral("STATUS_BD = '0'"));
     return l;
+}
+
+// The weighing tables keep the ERP's codes as the ERP gives them, padded with blanks to their
+// width ("3101     "), while the configuration holds them bare ("3101"). SQL Server ignores
+// trailing blanks when it compares texts; SQLite and PostgreSQL do not, so their forms compare
+// these columns the way SQL Server does:
+// - the cost centre with the blanks cut on both sides (no index serves it);
+// - the branch against each padded form of the value up to the column's width, which an index
+//   led by the branch (the summaries') can still seek; the column holds at most that width.
+// The other filters stay bare columns, so the indexes on STATUS_BD, ID_MAQUINA and DTAPONT still
+// serve these statements. (The local copies of the ERP views need nothing of the kind: their
+// columns are declared to compare that way, and their indexes serve the bare comparison.)
+QStringList ignoringTrailingBlanks(QStringList lines)
+{
+    static const QRegularExpression centre(QStringLiteral("\\b(CCUSTO)\\s*=\\s*(:\\w+)"));
+    static const QRegularExpression branch(QStringLiteral("\\bFILIAL\\s*=\\s*(:\\w+)"));
+    static const int branchWidth = tables::pesagemOrv().column(QStringLiteral("FILIAL"))->width;
+    for (QString &line : lines) {
+        line.replace(centre, QStringLiteral("rtrim(\\1) = rtrim(\\2)"));
+        const QRegularExpressionMatch m = branch.match(line);
+        if (!m.hasMatch())
+            continue;
+        const QString bare = QStringLiteral("rtrim(%1)").arg(m.captured(1));
+        QStringList forms{bare};
+        for (int blanks = 1; blanks <= branchWidth; ++blanks)
+            forms.append(QStringLiteral("%1 || '%2'").arg(bare, QString(blanks, u' ')));
+        line.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("FILIAL in (%1)").arg(forms.join(QStringLiteral(", "))));
+    }
+    return lines;
 }
 
 // A record row's identity (RecordIdentity): whether a moment of the station is taken, how many rows
@@ -174,7 +206,8 @@ QList<Entry> makeEntries()
          {QStringLiteral("select * from pesagem_orv where ETIQUETA_ORV = :ETIQUETA_ORV")}, {}, {}},
         {Stmt::PesagemResent, "PesagemResent",
          {QStringLiteral("UPDATE PESAGEM_ORV SET STATUS_BD = 3, ULTATUAL = :ULTATUAL where ETIQUETA_ORV =:ETIQUETA_ORV")}, {}, {}},
-        {Stmt::PesagemPendingOfStation, "PesagemPendingOfStation", pendingOfStation("pesagem_orv"), {}, {}},
+        {Stmt::PesagemPendingOfStation, "PesagemPendingOfStation", pendingOfStation("pesagem_orv"),
+         ignoringTrailingBlanks(pendingOfStation("pesagem_orv")), ignoringTrailingBlanks(pendingOfStation("pesagem_orv"))},
         {Stmt::PerdasMaxCode, "PerdasMaxCode", {QStringLiteral("select max(COD_PESAGEM_PERDAS) from pesagem_perdas_orv")}, {}, {}},
         // The label of the row with the highest key, found through the key's index instead of
         // reading the whole table.
@@ -186,8 +219,9 @@ QList<Entry> makeEntries()
         {Stmt::PerdasByLabel, "PerdasByLabel",
          {QStringLiteral("select * from pesagem_perdas_orv where etiqueta_orv = :etiqueta_orv")}, {}, {}},
         // STATUS_BD of the loss table is a text, which PostgreSQL does not compare with a number.
-        {Stmt::PerdasPendingOfStation, "PerdasPendingOfStation", pendingOfStation("pesagem_perdas_orv"), {},
-         pendingOfStationText("pesagem_perdas_orv")},
+        {Stmt::PerdasPendingOfStation, "PerdasPendingOfStation", pendingOfStation("pesagem_perdas_orv"),
+         ignoringTrailingBlanks(pendingOfStation("pesagem_perdas_orv")),
+         ignoringTrailingBlanks(pendingOfStationText("pesagem_perdas_orv"))},
         // The key of the row just inserted: the station alone writes its local table, and every
         // insert gets a key above all earlier ones.
         {Stmt::PerdasNewestCodeOfLabel, "PerdasNewestCodeOfLabel",
@@ -324,18 +358,23 @@ QString todayExpression(Engine engine)
     return {};
 }
 
-QStringList summaryLines(SummaryTable table, bool allCentres)
+QStringList summaryLines(SummaryTable table, bool allCentres, Engine engine)
 {
     const bool loss = table == SummaryTable::Loss;
-    return {
-        QStringLiteral("select PRODUTO as Codigo, DESCPROD as Descricao, sum(PESOLIQ) as Peso, CCUSTO from %1 where DTAPONT between :DataIni and :DataFim ")
-            .arg(loss ? QStringLiteral("pesagem_perdas_orv") : QStringLiteral("pesagem_orv")),
-        QStringLiteral(" and HORAINI between :HORAINI and :HORAFIM"),
+    // A loss weighing is one row per component, each repeating the whole net weight in PESOLIQ:
+    // the loss summary adds up the components' shares, which make up each loss once. The period
+    // runs from the start date and time to the end date and time, so a night shift is one period.
+    const QStringList lines{
+        QStringLiteral("select PRODUTO as Codigo, DESCPROD as Descricao, sum(%1) as Peso, CCUSTO from %2 where DTAPONT between :DataIni and :DataFim ")
+            .arg(loss ? QStringLiteral("PESOPROPOR") : QStringLiteral("PESOLIQ"),
+                 loss ? QStringLiteral("pesagem_perdas_orv") : QStringLiteral("pesagem_orv")),
+        QStringLiteral(" and (DTAPONT > :DataIni or HORAINI >= :HORAINI) and (DTAPONT < :DataFim or HORAINI <= :HORAFIM)"),
         QStringLiteral(" and FILIAL =:FILIAL and ID_MAQUINA = :ID_MAQUINA "),
         allCentres ? QStringLiteral(" and (CCUSTO = :CCUSTO1 or CCUSTO = :CCUSTO2 or CCUSTO = :CCUSTO3) ")
                    : QStringLiteral(" and CCUSTO = :CCUSTO "),
         loss ? QStringLiteral(" group by PRODUTO, DESCPROD, CCUSTO") : QStringLiteral(" group by PRODUTO, DESCPROD, CCUSTO "),
     };
+    return engine == Engine::SqlServer ? lines : ignoringTrailingBlanks(lines);
 }
 
 QStringList orderListLines(OrderList kind, bool topSelect, Engine engine)

@@ -9,7 +9,9 @@ namespace balvora {
 
 // Every fixed statement the station runs, each in one place. The SQL Server text is the station's
 // own text, line by line; the SQLite and PostgreSQL forms exist only where that text cannot run
-// there (TOP, #temp tables, getdate(), "+" on texts, NOLOCK hints, [brackets], text against number).
+// there (TOP, #temp tables, getdate(), "+" on texts, NOLOCK hints, [brackets], text against number)
+// or would compare otherwise (the ERP's padded codes in the weighing tables, whose trailing blanks
+// SQL Server ignores).
 enum class Stmt {
     OperatorsByName,      // production and loss screens
     Operators,            // transfer, unproductive hours, service requests, settings
@@ -87,10 +89,10 @@ QStringList orderListLines(OrderList kind, bool topSelect, Engine engine);
 
 // The weighing summary, built anew by each search as five lines over the production table
 // (pesagem_orv) or the loss table (pesagem_perdas_orv); `allCentres`: the station's three cost
-// centres (:CCUSTO1 to :CCUSTO3), otherwise the one chosen (:CCUSTO). The text runs unchanged on
-// every engine.
+// centres (:CCUSTO1 to :CCUSTO3), otherwise the one chosen (:CCUSTO). Weighings count from
+// :DataIni at :HORAINI to :DataFim at :HORAFIM; each loss counts once.
 enum class SummaryTable { Production, Loss };
-QStringList summaryLines(SummaryTable table, bool allCentres);
+QStringList summaryLines(SummaryTable table, bool allCentres, Engine engine);
 
 // The engine's expression for today's date as "YYYYMMDD" (convert(varchar, getdate(),112)).
 QString todayExpression(Engine engine);

@@ -1,5 +1,7 @@
 #include "records/weighingsummary.h"
 
+#include "data/dbdescription.h"
+#include "data/erpqueries.h"
 #include "data/sqlexec.h"
 #include "devices/zpllabel.h"
 #include "shell/brazilianformat.h"
@@ -18,11 +20,6 @@ const QString R = QStringLiteral("R");
 statements::SummaryTable tableOf(WeighingSummary::Kind kind)
 {
     return kind == WeighingSummary::Kind::Loss ? statements::SummaryTable::Loss : statements::SummaryTable::Production;
-}
-
-QString orZero(const QString &centre)
-{
-    return centre.isEmpty() ? QStringLiteral("0") : centre;
 }
 
 } // namespace
@@ -65,10 +62,23 @@ QStringList WeighingSummary::choices(const Station &station)
     return list;
 }
 
-QList<WeighingSummary::Row> WeighingSummary::search(const QSqlDatabase &db, Kind kind, const Period &period,
+WeighingSummary::Period WeighingSummary::searchedPeriod(const Period &period)
+{
+    const QDateTime start(period.dataIni, period.horaIni);
+    if (QDateTime(period.dataFim, period.horaFim) > start)
+        return period;
+    // A shift across midnight: it ends at the end time on the first day after its start.
+    QDate end = period.dataIni;
+    if (period.horaFim <= period.horaIni)
+        end = end.addDays(1);
+    return {period.dataIni, end, period.horaIni, period.horaFim};
+}
+
+QList<WeighingSummary::Row> WeighingSummary::search(const QSqlDatabase &db, Kind kind, const Period &asked,
                                                     const QString &choice, const Station &station)
 {
     const bool all = choice == Todos;
+    const Period period = searchedPeriod(asked);
     SqlParams params{
         {QStringLiteral("DataIni"), period.dataIni.toString(QStringLiteral("yyyyMMdd"))},
         {QStringLiteral("DataFim"), period.dataFim.toString(QStringLiteral("yyyyMMdd"))},
@@ -80,12 +90,12 @@ QList<WeighingSummary::Row> WeighingSummary::search(const QSqlDatabase &db, Kind
     if (all) {
         // CENTRO_CUSTO1 as written; an empty second or third matches no weighing as "0".
         params << qMakePair(QStringLiteral("CCUSTO1"), QVariant(station.centro[0]))
-               << qMakePair(QStringLiteral("CCUSTO2"), QVariant(orZero(station.centro[1])))
-               << qMakePair(QStringLiteral("CCUSTO3"), QVariant(orZero(station.centro[2])));
+               << qMakePair(QStringLiteral("CCUSTO2"), QVariant(erp::centreParameter(station.centro[1])))
+               << qMakePair(QStringLiteral("CCUSTO3"), QVariant(erp::centreParameter(station.centro[2])));
     } else {
         params << qMakePair(QStringLiteral("CCUSTO"), QVariant(choice));
     }
-    const QString sql = statements::summaryLines(tableOf(kind), all).join(QLatin1Char('\n'));
+    const QString sql = statements::summaryLines(tableOf(kind), all, engineOf(db)).join(QLatin1Char('\n'));
     QSqlQuery q = runSql(db, sql,
                          SqlPurpose(QStringLiteral("the weighing summary"), QStringLiteral("o resumo das pesagens")),
                          params);
@@ -142,8 +152,9 @@ QStringList WeighingSummary::GerarEtiquetaResumo(Kind kind, const QList<Row> &ro
 QList<QStringList> WeighingSummary::labels(Kind kind, const QList<Row> &rows, const Period &period,
                                            const QString &filial, const QString &choice)
 {
-    const QString start = periodText(period.dataIni, period.horaIni);
-    const QString end = periodText(period.dataFim, period.horaFim);
+    const Period searched = searchedPeriod(period);
+    const QString start = periodText(searched.dataIni, searched.horaIni);
+    const QString end = periodText(searched.dataFim, searched.horaFim);
     QList<QStringList> out;
     int from = 0;
     do {

@@ -34,8 +34,8 @@ public:
         QString ccusto;
     };
 
-    // Dates and times are compared apart: a weighing counts when its date lies in the date range
-    // and its start time in the time range, whatever the day.
+    // A weighing counts when its date and start time lie between the start date and time and the
+    // end date and time (see searchedPeriod).
     struct Period
     {
         QDate dataIni;
@@ -63,6 +63,10 @@ public:
     // "Todos", then each configured cost centre in order.
     static QStringList choices(const Station &station);
 
+    // The period a search covers: as given when its end is after its start; otherwise a shift
+    // across midnight (22:00 to 06:00), which ends at the end time on the day after its start.
+    static Period searchedPeriod(const Period &period);
+
     // Runs the summary on `db` for the chosen option ("Todos": the three cost centres, an empty
     // second or third as "0"). Throws DataError when the statement fails.
     static QList<Row> search(const QSqlDatabase &db, Kind kind, const Period &period, const QString &choice,
@@ -73,7 +77,7 @@ public:
     static QStringList GerarEtiquetaResumo(Kind kind, const QList<Row> &rows, const QString &periodStart,
                                            const QString &periodEnd, const QString &filial, const QString &choice);
     // Every label of a result, always from its first row: 15 rows a label, and one label with the
-    // heads alone for a result without rows.
+    // heads alone for a result without rows. The period printed is the one searched.
     static QList<QStringList> labels(Kind kind, const QList<Row> &rows, const Period &period, const QString &filial,
                                      const QString &choice);
     // "DD/MM/YYYY HH:MM" of a period's end.

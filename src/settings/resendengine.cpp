@@ -2,6 +2,7 @@
 
 #include "data/dataerror.h"
 #include "data/dbdescription.h"
+#include "data/erpqueries.h"
 #include "data/postgrescopy.h"
 #include "data/remotecopylock.h"
 #include "data/sqlitecopyrows.h"
@@ -279,10 +280,9 @@ bool ResendEngine::stampsRunTime(ResendTable table)
 
 SqlParams ResendEngine::listParams(const ResendFilter &filter) const
 {
-    const auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
-    const SqlParams all{{QStringLiteral("CCUSTO1"), filter.centro1},
-                        {QStringLiteral("CCUSTO2"), orZero(filter.centro2)},
-                        {QStringLiteral("CCUSTO3"), orZero(filter.centro3)},
+    const SqlParams all{{QStringLiteral("CCUSTO1"), erp::centreParameter(filter.centro1)},
+                        {QStringLiteral("CCUSTO2"), erp::centreParameter(filter.centro2)},
+                        {QStringLiteral("CCUSTO3"), erp::centreParameter(filter.centro3)},
                         {QStringLiteral("FILIAL"), filter.filial},
                         {QStringLiteral("ID_MAQUINA"), filter.idMaquina}};
     SqlParams bound;

@@ -21,8 +21,9 @@ struct TableLayout;
 // the records of the transfer, unproductive-hours and service-request screens.
 enum class ResendTable { Producao, Perdas, Transferencias, HorasImprodutivas, Solicitacoes };
 
-// The filter a run lists by: the station's branch, its identifier and its three cost centres
-// (an empty second or third centre matches nothing, as the lists bind it as "0").
+// The filter a run lists by: the station's branch, its identifier and its three cost centres as
+// written (the settings screen's fields or the configuration file). The list binds each centre
+// by erp::centreParameter: an empty one is "0" and matches nothing, whoever lists.
 struct ResendFilter
 {
     QString filial;

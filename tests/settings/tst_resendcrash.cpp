@@ -113,7 +113,7 @@ private Q_SLOTS:
                 pesagem.insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))},
                                                               {"FILIAL", "01"},
                                                               {"ID_MAQUINA", "ZQ"},
-                                                              {"CCUSTO", "3101"},
+                                                              {"CCUSTO", "3101     "},
                                                               {"STATUS_BD", 0}}));
             }
         }

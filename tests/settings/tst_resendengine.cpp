@@ -48,7 +48,7 @@ struct Pending
     }
     QString etiqueta;
     QString componente;   // loss rows only
-    QString ccusto = QStringLiteral("3101");
+    QString ccusto = QStringLiteral("3101     ");   // as the ERP's order list gives it
     QString filial = QStringLiteral("01");
     QString idMaquina = QStringLiteral("ZQ");
     QString dtapont = QStringLiteral("20261212");
@@ -115,7 +115,7 @@ QVariantHash recordRow(ResendTable t, int i, const QString &idMaquina = QStringL
         in.dataFim = QDate(2026, 12, 12);
         in.horaIni = QTime(8, 0);
         in.horaFim = QTime(9, 30);
-        in.motivo = StopReason{QStringLiteral("01"), QStringLiteral("000012"), awkwardText().left(50), QStringLiteral("3101")};
+        in.motivo = StopReason{QStringLiteral("01"), QStringLiteral("000012"), awkwardText().left(50), QStringLiteral("3101     ")};
         in.operador = QStringLiteral("JOÃO");
         row = UnproductiveHoursRecording::row(in, StoppedResource{QStringLiteral("EXT%1").arg(i % 3, 3, 10, QLatin1Char('0')),
                                                                   QStringLiteral("EXTRUSORA %1").arg(i % 3)},
@@ -127,7 +127,7 @@ QVariantHash recordRow(ResendTable t, int i, const QString &idMaquina = QStringL
         in.data = QDate(2026, 12, 12);
         in.tipoManutencao = ServiceRequestRecording::Corretiva;
         in.area = RequestArea{QStringLiteral("000001"), QStringLiteral("PRODUÇÃO")};
-        in.bem = RequestAsset{QStringLiteral("02"), QStringLiteral("EXT-01"), QStringLiteral("EXTRUSORA 1"), QStringLiteral("3101")};
+        in.bem = RequestAsset{QStringLiteral("02"), QStringLiteral("EXT-01"), QStringLiteral("EXTRUSORA 1"), QStringLiteral("3101     ")};
         in.servico = RequestService{QStringLiteral("000003"), QStringLiteral("REVISÃO"), QStringLiteral("000001"), QStringLiteral("COR")};
         in.operador = QStringLiteral("JOÃO");
         row = ServiceRequestRecording::row(in, RequestTask{QStringLiteral("T%1").arg(i % 3, 5, 10, QLatin1Char('0')), awkwardText().left(250)},
@@ -545,34 +545,58 @@ private Q_SLOTS:
         QCOMPARE(stillPending[0].value("ETIQUETA_ORV").toString(), QStringLiteral("ZQ0000001"));
     }
 
+    // The pending list on either engine of the local database, by the station's values as the
+    // configuration holds them ("3101"), over rows whose cost centres are padded as the ERP gives
+    // them ("3101     ").
     void listFilters_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<ResendFilter>("filter");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("first centre only: empty others match no row") << stationFilter() << QStringList{"ZQ0000001"};
-        QTest::newRow("second centre") << ResendFilter{"01", "ZQ", "3101", "3601", ""} << QStringList{"ZQ0000001", "ZQ0000002"};
-        QTest::newRow("a centre \"0\" is not a wildcard") << ResendFilter{"01", "ZQ", "3101", "0", "0"} << QStringList{"ZQ0000001"};
-        QTest::newRow("another station identifier") << ResendFilter{"01", "ZR", "3101", "3601", ""} << QStringList{"ZR0000001"};
-        QTest::newRow("another branch") << ResendFilter{"02", "ZQ", "3101", "", ""} << QStringList{};
+        for (const char *engine : {"sqlite", "postgresql"}) {
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s: %s", engine, what) << QString::fromLatin1(engine);
+            };
+            row("first centre only: empty others match no row") << stationFilter() << QStringList{"ZQ0000001"};
+            row("second centre") << ResendFilter{"01", "ZQ", "3101", "3601", ""} << QStringList{"ZQ0000001", "ZQ0000002"};
+            row("a centre \"0\" is not a wildcard") << ResendFilter{"01", "ZQ", "3101", "0", "0"} << QStringList{"ZQ0000001"};
+            // The settings screen and the resend command bind an empty centre alike: it matches
+            // no row, the first as much as the others.
+            row("an empty first centre matches no row") << ResendFilter{"01", "ZQ", "", "3601", ""} << QStringList{"ZQ0000002"};
+            row("no centre at all lists nothing") << ResendFilter{"01", "ZQ", "", "", ""} << QStringList{};
+            row("another station identifier") << ResendFilter{"01", "ZR", "3101", "3601", ""} << QStringList{"ZR0000001"};
+            row("another branch") << ResendFilter{"02", "ZQ", "3101", "", ""} << QStringList{};
+            row("a one-character branch as the ERP pads it") << ResendFilter{"7", "ZQ", "3101", "", ""} << QStringList{"ZQ0000005"};
+        }
     }
 
     void listFilters()
     {
+        QFETCH(QString, engine);
         QFETCH(ResendFilter, filter);
         QFETCH(QStringList, labels);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
         Pending a{"ZQ0000001"};
         Pending b{"ZQ0000002"};
-        b.ccusto = "3601";
+        b.ccusto = "3601     ";
         Pending c{"ZQ0000003"};
-        c.ccusto = "4101";
+        c.ccusto = "4101     ";
         Pending d{"ZR0000001"};
         d.idMaquina = "ZR";
-        addLocal(ResendTable::Producao, {a, b, c, d});
+        Pending e{"ZQ0000004"};
+        e.ccusto = "";   // a row without a cost centre is no station's
+        Pending f{"ZQ0000005"};
+        f.filial = "7 ";
+        int n = 0;
+        for (const Pending &p : {a, b, c, d, e, f})
+            insertRow(fx.db(), ResendTable::Producao, rowOf(ResendTable::Producao, p, n++));
         // The list needs no ERP; the engine is given the local database on both sides.
-        ResendEngine engine(local(), local(), ResendTable::Producao);
+        ResendEngine resend(fx.db(), fx.db(), ResendTable::Producao);
         QStringList got;
-        for (const PendingRow &r : engine.list(filter))
+        for (const PendingRow &r : resend.list(filter))
             got.append(r.cells.value(3));   // ETIQUETA_ORV
+        got.sort();
         QCOMPARE(got, labels);
     }
 

@@ -572,12 +572,8 @@ void TConfigFrm::setValues(const SettingsForm::Values &values)
 ResendFilter TConfigFrm::unsavedResendFilter() const
 {
     const SettingsForm::Values v = values();
-    const auto centre = [&v](const char *control) {
-        const QString text = v.value(QLatin1String(control));
-        return text.isEmpty() ? QStringLiteral("0") : text;
-    };
-    return {v.value(QStringLiteral("sEdit8")), v.value(QStringLiteral("sEdit4")), centre("sEdit5"), centre("sEdit12"),
-            centre("sEdit13")};
+    return {v.value(QStringLiteral("sEdit8")), v.value(QStringLiteral("sEdit4")), v.value(QStringLiteral("sEdit5")),
+            v.value(QStringLiteral("sEdit12")), v.value(QStringLiteral("sEdit13"))};
 }
 
 QWidget *TConfigFrm::integrationPage(ResendTable table) const

@@ -61,8 +61,8 @@ public:
 
     // The page of a sub-tab of "Integração", where the resend panel of that table goes.
     QWidget *integrationPage(ResendTable table) const;
-    // The resend's filter from the screen's fields as they stand, saved or not; an empty second
-    // or third cost centre is "0".
+    // The resend's filter from the screen's fields as they stand, saved or not (the list binds an
+    // empty cost centre as the resend command does).
     ResendFilter unsavedResendFilter() const;
 
     // The controls' values as the settings form takes them, and back.

@@ -241,7 +241,9 @@ private Q_SLOTS:
         QVERIFY2(attachPrinter(s), qPrintable(s.printer.error()));
         s.set("MAQUINA", "CENTRO_CUSTO2", QStringLiteral("3102"));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-        for (const char *centre : {"3101", "3102"}) {
+        // Weighings carry their cost centres as the ERP's order list gives them, padded to nine
+        // characters; the configuration holds "3101" and "3102".
+        for (const char *centre : {"3101     ", "3102     "}) {
             PesagemTable(s.dm.UniConnection_Local.database())
                 .insert(fullRow(PesagemTable::layout(), {{QStringLiteral("DTAPONT"), today},
                                                          {QStringLiteral("HORAINI"), QStringLiteral("10:00")},

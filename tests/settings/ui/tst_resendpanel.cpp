@@ -108,7 +108,7 @@ struct PanelStation : TestStation
         db.transaction();
         for (const Pending &p : rows) {
             QVariantHash values{{"ETIQUETA_ORV", p.etiqueta}, {"FILIAL", "01"},          {"ID_MAQUINA", p.idMaquina},
-                                {"CCUSTO", "3101"},         {"DTAPONT", "20261212"}, {"HORAINI", "22:10"},
+                                {"CCUSTO", "3101     "},    {"DTAPONT", "20261212"}, {"HORAINI", "22:10"},
                                 {"PRODUTO", "PR0001"},      {"DESCPROD", awkwardText().left(60)}};
             if (table == ResendTable::Producao) {
                 values.insert("STATUS_BD", p.status);
@@ -185,7 +185,7 @@ private Q_SLOTS:
             QCOMPARE(titles, (QStringList{"PRODUTO", "DESCRICAO", "CCUSTO", "ETIQUETA_ORV", "STATUS_BD"}));
             QCOMPARE(s.cell(t, 0, 0), QStringLiteral("PR0001"));
             QCOMPARE(s.cell(t, 0, 1), awkwardText().left(60));
-            QCOMPARE(s.cell(t, 0, 2), QStringLiteral("3101"));
+            QCOMPARE(s.cell(t, 0, 2), QStringLiteral("3101     "));   // as the ERP gave it
             QCOMPARE(s.cell(t, 0, 3), mine[0].etiqueta);
             QCOMPARE(s.cell(t, 0, 4), QStringLiteral("0"));
             QVERIFY(s.dialogs.shown().isEmpty());

@@ -449,13 +449,15 @@ private Q_SLOTS:
         QCOMPARE(filter.filial, "02");
         QCOMPARE(filter.idMaquina, "K7");
         QCOMPARE(filter.centro1, "3101");
-        QCOMPARE(filter.centro2, "0");
-        QCOMPARE(filter.centro3, "0");
-        // Each sub-tab's panel lists by those unsaved fields.
+        // Empty centres go to the list as written; the list binds them as the resend command does.
+        QCOMPARE(filter.centro2, "");
+        QCOMPARE(filter.centro3, "");
+        // Each sub-tab's panel lists by those unsaved fields; the rows carry the cost centre as the
+        // ERP's order list gives it, padded to nine characters.
         for (const QString idMaquina : {"K7", "Z9"}) {
             PesagemTable(s.dm.UniConnection_Local.database())
                 .insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", idMaquina + "00001"}, {"FILIAL", "02"},
-                                                       {"ID_MAQUINA", idMaquina}, {"CCUSTO", "3101"}, {"STATUS_BD", 0}}));
+                                                       {"ID_MAQUINA", idMaquina}, {"CCUSTO", "3101     "}, {"STATUS_BD", 0}}));
         }
         QVERIFY(click(w, "sButton5"));
         auto *grid = child<QTableView>(producao, "sDBGrid2");
