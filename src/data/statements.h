@@ -29,7 +29,6 @@ enum class Stmt {
     MaintenanceCallInsert,
     WeighedTotal,
     PesagemMaxCode,
-    PesagemLabelOfCode,
     PesagemHighestLabelOfStation,
     PesagemStatusByLabel,
     PesagemByCode,

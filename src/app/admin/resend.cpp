@@ -83,9 +83,17 @@ int resend(admin::Context &c)
     filter.centro1 = settings.text(section, QStringLiteral("CENTRO_CUSTO1"), QString());
     filter.centro2 = settings.text(section, QStringLiteral("CENTRO_CUSTO2"), QString());
     filter.centro3 = settings.text(section, QStringLiteral("CENTRO_CUSTO3"), QString());
+    const bool remoteSwitch = settings.truth(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
     if (settings.refusal()) {
         c.err << "resend: " << settings.refusal()->message().replace(QStringLiteral("\r\n"), QStringLiteral(" ")) << '\n';
         return 1;
+    }
+    // A station set up to work without the ERP never opens it, from its timer neither: its
+    // records wait until the switch is turned on.
+    if (!remoteSwitch) {
+        c.out << "resend: [BANCO_DADOS] Conexao_Remota está desligado em " << station.config().filePath()
+              << ": o ERP não é aberto e nada é enviado\n";
+        return 0;
     }
     if (!station.open(QStringLiteral("resend")))
         return 1;
@@ -121,7 +129,7 @@ int resend(admin::Context &c)
 }
 
 const admin::Registration reg{{QStringLiteral("resend"),
-                               QStringLiteral("[--table NAME]... [--dry-run]  sends the station's pending records to the ERP database and marks them sent (exit 0 only when none is left)"),
+                               QStringLiteral("[--table NAME]... [--dry-run]  sends the station's pending records to the ERP database and marks them sent (exit 0 only when none is left, or when Conexao_Remota is off)"),
                                resend}};
 
 } // namespace
