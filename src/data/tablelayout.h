@@ -33,7 +33,7 @@ struct Index
 {
     QString name;
     QStringList columns;            // columns or expressions
-    QStringList sqlServerColumns;   // SQL Server indexes no expression: what it takes instead; empty: `columns`
+    QStringList sqlServerColumns = {};   // SQL Server indexes no expression: what it takes instead; empty: `columns`
 };
 
 struct TableLayout
