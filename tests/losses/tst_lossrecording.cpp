@@ -713,12 +713,12 @@ void TestLossRecording::freshLocalDatabaseWithoutErpNumbersFromOne()
     makeRecording(false);
     LossInputs in = baseInputs();
     in.idMaquina = QStringLiteral("ZQ");
-    for (const QString expected : {QStringLiteral("ZQ0000001"), QStringLiteral("ZQ0000002")}) {
+    for (const char *expected : {"ZQ0000001", "ZQ0000002"}) {
         m_station->dialogs.clear();
         QList<ComponentRow> list = threeComponents();
         const LossOutcome out = m_recording->confirmComponents(in, list);
         QCOMPARE(m_station->dialogs.texts(), QStringList{QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº ") + expected});
-        QCOMPARE(out.etiqueta, expected);
+        QCOMPARE(out.etiqueta, QString::fromLatin1(expected));
         QVERIFY(out.allStored && out.printed);
         QCOMPARE(m_printerPty->read(out.labelText.toUtf8().size()), out.labelText.toUtf8());
     }

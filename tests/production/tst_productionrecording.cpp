@@ -990,7 +990,7 @@ void TestProductionRecording::freshLocalDatabaseWithoutErpNumbersFromOne()
     makeRecording(false);
     WeighingInputs in = inputs();
     in.idMaquina = QStringLiteral("ZQ");
-    for (const QString expected : {QStringLiteral("ZQ0000001"), QStringLiteral("ZQ0000002")}) {
+    for (const char *expected : {"ZQ0000001", "ZQ0000002"}) {
         m_dialogs->clear();
         const ConfirmOutcome out = m_recording->confirm(in);
         QCOMPARE(m_dialogs->texts(), QStringList{ProductionRecording::storedMessage(expected)});
