@@ -196,18 +196,23 @@ private slots:
         QFETCH(double, conv);
         QFETCH(QString, message);
 
+        // The same product values for a component of the order and for the order's own product.
+        const auto measure = [&](auto &v) {
+            v.b1Um = um;
+            v.b1Altura = altura;
+            v.b1Largura = largura;
+            v.b1Corte = corte;
+            v.b1Grm2 = grm2;
+            v.b1Grml = grml;
+            v.b1Larvalv = valve;
+            v.b1Altvalv = valve;
+            v.b1Conv = conv;
+        };
+
         // The component list stops at the component, after the one listed before it.
         ComponentValues c = component("C", "KG");
-        c.b1Um = um;
         c.d4Qtdeori = 30;
-        c.b1Altura = altura;
-        c.b1Largura = largura;
-        c.b1Corte = corte;
-        c.b1Grm2 = grm2;
-        c.b1Grml = grml;
-        c.b1Larvalv = valve;
-        c.b1Altvalv = valve;
-        c.b1Conv = conv;
+        measure(c);
         const ComponentListFill fill = LossComputation::Adiciona_Itens({component("K", "KG"), c}, 10);
         QCOMPARE(fill.messages, QStringList{message});
         QCOMPARE(fill.rows.size(), 1);
@@ -216,15 +221,7 @@ private slots:
         // The booked row of such a product is not shared either.
         BookedProductValues o;
         o.c2Produto = o.b1Cod = QStringLiteral("PA0001");
-        o.b1Um = um;
-        o.b1Altura = altura;
-        o.b1Largura = largura;
-        o.b1Corte = corte;
-        o.b1Grm2 = grm2;
-        o.b1Grml = grml;
-        o.b1Larvalv = valve;
-        o.b1Altvalv = valve;
-        o.b1Conv = conv;
+        measure(o);
         QList<ComponentRow> booked{LossComputation::Adiciona_Itens_Apontado(o, 12)};
         QCOMPARE(LossComputation::zeroFieldMessage(LossComputation::zeroDimension(booked[0])), message);
         const QList<ComponentRow> before = booked;
