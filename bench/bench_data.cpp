@@ -42,6 +42,8 @@ QVariantHash weighing(const QString &label)
     }
     row.insert(QStringLiteral("ETIQUETA_ORV"), label);
     row.insert(QStringLiteral("ORDEM_PROD"), QStringLiteral("00050101001"));
+    // Every row the station's own: the numbering reads the station's highest label among them all.
+    row.insert(QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
     return row;
 }
 

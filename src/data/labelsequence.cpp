@@ -34,9 +34,9 @@ std::optional<qint64> highestOfStation(const QSqlDatabase &db, Stmt highest, con
     return sequence;
 }
 
-qint64 next(const Local &local, const std::function<std::optional<qint64>()> &erpHighest)
+qint64 next(const Local &local, bool remoteSwitch, const std::function<std::optional<qint64>()> &erpHighest)
 {
-    if (local.stationHasRows)
+    if (local.stationHasRows || !remoteSwitch)
         return local.next;
     const std::optional<qint64> erp = erpHighest();
     return erp ? qMax(local.next, *erp + 1) : local.next;

@@ -46,6 +46,11 @@ const QList<Step> &steps()
                 && runAll(db, schemasql::statements(schemasql::Group::Operators, Engine::SQLite), error)
                 && runAll(db, schemasql::statements(schemasql::Group::ErpCopies, Engine::SQLite), error);
         },
+        // The station's label index on both weighing tables (the highest label is read before
+        // every label); every other statement of the group finds its object in place.
+        [](QSqlDatabase &db, QString *error) {
+            return runAll(db, schemasql::statements(schemasql::Group::Station, Engine::SQLite), error);
+        },
     };
     return list;
 }

@@ -71,7 +71,6 @@ QString subjectOf(Stmt id)
     case Stmt::MaintenanceCallInsert: return QStringLiteral("o chamado de manutenção");
     case Stmt::WeighedTotal: return QStringLiteral("o total já pesado da ordem de produção");
     case Stmt::PesagemMaxCode:
-    case Stmt::PesagemLabelOfCode:
     case Stmt::PesagemHighestLabelOfStation:
     case Stmt::PerdasMaxCode:
     case Stmt::PerdasLabelOfCode:

@@ -32,11 +32,10 @@ labels::Local PerdasTable::localSequence(const QString &idMaquina)
     const qint64 code = RowReader::toInteger(max.value(0), layout().name, QStringLiteral("COD_PESAGEM_PERDAS"));
     QSqlQuery q = runStatement(m_db, Stmt::PerdasLabelOfCode, {{QStringLiteral("COD_PESAGEM_PERDAS"), code}});
     const QString label = q.next() ? q.value(0).toString().trimmed() : QString();
-    if (labels::sequenceOf(label, idMaquina))
-        return {newestSequence(code, label, idMaquina), true};
-    // The newest row is not the station's: its own rows, if any, must not be numbered again.
-    const std::optional<qint64> highest = highestOfStation(idMaquina);
     const qint64 fromNewest = label.isEmpty() ? 1 : newestSequence(code, label, idMaquina);
+    // The newest row may carry a lower label than the station's highest (a row restored, an
+    // identifier changed and changed back): the station's own labels are never numbered again.
+    const std::optional<qint64> highest = highestOfStation(idMaquina);
     return {highest ? qMax(fromNewest, *highest + 1) : fromNewest, highest.has_value()};
 }
 

@@ -21,12 +21,13 @@ public:
     static const TableLayout &layout();
 
     // The sequence after the one in the label of the row with the highest key (1 for an empty
-    // table or an empty label). The sequence is the digits after the station identifier: the
-    // first two characters, or the whole identifier when the label begins with `idMaquina`, so a
-    // longer identifier does not corrupt the count. Throws DataError when they are not digits.
+    // table or an empty label), raised past the highest sequence among the station's labels. The
+    // sequence is the digits after the station identifier: the first two characters, or the whole
+    // identifier when the label begins with `idMaquina`, so a longer identifier does not corrupt
+    // the count. Throws DataError when they are not digits.
     qint64 nextSequence(const QString &idMaquina) { return localSequence(idMaquina).next; }
-    // The same, raised past the highest label of the station when the newest row is not the
-    // station's; and whether the table holds a row of the station.
+    // The same, and whether the table holds a row of the station. Three seeks: the key's index,
+    // the newest row, the station's label index.
     labels::Local localSequence(const QString &idMaquina);
     // The label from the local table alone.
     QString nextLabel(const QString &idMaquina);

@@ -33,16 +33,9 @@ qint64 PesagemTable::nextSequence()
 
 labels::Local PesagemTable::localSequence(const QString &idMaquina)
 {
+    // The key numbers the weighings; the station's highest label counts as well, so a row restored
+    // or stored under a lower label never brings back a number the station already printed.
     const qint64 maxCode = nextSequence() - 1;
-    if (maxCode == 0)
-        return {1, false};
-    QSqlQuery q = runStatement(m_db, Stmt::PesagemLabelOfCode, {{QStringLiteral("cod_pesagem"), maxCode}});
-    if (q.next()) {
-        if (const auto sequence = labels::sequenceOf(q.value(0).toString(), idMaquina))
-            return {qMax(maxCode, *sequence) + 1, true};
-    }
-    // The newest row is another station's: look for this station's own (a scan, but only until
-    // the station has stored its first weighing here).
     const std::optional<qint64> highest = highestOfStation(idMaquina);
     return {qMax(maxCode, highest.value_or(0)) + 1, highest.has_value()};
 }

@@ -28,13 +28,15 @@ public:
 
     // The largest COD_PESAGEM plus 1 (1 for an empty table), read through the key's index.
     qint64 nextSequence();
-    // The local numbering of station `idMaquina`: the largest COD_PESAGEM plus 1, or past the
-    // label of the row with that key when it is the station's and higher (the first label of a
-    // new local file was raised past the ERP's); whether the table holds a row of the station.
+    // The local numbering of station `idMaquina`: one above the largest COD_PESAGEM and above the
+    // highest sequence among the station's labels (the first label of a new local file was raised
+    // past the ERP's; a row may come back under a higher key); whether the table holds a row of
+    // the station. Two seeks: the key's index and the station's label index.
     labels::Local localSequence(const QString &idMaquina);
     // The label from the local table alone.
     QString nextLabel(const QString &idMaquina) { return labelNumber(idMaquina, localSequence(idMaquina).next); }
     // The highest sequence of the station's labels in this table; nullopt when it holds none.
+    // Throws DataError when the highest label carries no sequence.
     std::optional<qint64> highestOfStation(const QString &idMaquina);
 
     // Appends one weighing: every column of the table except COD_PESAGEM.

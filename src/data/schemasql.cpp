@@ -59,9 +59,11 @@ QStringList createTable(const TableLayout &table, Engine engine)
     QStringList out;
     out.append(QStringLiteral("CREATE TABLE %1%2 (\n%3\n)")
                    .arg(guarded ? QStringLiteral("IF NOT EXISTS ") : QString(), table.name, lines.join(QStringLiteral(",\n"))));
-    for (const Index &ix : table.indexes)
+    for (const Index &ix : table.indexes) {
+        const QStringList &columns = engine == Engine::SqlServer && !ix.sqlServerColumns.isEmpty() ? ix.sqlServerColumns : ix.columns;
         out.append(QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
-                       .arg(guarded ? QStringLiteral("IF NOT EXISTS ") : QString(), ix.name, table.name, ix.columns.join(QStringLiteral(", "))));
+                       .arg(guarded ? QStringLiteral("IF NOT EXISTS ") : QString(), ix.name, table.name, columns.join(QStringLiteral(", "))));
+    }
     return out;
 }
 

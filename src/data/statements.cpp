@@ -41,15 +41,17 @@ QStringList withoutNolock(QStringList l)
 }
 
 // The highest label of one station: the longest first, as a sequence beyond seven digits is
-// written in full, then the highest text. Read only when the local table holds no row of the
-// station, so a new local database never repeats a number the ERP holds.
+// written in full, then the highest text. Read before every label, so a label never repeats one
+// the station holds; the station's label index (tables::labelLengthExpression) answers it with one
+// seek on SQLite and PostgreSQL.
 Entry highestLabel(Stmt id, const char *name, const char *table)
 {
     const QString where = QStringLiteral("ETIQUETA_ORV from %1 where ID_MAQUINA = :ID_MAQUINA").arg(QLatin1String(table));
+    const QStringList indexed{QStringLiteral("select ") + where,
+                              QStringLiteral("order by %1 desc, ETIQUETA_ORV desc limit 1").arg(tables::labelLengthExpression())};
     return {id, name,
             {QStringLiteral("select top 1 ") + where, QStringLiteral("order by len(ETIQUETA_ORV) desc, ETIQUETA_ORV desc")},
-            {QStringLiteral("select ") + where, QStringLiteral("order by length(ETIQUETA_ORV) desc, ETIQUETA_ORV desc limit 1")},
-            {QStringLiteral("select ") + where, QStringLiteral("order by length(rtrim(ETIQUETA_ORV)) desc, ETIQUETA_ORV desc limit 1")}};
+            indexed, indexed};
 }
 
 QStringList pendingOfStation(const char *table)
@@ -194,9 +196,6 @@ QList<Entry> makeEntries()
         {Stmt::WeighedTotal, "WeighedTotal",
          {QStringLiteral("select sum(QTDPROD) Peso  from pesagem_orv where ordem_prod = :ordem_prod")}, {}, {}},
         {Stmt::PesagemMaxCode, "PesagemMaxCode", {QStringLiteral("select max(cod_pesagem) from pesagem_orv")}, {}, {}},
-        // The label of the row with the highest key, found through the key's index.
-        {Stmt::PesagemLabelOfCode, "PesagemLabelOfCode",
-         {QStringLiteral("select ETIQUETA_ORV from pesagem_orv where cod_pesagem = :cod_pesagem")}, {}, {}},
         highestLabel(Stmt::PesagemHighestLabelOfStation, "PesagemHighestLabelOfStation", "pesagem_orv"),
         {Stmt::PesagemStatusByLabel, "PesagemStatusByLabel",
          {QStringLiteral("UPDATE PESAGEM_ORV SET STATUS_BD = :STATUS WHERE ETIQUETA_ORV = :ETIQUETA")}, {}, {}},

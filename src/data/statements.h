@@ -31,7 +31,6 @@ enum class Stmt {
     MaintenanceCallInsert,
     WeighedTotal,
     PesagemMaxCode,
-    PesagemLabelOfCode,
     PesagemHighestLabelOfStation,
     PesagemStatusByLabel,
     PesagemByCode,

@@ -73,6 +73,16 @@ QList<Column> tareColumns()
     return cols;
 }
 
+// Per station, the longest label first and then the highest text: the station's highest label is
+// one seek, whatever the size of the table, as it is read before every label. SQL Server takes the
+// label itself in place of its length and walks the station's entries.
+Index stationLabelIndex(const char *name)
+{
+    return {QString::fromLatin1(name),
+            {QStringLiteral("ID_MAQUINA"), tables::labelLengthExpression(), QStringLiteral("ETIQUETA_ORV")},
+            {QStringLiteral("ID_MAQUINA"), QStringLiteral("ETIQUETA_ORV")}};
+}
+
 TableLayout makePesagem()
 {
     TableLayout t;
@@ -89,6 +99,7 @@ TableLayout makePesagem()
     t.columns += {number("TARA_PESAGEM"), number("ADDPESO_PESAGEM"), integer("TIPO_TARA"), number("DIVERGENCIA"),
                   number("DESVIO_PADRAO"), text("TRB", 5), text("BOBINA_ORIGEM", 10), text("TURMA", 1)};
     t.indexes = {{QStringLiteral("IX_PESAGEM_ORV_ETIQUETA"), {QStringLiteral("ETIQUETA_ORV")}},
+                 stationLabelIndex("IX_PESAGEM_ORV_ESTACAO"),
                  {QStringLiteral("IX_PESAGEM_ORV_ORDEM"), {QStringLiteral("ORDEM_PROD"), QStringLiteral("QTDPROD")}},
                  {QStringLiteral("IX_PESAGEM_ORV_STATUS"), {QStringLiteral("STATUS_BD")}},
                  {QStringLiteral("IX_PESAGEM_ORV_RESUMO"),
@@ -121,6 +132,7 @@ TableLayout makePerdas()
     t.columns += {number("TARA_PESAGEM"), number("ADDPESO_PESAGEM"), integer("TIPO_TARA"), number("DIVERGENCIA"),
                   number("DESVIO_PADRAO"), number("UNIDADES"), text("TURMA", 1)};
     t.indexes = {{QStringLiteral("IX_PESAGEM_PERDAS_ORV_ETIQUETA"), {QStringLiteral("ETIQUETA_ORV")}},
+                 stationLabelIndex("IX_PESAGEM_PERDAS_ORV_ESTACAO"),
                  {QStringLiteral("IX_PESAGEM_PERDAS_ORV_STATUS"), {QStringLiteral("STATUS_BD")}},
                  {QStringLiteral("IX_PESAGEM_PERDAS_ORV_RESUMO"),
                   {QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA"), QStringLiteral("DTAPONT")}}};
@@ -305,6 +317,12 @@ const TableLayout *erpView(const QString &name)
 QList<const TableLayout *> stationTables()
 {
     return {&pesagemOrv(), &pesagemPerdasOrv(), &transferenciaOrv(), &horasImprodutivasOrv(), &solicitacaoServicoOrv()};
+}
+
+QString labelLengthExpression()
+{
+    // Trailing blanks do not count, as SQL Server's len() does not count them.
+    return QStringLiteral("length(rtrim(ETIQUETA_ORV))");
 }
 
 } // namespace tables

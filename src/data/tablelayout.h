@@ -32,7 +32,8 @@ struct Column
 struct Index
 {
     QString name;
-    QStringList columns;
+    QStringList columns;            // columns or expressions
+    QStringList sqlServerColumns = {};   // SQL Server indexes no expression: what it takes instead; empty: `columns`
 };
 
 struct TableLayout
@@ -72,6 +73,11 @@ const TableLayout &laboratorio();
 
 // The station's own tables in creation order (without operators and ERP copies).
 QList<const TableLayout *> stationTables();
+
+// The length of a label as the station's highest label is ordered by: a sequence beyond seven
+// digits is written in full, so the longest label of a station is its highest. The statement that
+// reads the highest label and the index that answers it share this expression.
+QString labelLengthExpression();
 
 } // namespace tables
 

@@ -34,7 +34,7 @@ LabelPrinter::Target LabelPrinter::target()
     SettingsCheck check(m_config);
     Target t;
     t.connection = Connection(check.integer(Section, QStringLiteral("Tipo_Conexao"), 0));
-    if (check.ok()) {
+    if (check.ok() && t.connection != Connection::Off) {
         t.name = t.connection == Connection::Serial
             ? check.text(Section, QStringLiteral("PortName"), QStringLiteral("COM7"))
             : check.text(Section, QStringLiteral("Nome_Impressora"), QString());
@@ -49,6 +49,11 @@ LabelPrinter::Result LabelPrinter::print(const QString &labelText)
     if (to.refusal) {
         showRefusal(m_dialogs, *to.refusal);
         return {Result::Failed, to.refusal->message(), true};
+    }
+    if (to.connection == Connection::Off) {
+        qCInfo(lcLabelPrinter).noquote() << "etiqueta não impressa: impressão desligada ([IMPRESSAO] Tipo_Conexao 2 em"
+                                         << m_config.filePath() << ")";
+        return {Result::Off, QString(), false};
     }
     Result result;
     if (to.connection == Connection::Serial) {

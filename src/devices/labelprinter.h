@@ -14,9 +14,11 @@ class StationConfig;
 
 // Prints a screen's label the way the configuration says (section IMPRESSAO, read at each label):
 // Tipo_Conexao 0 on the screen's serial printer port PortName, 1 as a raw document to the spooler
-// printer Nome_Impressora. Any other value, or an empty port or printer name, refuses the label
-// with the key named (a label that silently goes nowhere is a lost label). Each weighing screen
-// owns one; its serial port stays open between labels and closes with it.
+// printer Nome_Impressora, 2 nowhere: printing is switched off, the weighing goes on without a
+// label and without a message, and the log says so. Any other value, or an empty port or printer
+// name, refuses the label with the key named (a label that goes nowhere by mistake is a lost
+// label). Each weighing screen owns one; its serial port stays open between labels and closes
+// with it.
 //
 // Both paths send the text as UTF-8, the encoding every label declares (ZplLabel). The serial
 // path sends the text unchanged; the spooler path reads its backslash escapes (rawBytes).
@@ -30,13 +32,14 @@ public:
     static inline const QString PrintFailedMessage =
         QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão.");
 
-    enum class Connection { Serial = 0, Spooler = 1 };
+    enum class Connection { Serial = 0, Spooler = 1, Off = 2 };
 
     struct Result
     {
-        enum Status { Printed, Failed };
+        // Off: Tipo_Conexao 2, nothing was meant to be printed; not a failure.
+        enum Status { Printed, Failed, Off };
         Status status = Printed;
-        QString error;             // which port or printer, and why; empty when printed
+        QString error;             // which port or printer, and why; empty when printed or off
         bool operatorTold = false; // the station's own message was shown already
 
         bool printed() const { return status == Printed; }
@@ -54,7 +57,7 @@ public:
     struct Target
     {
         Connection connection = Connection::Serial;
-        QString name;   // the serial port or the spooler printer
+        QString name;   // the serial port or the spooler printer; empty when printing is off
         std::optional<ConfigRefusal> refusal;
     };
     Target target();

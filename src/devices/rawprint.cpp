@@ -72,22 +72,22 @@ RawText rawBytes(QStringView text)
 bool Imprime_Raw(const QString &printerName, const QString &text, QString *error)
 {
     const RawText raw = rawBytes(text);
-    SpoolerPrinterOutput printer(printerName);
-    if (!printer.send(raw.bytes)) {
-        if (error)
-            *error = printer.lastError();
-        return false;
-    }
     if (!raw.complete()) {
         const QString message =
-            QStringLiteral("sequência de escape ilegível (\"%1\") na posição %2 do texto: a etiqueta enviada à "
-                           "impressora \"%3\" foi cortada ali")
+            QStringLiteral("sequência de escape ilegível (\"%1\") na posição %2 do texto: nada foi enviado à "
+                           "impressora \"%3\"")
                 .arg(text.mid(raw.unreadableAt, EscapeLength))
                 .arg(raw.unreadableAt)
                 .arg(printerName);
         qCWarning(lcRawPrint).noquote() << message;
         if (error)
             *error = message;
+        return false;
+    }
+    SpoolerPrinterOutput printer(printerName);
+    if (!printer.send(raw.bytes)) {
+        if (error)
+            *error = printer.lastError();
         return false;
     }
     return true;

@@ -22,8 +22,9 @@ struct RawText
 RawText rawBytes(QStringView text);
 
 // Sends the text as one raw document to the spooler printer printerName. False, with the reason
-// in *error, when the printer could not take the document or when an unreadable escape cut the
-// label short (what came before it is still sent, as the printer expects a raw text to be).
+// in *error, when the printer could not take the document, or when the text holds an unreadable
+// escape: then nothing is sent, as the label cut there would open with "^XA" and never close,
+// and the printer would merge it with the next label.
 bool Imprime_Raw(const QString &printerName, const QString &text, QString *error);
 
 } // namespace balvora

@@ -27,6 +27,11 @@ bool fail(QString *why, const QString &text)
     return false;
 }
 
+bool aboveZero(const std::optional<double> &v)
+{
+    return v && *v > 0;
+}
+
 } // namespace
 
 std::optional<double> ComponentRow::number(int position) const
@@ -59,6 +64,30 @@ QString LossComputation::zeroFieldMessage(const QString &field)
     return QStringLiteral("O campo ") + field + QStringLiteral(" está zerado.\r\nFavor verificar");
 }
 
+QString LossComputation::zeroDimension(const ComponentRow &row)
+{
+    const QString um = row.at(C::Um);
+    QList<std::pair<const char *, int>> needed;
+    if (um == QLatin1String("UN"))
+        needed = {{"B1_ALTURA", C::Altura}, {"B1_LARGURA", C::Largura}};
+    else if (um == QLatin1String("SC"))
+        needed = {{"B1_LARGURA", C::Largura}, {"B1_CORTE", C::Corte}};
+    else if (um == QLatin1String("M2"))
+        needed = {{"B1_CONV", C::B1Conv}};
+    for (const auto &[name, position] : needed) {
+        if (!aboveZero(row.number(position)))
+            return QString::fromLatin1(name);
+    }
+    if (um == QLatin1String("SC")) {
+        const auto g2 = row.number(C::Grm2), gl = row.number(C::Grml);
+        if (!g2 || !gl || !(*g2 + *gl > 0))
+            return QStringLiteral("B1_GRM2");
+        if (!aboveZero(bagWeightOf(row)))
+            return BagWeightField;
+    }
+    return {};
+}
+
 QString LossComputation::Verifica_Campos(const ComponentValues &c)
 {
     const std::pair<const char *, double> factors[] = {
@@ -81,11 +110,6 @@ ComponentListFill LossComputation::Adiciona_Itens(const QList<ComponentValues> &
                 fill.messages << zeroFieldMessage(zero);
                 break;
             }
-        }
-        // A basis that divides by a missing dimension would share the loss by infinity.
-        if (um == QLatin1String("UN") && !(c.b1Altura * c.b1Largura != 0)) {
-            fill.messages << zeroFieldMessage(c.b1Altura == 0 ? QStringLiteral("B1_ALTURA") : QStringLiteral("B1_LARGURA"));
-            break;
         }
         ComponentRow row;
         QStringList &v = row.values;
@@ -110,6 +134,13 @@ ComponentListFill LossComputation::Adiciona_Itens(const QList<ComponentValues> &
         v[C::PesoLin] = statementText(c.b1Pesolin);
         v[C::LocPad] = c.b1Locpad.trimmed();
 
+        // A basis that divides by a missing dimension would share the loss by infinity; a bag whose
+        // valve outweighs its faces would take a negative share.
+        const QString zero = zeroDimension(row);
+        if (!zero.isEmpty()) {
+            fill.messages << zeroFieldMessage(zero);
+            break;
+        }
         if (um == QLatin1String("M2")) {
             if (c.d4Qtdeori > 0)
                 v[C::Conversao] = formatted(c.d4Qtdeori * c.b1Conv);
@@ -195,6 +226,9 @@ bool LossComputation::Calcula_Perda(QList<ComponentRow> &rows, double pesoLiquid
         const auto basis = row.number(C::Conversao);
         if (!basis)
             return fail(why, QStringLiteral("component %1 has no weight basis").arg(row.at(C::Codigo)));
+        const QString zero = zeroDimension(row);
+        if (!zero.isEmpty())
+            return fail(why, QStringLiteral("component %1: %2 is not above 0").arg(row.at(C::Codigo), zero));
         total += *basis;
     }
     if (!(total != 0) || !std::isfinite(total))
@@ -240,6 +274,9 @@ bool LossComputation::Calcula_Perda_Apontado(QList<ComponentRow> &rows, double p
     if (rows.isEmpty())
         return fail(why, QStringLiteral("no booked row"));
     ComponentRow row = rows.first();
+    const QString zero = zeroDimension(row);
+    if (!zero.isEmpty())
+        return fail(why, QStringLiteral("product %1: %2 is not above 0").arg(row.at(C::Codigo), zero));
     row.values[C::Proporcao] = formatted(100);
     row.values[C::PesoProporcional] = formatted(pesoLiquido);
     const QString um = row.at(C::Um);

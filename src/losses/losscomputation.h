@@ -142,13 +142,22 @@ public:
     // "O campo <name> está zerado.\r\nFavor verificar".
     static QString zeroFieldMessage(const QString &field);
 
+    // What zeroFieldMessage names when a bag's valve is as large as its two faces.
+    static inline const QString BagWeightField = QStringLiteral("Peso do Saco");
+
+    // The first value the row's unit converts by that is not above 0: "UN" B1_ALTURA, B1_LARGURA;
+    // "SC" B1_LARGURA, B1_CORTE, B1_GRM2 (with B1_GRML), then the bag weight (BagWeightField);
+    // "M2" B1_CONV. Empty when every one is above 0, and for any other unit. Such a row would be
+    // booked with a quantity of 0 or a negative share.
+    static QString zeroDimension(const ComponentRow &row);
+
     // Verifica_Campos: the first of B1_CONV, B1_LARGURA, B1_CORTE, B1_GRM2, B1_ALTURA not above 0;
     // empty when all are.
     static QString Verifica_Campos(const ComponentValues &c);
 
     // Adiciona_Itens: the list in the reverse of the statement's order, with each weight basis.
-    // An "M2" component with a product factor not above 0, or a "UN" component without height or
-    // width (its basis would divide by 0), stops the list there with a message.
+    // An "M2" component with a product factor not above 0, or a component with a dimension its
+    // unit converts by not above 0 (zeroDimension), stops the list there with a message.
     static ComponentListFill Adiciona_Itens(const QList<ComponentValues> &components, double unidades);
 
     // Adiciona_Itens_Apontado: the single row of a loss booked against the order's own product.
@@ -158,11 +167,12 @@ public:
     static TareResult Calcula_Tara(const LossTareInputs &in);
 
     // Calcula_Perda: shares `pesoLiquido` among the ticked rows. False, leaving the rows as they
-    // were, when a ticked row has no weight basis, the bases add up to 0, a divisor is 0, or a
-    // ticked row's unit has no conversion (its share would be recorded without a quantity).
+    // were, when a ticked row has no weight basis, the bases add up to 0, a ticked row has a
+    // dimension not above 0 (zeroDimension), or a ticked row's unit has no conversion (its share
+    // would be recorded without a quantity).
     static bool Calcula_Perda(QList<ComponentRow> &rows, double pesoLiquido, QString *why = nullptr);
 
-    // Calcula_Perda_Apontado: the whole loss on the first row.
+    // Calcula_Perda_Apontado: the whole loss on the first row; false as Calcula_Perda.
     static bool Calcula_Perda_Apontado(QList<ComponentRow> &rows, double pesoLiquido, QString *why = nullptr);
 };
 

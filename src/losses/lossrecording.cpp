@@ -142,6 +142,15 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
     }
     if (!apontado && std::none_of(rows.cbegin(), rows.cend(), [](const ComponentRow &r) { return r.ticked; }))
         return refuse(NoneTickedMessage);
+    // A product without a dimension its unit converts by (a booked "UN" product without height,
+    // a bag whose valve outweighs its faces) would be booked as nothing or as a negative share.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (apontado ? i > 0 : !rows[i].ticked)
+            continue;
+        const QString zero = LossComputation::zeroDimension(rows[i]);
+        if (!zero.isEmpty())
+            return refuse(LossComputation::zeroFieldMessage(zero));
+    }
 
     const TareResult tare = LossComputation::Calcula_Tara(tareInputs(in, settings));
     QString why;
@@ -208,7 +217,7 @@ bool LossRecording::numberLabel(const QString &idMaquina, LossOutcome &out)
         return false;
     }
     try {
-        out.etiqueta = labelNumber(idMaquina, labels::next(*local, [&] { return erpHighestLabel(idMaquina); }));
+        out.etiqueta = labelNumber(idMaquina, labels::next(*local, m_state.remoteSwitch(), [&] { return erpHighestLabel(idMaquina); }));
     } catch (const DataError &e) {
         qCWarning(lcLossRecording) << "no label number: the local loss table holds no weighing of station" << idMaquina
                                    << "and the ERP's highest label cannot be read:" << e.message();
@@ -388,8 +397,9 @@ void LossRecording::printLabel(const LossInputs &in, const TareResult &tare, con
     out.labelText = ZplLabel::labelText(LossLabel::GerarEtiqueta(d));
 
     const LabelPrinter::Result printed = m_printer.print(out.labelText);
-    if (printed.printed()) {
-        out.printed = true;
+    // Printing switched off (Tipo_Conexao 2): the confirmation goes on without a label.
+    if (printed.status != LabelPrinter::Result::Failed) {
+        out.printed = printed.printed();
         labelPending = false;
         return;
     }

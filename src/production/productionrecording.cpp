@@ -255,7 +255,8 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
         return result;
     }
     try {
-        result.etiqueta = labelNumber(in.idMaquina, labels::next(*local, [&] { return erpHighestLabel(in.idMaquina); }));
+        result.etiqueta = labelNumber(in.idMaquina, labels::next(*local, m_state.remoteSwitch(),
+                                                                 [&] { return erpHighestLabel(in.idMaquina); }));
     } catch (const DataError &e) {
         qCWarning(lcRecording) << "no label number: the local table holds no weighing of station" << in.idMaquina
                                << "and the ERP's highest label cannot be read:" << e.message();
@@ -302,7 +303,7 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
 
 std::optional<qint64> ProductionRecording::erpHighestLabel(const QString &idMaquina)
 {
-    // Read whatever the remote switch says: a row stored here only locally is sent to the ERP
+    // Asked only with the remote switch on: a row stored here while the ERP is away is sent to it
     // later and must not meet a label the ERP already holds.
     Connection &remote = m_dm.UniConnection_Remoto;
     if (!remote.isConnected() && !remote.open())

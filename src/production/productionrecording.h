@@ -137,9 +137,10 @@ struct ConfirmOutcome
 // message goes to the operator through Dialogs. A configuration value that breaks its rule refuses
 // the weighing before anything is stored (RecordingSettings).
 //
-// The label number ties the two copies together, so it never repeats one the ERP holds for the
-// station: while the local table holds no row of the station, the ERP's highest label counts too,
-// and when it cannot be read the weighing is refused.
+// The label number ties the two copies together, so it never repeats one the station issued
+// (labels::next): while the local table holds no row of the station and the remote switch is on,
+// the ERP's highest label counts too, and when it cannot be read the weighing is refused. With the
+// switch off the ERP is never opened.
 // The label number also serves the resend: when the remote row is written but the local
 // row cannot be marked, the local row stays pending and the resend finds the remote row by its
 // label and only marks it, so nothing is lost or doubled.

@@ -71,12 +71,14 @@ QList<ConfigDefault> StationConfig::defaults(bool withSchedule)
         {"BALANCA", "Impressao_Digital", "0", R::integer(0, 1)},
         {"BALANCA", "Modelo_Balanca", "0", R::integer(0, 3)},
         {"BALANCA", "P03_Z", "0", R::truth()},
-        {"IMPRESSAO", "Tipo_Conexao", "0", R::integer(0, 1)},
+        // 2: labels switched off (the weighings are stored without one).
+        {"IMPRESSAO", "Tipo_Conexao", "0", R::integer(0, 2)},
         {"IMPRESSAO", "PoolingDelay", "0", R::integer(0, 100000)},
         {"IMPRESSAO", "ImputTimeOut", "0", R::integer(0, 100000)},
         {"IMPRESSAO", "PortName", comPort, R::text(true)},
-        {"IMPRESSAO", "Qtd_Etiquetas", "1", R::integer(1, 99)},
-        {"IMPRESSAO", "Qtd_Etiquetas_Perdas", "1", R::integer(1, 99)},
+        // 0: the label carries no copy count, and the printer prints it once.
+        {"IMPRESSAO", "Qtd_Etiquetas", "1", R::integer(0, 99)},
+        {"IMPRESSAO", "Qtd_Etiquetas_Perdas", "1", R::integer(0, 99)},
         {"IMPRESSAO", "Nome_Impressora", "", R::text(true)},
         {"MAQUINA", "FILIAL", "01", R::code(2)},
         {"MAQUINA", "ID_MAQUINA", "ZQ", R::code(2)},

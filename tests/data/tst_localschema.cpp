@@ -1,5 +1,6 @@
 // The station prepares its own SQLite database: schema, version, journal and durability.
 #include "data/localschema.h"
+#include "data/statements.h"
 #include "data/tablelayout.h"
 
 #include <QSqlError>
@@ -70,6 +71,39 @@ private slots:
         QCOMPARE(names, (QStringList{QStringLiteral("Ana"), QStringLiteral("ZÉ \"Quote\"; x")}));
         QCOMPARE(scalar(db, QStringLiteral("select TEXTENCODEFIR from usuario where USERID = '7'")).toString(), QStringLiteral("abc"));
         QVERIFY(scalar(db, QStringLiteral("select COD_USUARIO from usuario where NOME = 'Ana'")).toInt() > 0);
+    }
+
+    // A file of the first schema version gains the station's label index, and the station's
+    // highest label is then read through it alone: one seek, however many rows the table holds.
+    void olderFileGainsTheLabelIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<int>("statement");
+        QTest::newRow("production") << "pesagem_orv" << "IX_PESAGEM_ORV_ESTACAO" << int(Stmt::PesagemHighestLabelOfStation);
+        QTest::newRow("losses") << "pesagem_perdas_orv" << "IX_PESAGEM_PERDAS_ORV_ESTACAO" << int(Stmt::PerdasHighestLabelOfStation);
+    }
+    void olderFileGainsTheLabelIndex()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, index);
+        QFETCH(int, statement);
+        QSqlDatabase db = openFile(QStringLiteral("version1-%1.db").arg(table));
+        QString error;
+        QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX %1").arg(index)));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version=1")));
+        QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+        QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), LocalSchema::currentVersion());
+        QCOMPARE(scalar(db, QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = '%1'").arg(index)).toInt(), 1);
+
+        const QString sql = statements::text(Stmt(statement), Engine::SQLite).replace(QStringLiteral(":ID_MAQUINA"), QStringLiteral("'ZQ'"));
+        QVERIFY2(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql), qPrintable(q.lastError().text()));
+        QStringList plan;
+        while (q.next())
+            plan.append(q.value(3).toString());
+        QCOMPARE(plan, QStringList{QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (ID_MAQUINA=?)").arg(table, index)});
     }
 
     void newerFileIsRefused()

@@ -99,9 +99,8 @@ class TstStatementCatalogue : public QObject
         static const QHash<QString, QString> own{
             {"MaintenanceCallInsert", "the missing row of the maintenance call is inserted; no text is quoted for it"},
             {"PerdasLabelOfCode", "reads the label of the highest key alone instead of every row of the loss table"},
-            {"PesagemLabelOfCode", "reads the label of the highest key alone, for the station's own numbering"},
-            {"PesagemHighestLabelOfStation", "the station's highest label in the ERP, so a new local table never repeats it"},
-            {"PerdasHighestLabelOfStation", "the station's highest loss label in the ERP, for the same reason"},
+            {"PesagemHighestLabelOfStation", "the station's highest label, local and in the ERP, so no label is ever issued twice"},
+            {"PerdasHighestLabelOfStation", "the station's highest loss label, local and in the ERP, for the same reason"},
             {"PerdasNewestCodeOfLabel", "the local key of the loss row just written, so its remote copy marks that row alone"},
             {"PerdasStatusByCode", "marks the one loss row whose remote copy was written, not every row of its label"},
             {"TransferenciaMomentTaken", "a transfer's moment is moved past one the station already used"},

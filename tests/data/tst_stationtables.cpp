@@ -26,9 +26,19 @@ QVariantHash pesagem(const QString &label, const QString &order = QStringLiteral
                                           {QStringLiteral("STATUS_BD"), status}});
 }
 
-QVariantHash perda(const QString &label)
+QVariantHash perda(const QString &label, const QString &station = QStringLiteral("x"))
 {
-    return fullRow(tables::pesagemPerdasOrv(), {{QStringLiteral("ETIQUETA_ORV"), label}, {QStringLiteral("STATUS_BD"), QStringLiteral("0")}});
+    return fullRow(tables::pesagemPerdasOrv(), {{QStringLiteral("ETIQUETA_ORV"), label},
+                                                {QStringLiteral("STATUS_BD"), QStringLiteral("0")},
+                                                {QStringLiteral("ID_MAQUINA"), station}});
+}
+
+// A weighing of station `station`.
+QVariantHash pesagemOf(const QString &station, const QString &label)
+{
+    QVariantHash row = pesagem(label);
+    row.insert(QStringLiteral("ID_MAQUINA"), station);
+    return row;
 }
 
 qint64 count(const QSqlDatabase &db, const QString &table)
@@ -106,20 +116,36 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("id");
-        QTest::addColumn<QStringList>("labels");   // existing rows, in key order
+        QTest::addColumn<QStringList>("labels");     // existing rows, in key order
+        QTest::addColumn<QStringList>("stations");   // their ID_MAQUINA
         QTest::addColumn<QString>("next");
+        const QString zq = QStringLiteral("ZQ");
         for (const char *e : {"sqlite", "postgresql"}) {
             const QString engine = QString::fromLatin1(e);
-            QTest::addRow("%s empty table", e) << engine << QStringLiteral("ZQ") << QStringList{} << QStringLiteral("ZQ0000001");
-            QTest::addRow("%s after 125", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ0000124"), QStringLiteral("ZQ0000125")}
-                                            << QStringLiteral("ZQ0000126");
-            // The newest row decides, not the largest label.
-            QTest::addRow("%s newest row decides", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ0000900"), QStringLiteral("ZQ0000007")}
-                                                     << QStringLiteral("ZQ0000008");
-            QTest::addRow("%s newest label empty", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ0000005"), QString()} << QStringLiteral("ZQ0000001");
-            QTest::addRow("%s other 2-char station", e) << engine << QStringLiteral("TS") << QStringList{QStringLiteral("ZQ0000040")} << QStringLiteral("TS0000041");
-            QTest::addRow("%s 3-char identifier", e) << engine << QStringLiteral("T01") << QStringList{QStringLiteral("T010000009")} << QStringLiteral("T010000010");
-            QTest::addRow("%s beyond seven digits", e) << engine << QStringLiteral("ZQ") << QStringList{QStringLiteral("ZQ9999999")} << QStringLiteral("ZQ10000000");
+            QTest::addRow("%s empty table", e) << engine << zq << QStringList{} << QStringList{} << QStringLiteral("ZQ0000001");
+            QTest::addRow("%s after 125", e) << engine << zq << QStringList{QStringLiteral("ZQ0000124"), QStringLiteral("ZQ0000125")}
+                                            << QStringList{zq, zq} << QStringLiteral("ZQ0000126");
+            // A lower label under a higher key (a row restored, an identifier changed and changed
+            // back): ZQ0000008 was printed already.
+            QTest::addRow("%s higher sequence under a lower key", e)
+                << engine << zq << QStringList{QStringLiteral("ZQ0000900"), QStringLiteral("ZQ0000007")} << QStringList{zq, zq}
+                << QStringLiteral("ZQ0000901");
+            QTest::addRow("%s newest label empty", e) << engine << zq << QStringList{QStringLiteral("ZQ0000005"), QString()}
+                                                     << QStringList{zq, zq} << QStringLiteral("ZQ0000006");
+            QTest::addRow("%s other 2-char station", e) << engine << QStringLiteral("TS") << QStringList{QStringLiteral("ZQ0000040")}
+                                                       << QStringList{zq} << QStringLiteral("TS0000041");
+            // Another station's newest row does not bring the station's own numbers back.
+            QTest::addRow("%s another station's row is the newest", e)
+                << engine << zq << QStringList{QStringLiteral("ZQ0000300"), QStringLiteral("TS0000012")}
+                << QStringList{zq, QStringLiteral("TS")} << QStringLiteral("ZQ0000301");
+            QTest::addRow("%s 3-char identifier", e) << engine << QStringLiteral("T01") << QStringList{QStringLiteral("T010000009")}
+                                                    << QStringList{QStringLiteral("T01")} << QStringLiteral("T010000010");
+            QTest::addRow("%s beyond seven digits", e) << engine << zq << QStringList{QStringLiteral("ZQ9999999")} << QStringList{zq}
+                                                      << QStringLiteral("ZQ10000000");
+            // Beyond seven digits under a lower key: the longer label is the higher one.
+            QTest::addRow("%s eight digits under a seven-digit newest row", e)
+                << engine << zq << QStringList{QStringLiteral("ZQ10000002"), QStringLiteral("ZQ9999999"), QStringLiteral("ZQ0000003")}
+                << QStringList{zq, zq, zq} << QStringLiteral("ZQ10000003");
         }
     }
     void lossNumbering()
@@ -127,13 +153,53 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, id);
         QFETCH(QStringList, labels);
+        QFETCH(QStringList, stations);
         QFETCH(QString, next);
         EngineFixture fx;
         BALVORA_OPEN_ENGINE(fx, engine);
         PerdasTable table(fx.db());
-        for (const QString &l : labels)
-            table.insert(perda(l));
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            table.insert(perda(labels.at(i), stations.at(i)));
         QCOMPARE(table.nextLabel(id), next);
+    }
+
+    // The production numbering follows the key, and never falls back below the station's highest
+    // label: a row stored under a lower label with a higher key does not bring a printed number
+    // back.
+    void productionNumberingAfterAHigherSequenceUnderALowerKey_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("labels");     // existing rows, in key order
+        QTest::addColumn<QStringList>("stations");   // their ID_MAQUINA
+        QTest::addColumn<QString>("next");
+        const QString zq = QStringLiteral("ZQ");
+        for (const char *e : {"sqlite", "postgresql"}) {
+            const QString engine = QString::fromLatin1(e);
+            QTest::addRow("%s restored row", e) << engine << QStringList{QStringLiteral("ZQ0000900"), QStringLiteral("ZQ0000007")}
+                                               << QStringList{zq, zq} << QStringLiteral("ZQ0000901");
+            QTest::addRow("%s another station's row is the newest", e)
+                << engine << QStringList{QStringLiteral("ZQ0000900"), QStringLiteral("TS0000002")} << QStringList{zq, QStringLiteral("TS")}
+                << QStringLiteral("ZQ0000901");
+            QTest::addRow("%s key above every label", e) << engine << QStringList{QStringLiteral("ZQ0000001"), QStringLiteral("TS0000001"), QStringLiteral("TS0000002")}
+                                                        << QStringList{zq, QStringLiteral("TS"), QStringLiteral("TS")} << QStringLiteral("ZQ0000004");
+            QTest::addRow("%s eight digits under a lower key", e)
+                << engine << QStringList{QStringLiteral("ZQ10000002"), QStringLiteral("ZQ9999999")} << QStringList{zq, zq}
+                << QStringLiteral("ZQ10000003");
+        }
+    }
+    void productionNumberingAfterAHigherSequenceUnderALowerKey()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, stations);
+        QFETCH(QString, next);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        PesagemTable table(fx.db());
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            table.insert(pesagemOf(stations.at(i), labels.at(i)));
+        QCOMPARE(table.nextLabel(QStringLiteral("ZQ")), next);
+        QVERIFY(table.localSequence(QStringLiteral("ZQ")).stationHasRows);
     }
 
     // What a new local table of a station takes from the ERP's copy of the same table: the
@@ -170,10 +236,14 @@ private slots:
         PesagemTable weighings(local.db());
         const labels::Local fresh = weighings.localSequence(QStringLiteral("ZQ"));
         QVERIFY(!fresh.stationHasRows);
-        QCOMPARE(labels::next(fresh, [&] { return erpWeighings.highestOfStation(QStringLiteral("ZQ")); }), qint64(10000041));
-        QCOMPARE(labels::next(PerdasTable(local.db()).localSequence(QStringLiteral("ZQ")),
+        QCOMPARE(labels::next(fresh, true, [&] { return erpWeighings.highestOfStation(QStringLiteral("ZQ")); }), qint64(10000041));
+        QCOMPARE(labels::next(PerdasTable(local.db()).localSequence(QStringLiteral("ZQ")), true,
                               [&] { return erpLosses.highestOfStation(QStringLiteral("ZQ")); }),
                  qint64(42));
+        // A station working without the ERP (Conexao_Remota off) never asks it.
+        const auto notAsked = []() -> std::optional<qint64> { throw DataError(QStringLiteral("the ERP is not asked")); };
+        QCOMPARE(labels::next(fresh, false, notAsked), qint64(1));
+        QCOMPARE(labels::next(PerdasTable(local.db()).localSequence(QStringLiteral("ZQ")), false, notAsked), qint64(1));
 
         // Once the station's first row is stored, the local table goes on from it alone.
         QVariantHash first = pesagem(QStringLiteral("ZQ10000041"));
@@ -181,8 +251,7 @@ private slots:
         weighings.insert(first);
         const labels::Local after = weighings.localSequence(QStringLiteral("ZQ"));
         QVERIFY(after.stationHasRows);
-        QCOMPARE(labels::next(after, []() -> std::optional<qint64> { throw DataError(QStringLiteral("the ERP is not asked")); }),
-                 qint64(10000042));
+        QCOMPARE(labels::next(after, true, notAsked), qint64(10000042));
     }
 
     void lossNumberingRefusesALabelWithoutDigits_data() { addEngineRows(); }

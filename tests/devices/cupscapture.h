@@ -47,6 +47,7 @@ public:
                     m_seen.insert(name);
                     QFile file(m_folder.filePath(name));
                     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+                    m_newJobs.append(bytes);
                     if (bytes == expected)
                         return true;
                     seen += name.toUtf8() + ": " + bytes.toPercentEncoding(" ^,:;/") + '\n';
@@ -59,9 +60,13 @@ public:
         return found;
     }
 
+    // Every new job seen so far, in the order the queue finished them.
+    const QList<QByteArray> &newJobs() const { return m_newJobs; }
+
 private:
     QDir m_folder;
     QSet<QString> m_seen;
+    QList<QByteArray> m_newJobs;
 };
 
 } // namespace balvora::test

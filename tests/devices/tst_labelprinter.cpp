@@ -8,6 +8,7 @@
 #include "support/teststation.h"
 #include "support/testservices.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
@@ -47,10 +48,11 @@ private slots:
     void serialStalledPortGivesUp();
     void otherConnectionTypesPrintNothing_data();
     void otherConnectionTypesPrintNothing();
+    void printingSwitchedOffIsNoFailure();
 
     void spoolerPrintsByteExact_data();
     void spoolerPrintsByteExact();
-    void spoolerReportsTruncatedLabel();
+    void spoolerSendsNothingOfALabelWithABadEscape();
     void spoolerUnknownPrinter();
     void spoolerWithoutPrinterName();
     void spoolerSchedulerNotRunning();
@@ -160,7 +162,7 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing_data()
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("Tipo_Conexao 2") << 2 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "2";
+    QTest::newRow("Tipo_Conexao 3") << 3 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "3";
     QTest::newRow("Tipo_Conexao -1") << -1 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "-1";
     QTest::newRow("Tipo_Conexao 7") << 7 << "no-such-port" << "no-such-printer" << "Tipo_Conexao" << "7";
     QTest::newRow("serial without a port") << 0 << "" << "no-such-printer" << "PortName" << "";
@@ -187,6 +189,21 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing()
     QVERIFY(!labelPrinter.serialPort().isOpen());
 }
 
+// Tipo_Conexao 2 switches printing off: nothing goes out, nobody is told, the weighing goes on.
+void TestLabelPrinter::printingSwitchedOffIsNoFailure()
+{
+    QVERIFY(configure(2, m_station->dir.filePath("no-such-port"), "no-such-printer"));
+    LabelPrinter printer(*m_config, *m_dialogs);
+    QVERIFY(!printer.target().refusal);
+    QCOMPARE(printer.target().connection, LabelPrinter::Connection::Off);
+    const LabelPrinter::Result result = printer.print(accentedLabel("ZQ0000004"));
+    QCOMPARE(result.status, LabelPrinter::Result::Off);
+    QVERIFY(!result.printed());
+    QVERIFY(result.error.isEmpty());
+    QVERIFY(m_dialogs->shown().isEmpty());
+    QVERIFY(!printer.serialPort().isOpen());
+}
+
 void TestLabelPrinter::spoolerPrintsByteExact_data()
 {
     QTest::addColumn<QString>("text");
@@ -211,17 +228,27 @@ void TestLabelPrinter::spoolerPrintsByteExact()
     QVERIFY(m_dialogs->shown().isEmpty());
 }
 
-void TestLabelPrinter::spoolerReportsTruncatedLabel()
+// A label whose escape cannot be read is not sent cut short ("^XA..." without "^XZ", which the
+// printer would merge with the next label): nothing of it goes out, and the error says why. The
+// next label arrives alone.
+void TestLabelPrinter::spoolerSendsNothingOfALabelWithABadEscape()
 {
     BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
     balvora::test::CupsCapture capture;
     QVERIFY(configure(1, {}, balvora::test::CupsCapture::queue()));
     LabelPrinter printer(*m_config, *m_dialogs);
-    const LabelPrinter::Result result = printer.print("^XA^FDok^FS\\xZZ^FDperdido^FS^XZ");
+    const QByteArray marker = "escape-ruim-" + QByteArray::number(QCoreApplication::applicationPid());
+    const LabelPrinter::Result result = printer.print(QString::fromLatin1("^XA^FD" + marker + "^FS\\xZZ^FDperdido^FS^XZ"));
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
-    QVERIFY2(result.error.contains("\\xZZ"), qPrintable(result.error));
+    QVERIFY(!result.operatorTold);   // the screen shows its printing error
+    QVERIFY2(result.error.contains("\\xZZ") && result.error.contains("nada foi enviado"), qPrintable(result.error));
+
+    const QByteArray next = "^XA^FDseguinte-" + QByteArray::number(QCoreApplication::applicationPid()) + "^FS^XZ";
+    QVERIFY2(printer.print(QString::fromLatin1(next)).printed(), "the next label");
     QByteArray others;
-    QVERIFY2(capture.waitForJob("^XA^FDok^FS", &others), others.constData());
+    QVERIFY2(capture.waitForJob(next, &others), others.constData());
+    for (const QByteArray &job : capture.newJobs())
+        QVERIFY2(!job.contains(marker), job.constData());
 }
 
 void TestLabelPrinter::spoolerUnknownPrinter()

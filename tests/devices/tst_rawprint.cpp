@@ -11,6 +11,7 @@ class TestRawPrint : public QObject
 private slots:
     void escapes_data();
     void escapes();
+    void unreadableEscapeSendsNothing();
 };
 
 void TestRawPrint::escapes_data()
@@ -58,6 +59,17 @@ void TestRawPrint::escapes()
     QCOMPARE(raw.bytes, bytes);
     QCOMPARE(raw.unreadableAt, qsizetype(unreadableAt));
     QCOMPARE(raw.complete(), unreadableAt < 0);
+}
+
+// A label cut at an unreadable escape would reach the printer as "^XA..." without "^XZ" and merge
+// with the next label: nothing is sent, not even a document is begun (the printer named does not
+// exist, and the error is the escape's, not the printer's).
+void TestRawPrint::unreadableEscapeSendsNothing()
+{
+    QString error;
+    QVERIFY(!balvora::Imprime_Raw(QStringLiteral("impressora-inexistente"), QStringLiteral("^XA^FDok^FS\\xZZ^FS^XZ"), &error));
+    QVERIFY2(error.contains(QStringLiteral("\"\\xZZ\"")) && error.contains(QStringLiteral("posição 11")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("nada foi enviado")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestRawPrint)

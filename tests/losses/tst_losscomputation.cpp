@@ -156,6 +156,81 @@ private slots:
         QCOMPARE(fill.rows.size(), 1);
     }
 
+    // A dimension the unit converts by that is not above 0, or a bag whose valve is as large as its
+    // faces, is refused with the field named, on the component list and on the booked row alike:
+    // computed, it would book a quantity of 0 or a negative share.
+    void impossibleDimensionsAreRefused_data()
+    {
+        QTest::addColumn<QString>("um");
+        QTest::addColumn<double>("altura");
+        QTest::addColumn<double>("largura");
+        QTest::addColumn<double>("corte");
+        QTest::addColumn<double>("grm2");
+        QTest::addColumn<double>("grml");
+        QTest::addColumn<double>("valve");   // width and height of the valve
+        QTest::addColumn<double>("conv");
+        QTest::addColumn<QString>("message");
+        const auto zero = [](const char *field) {
+            return QStringLiteral("O campo %1 está zerado.\r\nFavor verificar").arg(QLatin1String(field));
+        };
+        QTest::newRow("UN without height") << "UN" << 0.0 << 40.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1.0 << zero("B1_ALTURA");
+        QTest::newRow("UN without width") << "UN" << 50.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1.0 << zero("B1_LARGURA");
+        QTest::newRow("UN negative width") << "UN" << 50.0 << -40.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1.0 << zero("B1_LARGURA");
+        QTest::newRow("SC without width") << "SC" << 0.0 << 0.0 << 70.0 << 80.0 << 20.0 << 10.0 << 1.0 << zero("B1_LARGURA");
+        QTest::newRow("SC without cut") << "SC" << 0.0 << 60.0 << 0.0 << 80.0 << 20.0 << 10.0 << 1.0 << zero("B1_CORTE");
+        QTest::newRow("SC without grammage") << "SC" << 0.0 << 60.0 << 70.0 << 0.0 << 0.0 << 10.0 << 1.0 << zero("B1_GRM2");
+        // 60 x 2 x 70 / 10 000 x 100 / 1 000 = 0,084 kg of faces, 100 x 100 x 100 / 10 000 000 = 0,1 kg of valve.
+        QTest::newRow("SC valve larger than the faces") << "SC" << 0.0 << 60.0 << 70.0 << 80.0 << 20.0 << 100.0 << 1.0
+                                                       << zero("Peso do Saco");
+        QTest::newRow("M2 without conversion") << "M2" << 50.0 << 40.0 << 70.0 << 80.0 << 0.0 << 0.0 << 0.0 << zero("B1_CONV");
+    }
+    void impossibleDimensionsAreRefused()
+    {
+        QFETCH(QString, um);
+        QFETCH(double, altura);
+        QFETCH(double, largura);
+        QFETCH(double, corte);
+        QFETCH(double, grm2);
+        QFETCH(double, grml);
+        QFETCH(double, valve);
+        QFETCH(double, conv);
+        QFETCH(QString, message);
+
+        // The same product values for a component of the order and for the order's own product.
+        const auto measure = [&](auto &v) {
+            v.b1Um = um;
+            v.b1Altura = altura;
+            v.b1Largura = largura;
+            v.b1Corte = corte;
+            v.b1Grm2 = grm2;
+            v.b1Grml = grml;
+            v.b1Larvalv = valve;
+            v.b1Altvalv = valve;
+            v.b1Conv = conv;
+        };
+
+        // The component list stops at the component, after the one listed before it.
+        ComponentValues c = component("C", "KG");
+        c.d4Qtdeori = 30;
+        measure(c);
+        const ComponentListFill fill = LossComputation::Adiciona_Itens({component("K", "KG"), c}, 10);
+        QCOMPARE(fill.messages, QStringList{message});
+        QCOMPARE(fill.rows.size(), 1);
+        QCOMPARE(fill.rows[0].at(C::Codigo), QStringLiteral("K"));
+
+        // The booked row of such a product is not shared either.
+        BookedProductValues o;
+        o.c2Produto = o.b1Cod = QStringLiteral("PA0001");
+        measure(o);
+        QList<ComponentRow> booked{LossComputation::Adiciona_Itens_Apontado(o, 12)};
+        QCOMPARE(LossComputation::zeroFieldMessage(LossComputation::zeroDimension(booked[0])), message);
+        const QList<ComponentRow> before = booked;
+        QString why;
+        QVERIFY(!LossComputation::Calcula_Perda_Apontado(booked, 12, &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(booked[0].values, before[0].values);
+    }
+
     void twoKilogramComponentsShareByTheirBases()
     {
         ComponentValues a = component("A", "KG");
@@ -269,9 +344,11 @@ private slots:
         c.b1Um = um;
         c.d4Qtdeori = qtdeori;
         c.b1Conv = conv;
+        // The list refuses a bag without dimensions: the row is listed as a kilogram one and then
+        // measured in bags, with a basis but no bag.
+        c.b1Um = um == QLatin1String("SC") ? QStringLiteral("KG") : um;
         QList<ComponentRow> rows = LossComputation::Adiciona_Itens({c}, 10).rows;
-        if (um == QLatin1String("SC"))
-            rows[0].values[C::Conversao] = LossComputation::formatted(1);   // a basis, but no bag
+        rows[0].values[C::Um] = um;
         rows[0].ticked = true;
         const QList<ComponentRow> before = rows;
         QString why;

@@ -4,9 +4,11 @@
 // a socat PTY pair whose far end the test reads.
 #include "data/connection.h"
 #include "data/enginefixture.h"
+#include "data/labelsequence.h"
 #include "data/localschema.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
+#include "data/rowfactory.h"
 #include "data/rowreader.h"
 #include "data/schemasql.h"
 #include "data/screendatastate.h"
@@ -146,11 +148,20 @@ private slots:
     void localInsertOfOneRowFails();
     void printerFailureTriesAgainWithTheNextRow();
     void labelNumbersFollowOnePerConfirmation();
+    void freshLocalDatabaseWithoutErpNumbersFromOne();
+    void freshLocalDatabaseWithErpUnreachableRefuses();
+    void numberingAfterAHigherSequenceUnderALowerKey();
+    void printingSettings_data();
+    void printingSettings();
+    void bookedProductWithImpossibleDimensionsIsRefused_data();
+    void bookedProductWithImpossibleDimensionsIsRefused();
 
 private:
     void openLocal();
     bool openScratchErp();
     void openRemote(const QString &connectionText);
+    // No ERP anywhere: its connection texts name a port nothing listens on.
+    void withoutErp();
     void makeRecording(bool remoteSwitch);
     QList<RowReader> rows(const QSqlDatabase &db);
     [[nodiscard]] bool compareRow(const RowReader &row, const QVariantHash &expected);
@@ -225,6 +236,15 @@ void TestLossRecording::openLocal()
 void TestLossRecording::openRemote(const QString &connectionText)
 {
     test::openRemote(*m_dm, connectionText);
+}
+
+void TestLossRecording::withoutErp()
+{
+    const QString text =
+        QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=balvora;Password=x")
+            .arg(test::closedPort());
+    m_dm->UniConnection_Remoto.setConnectionText(text);
+    m_dm->UniConnection_Teste_Banco.setConnectionText(text);
 }
 
 bool TestLossRecording::openScratchErp()
@@ -669,7 +689,7 @@ void TestLossRecording::labelNumbersFollowOnePerConfirmation()
     QVERIFY(m_station->config.writeString("MAQUINA", "ID_MAQUINA", "01"));
     LossInputs in = baseInputs();
     in.idMaquina = QStringLiteral("01");
-    // Without any loss of the station locally the ERP is asked; it holds none either.
+    // The remote switch is off: the local table alone numbers.
     for (const char *expected : {"010000001", "010000002"}) {
         QList<ComponentRow> list = threeComponents();
         QCOMPARE(m_recording->confirmComponents(in, list).etiqueta, QString::fromLatin1(expected));
@@ -681,6 +701,145 @@ void TestLossRecording::labelNumbersFollowOnePerConfirmation()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("010000002"));
     QCOMPARE(q.value(1).toInt(), 3);
+}
+
+// A station set up to work without the ERP (Conexao_Remota off) never opens it, not even for
+// its first label: on a fresh local database, with no ERP server at all, the first loss is
+// ZQ0000001 and the next ZQ0000002.
+void TestLossRecording::freshLocalDatabaseWithoutErpNumbersFromOne()
+{
+    withoutErp();
+    QVERIFY(m_station->config.writeString("MAQUINA", "ID_MAQUINA", "ZQ"));
+    makeRecording(false);
+    LossInputs in = baseInputs();
+    in.idMaquina = QStringLiteral("ZQ");
+    for (const char *expected : {"ZQ0000001", "ZQ0000002"}) {
+        m_station->dialogs.clear();
+        QList<ComponentRow> list = threeComponents();
+        const LossOutcome out = m_recording->confirmComponents(in, list);
+        QCOMPARE(m_station->dialogs.texts(), QStringList{QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº ") + expected});
+        QCOMPARE(out.etiqueta, QString::fromLatin1(expected));
+        QVERIFY(out.allStored && out.printed);
+        QCOMPARE(m_printerPty->read(out.labelText.toUtf8().size()), out.labelText.toUtf8());
+    }
+    QCOMPARE(rows(m_dm->UniConnection_Local.database()).size(), 6);
+    QVERIFY(!m_dm->UniConnection_Remoto.isConnected());
+}
+
+// With the switch on, a fresh local database whose ERP cannot be read refuses the loss: its label
+// could repeat one the ERP holds for the station.
+void TestLossRecording::freshLocalDatabaseWithErpUnreachableRefuses()
+{
+    withoutErp();
+    makeRecording(true);
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{labels::unavailableMessage()});
+    QVERIFY(m_station->dialogs.texts().first().startsWith(QStringLiteral("Não foi possível numerar a etiqueta")));
+    QVERIFY(out.etiqueta.isEmpty());
+    QVERIFY(!out.printed && out.labelText.isEmpty());
+    QVERIFY(rows(m_dm->UniConnection_Local.database()).isEmpty());
+    QCOMPARE(m_waits, 0);
+}
+
+// The station printed ZQ0000900, then a row ZQ0000007 came back under a higher key (restored, or
+// stored while the identifier was changed and changed back): the next loss is ZQ0000901, never
+// ZQ0000008 again.
+void TestLossRecording::numberingAfterAHigherSequenceUnderALowerKey()
+{
+    QVERIFY(m_station->config.writeString("MAQUINA", "ID_MAQUINA", "ZQ"));
+    PerdasTable local(m_dm->UniConnection_Local.database());
+    for (const char *label : {"ZQ0000900", "ZQ0000007"})
+        local.insert(test::fullRow(PerdasTable::layout(), {{"ETIQUETA_ORV", QString::fromLatin1(label)},
+                                                           {"ID_MAQUINA", "ZQ"},
+                                                           {"STATUS_BD", "1"}}));
+    makeRecording(false);
+    LossInputs in = baseInputs();
+    in.idMaquina = QStringLiteral("ZQ");
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(in, list);
+    QCOMPARE(out.etiqueta, QStringLiteral("ZQ0000901"));
+    QCOMPARE(m_station->dialogs.texts(), QStringList{QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000901")});
+    QCOMPARE(local.byLabel(QStringLiteral("ZQ0000008")).size(), 0);
+}
+
+// Printing switched off (Tipo_Conexao 2) stores the loss without a label and without a message;
+// no copy count (Qtd_Etiquetas_Perdas 0) prints one label. Neither refuses the confirmation.
+void TestLossRecording::printingSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("Tipo_Conexao 2: nothing printed") << "Tipo_Conexao" << 2 << false;
+    QTest::newRow("Qtd_Etiquetas_Perdas 0: one label") << "Qtd_Etiquetas_Perdas" << 0 << true;
+}
+
+void TestLossRecording::printingSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    QFETCH(bool, printed);
+    QVERIFY(m_station->config.writeInteger("IMPRESSAO", key, value));
+    makeRecording(false);
+    QList<ComponentRow> list = threeComponents();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{Stored});
+    QVERIFY(!out.inputRefused && out.allStored);
+    QCOMPARE(out.printed, printed);
+    QCOMPARE(rows(m_dm->UniConnection_Local.database()).size(), 3);
+    QVERIFY(out.labelText.contains(QStringLiteral("^FDLOTE: TS0000001")));
+    // The station's two copies (^PQ2) unless the count is 0, which gives no copy command.
+    QCOMPARE(out.labelText.contains(QStringLiteral("^PQ2")), key == QLatin1String("Tipo_Conexao"));
+    QVERIFY(!out.labelText.contains(QStringLiteral("^PQ0")));
+
+    // The next label, printed as usual, is the first thing on the port after this one's bytes (if
+    // any): nothing else went out.
+    QVERIFY(m_station->config.writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
+    QVERIFY(m_station->config.writeInteger("IMPRESSAO", "Qtd_Etiquetas_Perdas", 1));
+    list = threeComponents();
+    const LossOutcome next = m_recording->confirmComponents(baseInputs(), list);
+    QVERIFY(next.printed);
+    const QByteArray expected = (printed ? out.labelText.toUtf8() : QByteArray()) + next.labelText.toUtf8();
+    QCOMPARE(m_printerPty->read(expected.size()), expected);
+}
+
+// A booked product whose dimension is missing, or a bag whose valve outweighs its faces, is
+// refused with the field named before anything is stored or printed.
+void TestLossRecording::bookedProductWithImpossibleDimensionsIsRefused_data()
+{
+    QTest::addColumn<QString>("um");
+    QTest::addColumn<double>("altura");
+    QTest::addColumn<double>("valve");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("UN without height") << "UN" << 0.0 << 0.0 << "O campo B1_ALTURA está zerado.\r\nFavor verificar";
+    QTest::newRow("SC valve larger than the faces") << "SC" << 50.0 << 100.0 << "O campo Peso do Saco está zerado.\r\nFavor verificar";
+}
+
+void TestLossRecording::bookedProductWithImpossibleDimensionsIsRefused()
+{
+    QFETCH(QString, um);
+    QFETCH(double, altura);
+    QFETCH(double, valve);
+    QFETCH(QString, message);
+    makeRecording(false);
+    LossInputs in = baseInputs();
+    in.order.c2Um = um;
+    BookedProductValues &p = in.order.product;
+    p.b1Um = um;
+    p.b1Altura = altura;
+    p.b1Largura = 60;
+    p.b1Corte = 70;
+    p.b1Grm2 = 80;
+    p.b1Grml = 20;
+    p.b1Larvalv = valve;
+    p.b1Altvalv = valve;
+    QList<ComponentRow> list{LossComputation::Adiciona_Itens_Apontado(p, in.peso)};
+    const LossOutcome out = m_recording->confirmBooked(in, list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{message});
+    QVERIFY(out.inputRefused);
+    QVERIFY(out.etiqueta.isEmpty() && out.labelText.isEmpty());
+    QVERIFY(rows(m_dm->UniConnection_Local.database()).isEmpty());
+    QVERIFY(!m_printer->serialPort().isOpen());   // the printer was never reached
 }
 
 QTEST_GUILESS_MAIN(TestLossRecording)

@@ -115,6 +115,10 @@ private slots:
     void localInsertFails();
     void freshLocalDatabaseContinuesTheErpNumbering();
     void noLabelNumberWhenNeitherDatabaseTells();
+    void freshLocalDatabaseWithoutErpNumbersFromOne();
+    void numberingAfterAHigherSequenceUnderALowerKey();
+    void printingSettings_data();
+    void printingSettings();
     void silencedErpSessionIsBounded();
 
 private:
@@ -126,6 +130,8 @@ private:
     // An SQLite ERP with the station's tables: what the label numbering of a new local database
     // reads when the test does not give the station an ERP of its own.
     void openSqliteErp();
+    // No ERP anywhere: its connection texts name a port nothing listens on.
+    void withoutErp();
     // A private PostgreSQL server, which a test may stop and start, with the station's tables.
     bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeRecording(bool remoteSwitch);
@@ -207,6 +213,15 @@ void TestProductionRecording::openSqliteErp()
         QString error;
         QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
     }
+    m_dm->UniConnection_Remoto.setConnectionText(text);
+    m_dm->UniConnection_Teste_Banco.setConnectionText(text);
+}
+
+void TestProductionRecording::withoutErp()
+{
+    const QString text =
+        QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=balvora;Password=x")
+            .arg(balvora::test::closedPort());
     m_dm->UniConnection_Remoto.setConnectionText(text);
     m_dm->UniConnection_Teste_Banco.setConnectionText(text);
 }
@@ -587,8 +602,8 @@ void TestProductionRecording::negativeNetStoresNothing()
 
 void TestProductionRecording::remoteSwitchOff()
 {
-    // A remote database that would answer: the switch alone keeps the weighing local (the ERP is
-    // only read for the first label number of this new local database).
+    // A remote database that would answer: the switch alone keeps the weighing local, and the ERP
+    // is not read even for the first label number of this new local database.
     BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(false);
@@ -950,23 +965,110 @@ void TestProductionRecording::freshLocalDatabaseContinuesTheErpNumbering()
 
 void TestProductionRecording::noLabelNumberWhenNeitherDatabaseTells()
 {
-    // A new local database, and an ERP that cannot be reached.
-    m_dm->UniConnection_Remoto.setConnectionText(
-        QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp;User ID=balvora;Password=x")
-            .arg(balvora::test::closedPort()));
-    for (bool remoteSwitch : {true, false}) {
+    // A new local database, the remote switch on, and an ERP that cannot be reached. (With the
+    // switch off the ERP is never asked: freshLocalDatabaseWithoutErpNumbersFromOne.)
+    withoutErp();
+    makeRecording(true);
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QCOMPARE(m_dialogs->texts(), QStringList{labels::unavailableMessage()});
+    QVERIFY(m_dialogs->texts().first().startsWith(QStringLiteral("Não foi possível numerar a etiqueta")));
+    QVERIFY(out.recording);
+    QVERIFY(out.recording->etiqueta.isEmpty());
+    QVERIFY(!out.recording->localStored && !out.recording->remoteTried);
+    QVERIFY(out.recording->labelText.isEmpty());
+    QCOMPARE(localRows().size(), 0);
+    QCOMPARE(m_waits, 0);
+}
+
+// A station set up to work without the ERP (Conexao_Remota off) never opens it, not even for its
+// first label: on a fresh local database, with no ERP server at all, the first weighing is
+// ZQ0000001 and the next ZQ0000002.
+void TestProductionRecording::freshLocalDatabaseWithoutErpNumbersFromOne()
+{
+    withoutErp();
+    QVERIFY(m_config->writeString("MAQUINA", "ID_MAQUINA", "ZQ"));
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    in.idMaquina = QStringLiteral("ZQ");
+    for (const char *expected : {"ZQ0000001", "ZQ0000002"}) {
         m_dialogs->clear();
-        makeRecording(remoteSwitch);
-        const ConfirmOutcome out = m_recording->confirm(inputs());
-        QCOMPARE(m_dialogs->texts(), QStringList{labels::unavailableMessage()});
-        QVERIFY(m_dialogs->texts().first().startsWith(QStringLiteral("Não foi possível numerar a etiqueta")));
-        QVERIFY(out.recording);
-        QVERIFY(out.recording->etiqueta.isEmpty());
-        QVERIFY(!out.recording->localStored && !out.recording->remoteTried);
-        QVERIFY(out.recording->labelText.isEmpty());
-        QCOMPARE(localRows().size(), 0);
-        QCOMPARE(m_waits, 0);
+        const ConfirmOutcome out = m_recording->confirm(in);
+        QCOMPARE(m_dialogs->texts(), QStringList{ProductionRecording::storedMessage(expected)});
+        QCOMPARE(m_dialogs->texts().first(), QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº ") + expected);
+        QVERIFY(out.recording->localStored && out.recording->printed && !out.recording->remoteTried);
+        const QByteArray bytes = out.recording->labelText.toUtf8();
+        QCOMPARE(readPrinted(bytes.size()), bytes);
     }
+    const QList<RowReader> rows = localRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).text("ETIQUETA_ORV"), QStringLiteral("ZQ0000001"));
+    QCOMPARE(rows.at(1).text("ETIQUETA_ORV"), QStringLiteral("ZQ0000002"));
+    QVERIFY(m_indicator.isEmpty());   // not even probed
+    QVERIFY(!m_dm->UniConnection_Remoto.isConnected());
+}
+
+// The station printed ZQ0000900, then a row ZQ0000007 came back under a higher key (restored, or
+// stored while the identifier was changed and changed back): the next weighing is ZQ0000901,
+// never ZQ0000008 again.
+void TestProductionRecording::numberingAfterAHigherSequenceUnderALowerKey()
+{
+    QVERIFY(m_config->writeString("MAQUINA", "ID_MAQUINA", "ZQ"));
+    WeighingInputs in = inputs();
+    in.idMaquina = QStringLiteral("ZQ");
+    {
+        PesagemTable local(m_dm->UniConnection_Local.database());
+        TareResult c;
+        c.pesoBruto = c.pesoLiq = c.qtdProd = 1;
+        for (const char *label : {"ZQ0000900", "ZQ0000007"}) {
+            QVariantHash row = ProductionRecording::localRow(in, c, QString::fromLatin1(label), WeighingTime);
+            row.insert("STATUS_BD", 1);
+            local.insert(row);
+        }
+    }
+    makeRecording(false);
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QCOMPARE(out.recording->etiqueta, QStringLiteral("ZQ0000901"));
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000901"});
+    QCOMPARE(PesagemTable(m_dm->UniConnection_Local.database()).byLabel("ZQ0000008").size(), 0);
+}
+
+// Printing switched off (Tipo_Conexao 2) stores the weighing without a label and without a
+// message; no copy count (Qtd_Etiquetas 0) prints one label. Neither refuses the weighing.
+void TestProductionRecording::printingSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("Tipo_Conexao 2: nothing printed") << "Tipo_Conexao" << 2 << false;
+    QTest::newRow("Qtd_Etiquetas 0: one label") << "Qtd_Etiquetas" << 0 << true;
+}
+
+void TestProductionRecording::printingSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(int, value);
+    QFETCH(bool, printed);
+    QVERIFY(m_config->writeInteger("IMPRESSAO", "Qtd_Etiquetas", 2));
+    QVERIFY(m_config->writeInteger("IMPRESSAO", key, value));
+    makeRecording(false);
+    const ConfirmOutcome out = m_recording->confirm(inputs());
+    QVERIFY(!out.inputRefused);
+    QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"});
+    QVERIFY(out.recording->localStored);
+    QCOMPARE(out.recording->printed, printed);
+    QCOMPARE(localRows().size(), 1);
+    // The station's two copies (^PQ2) unless the count is 0, which gives no copy command.
+    QCOMPARE(out.recording->labelText.contains("^PQ2"), key == QLatin1String("Tipo_Conexao"));
+    QVERIFY(!out.recording->labelText.contains("^PQ0"));
+
+    // The next label, printed as usual, is the first thing on the port after this one's bytes (if
+    // any): nothing else went out.
+    QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
+    QVERIFY(m_config->writeInteger("IMPRESSAO", "Qtd_Etiquetas", 1));
+    const ConfirmOutcome next = m_recording->confirm(inputs());
+    QVERIFY(next.recording->printed);
+    const QByteArray expected = (printed ? out.recording->labelText.toUtf8() : QByteArray()) + next.recording->labelText.toUtf8();
+    QCOMPARE(readPrinted(expected.size()), expected);
 }
 
 // The ERP server process of the station's remote session stops answering (SIGSTOP): the

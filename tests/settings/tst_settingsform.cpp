@@ -101,7 +101,8 @@ private Q_SLOTS:
         QTest::newRow("Nº Leitura not a number") << "sEdit3" << "abc" << "Nº Leitura:";
         QTest::newRow("Nº Leitura out of range") << "sEdit3" << "51" << "Nº Leitura:";
         QTest::newRow("Nº Leitura empty") << "sEdit3" << "" << "Nº Leitura:";
-        QTest::newRow("no label copies") << "sCurrencyEdit4" << "0" << "Quantidade Etiquetas Apontamento:";
+        // 0 copies is a label without a copy count, printed once; above 99 is refused.
+        QTest::newRow("label copies over 99") << "sCurrencyEdit4" << "100" << "Quantidade Etiquetas Apontamento:";
         QTest::newRow("station of three letters") << "sEdit4" << "ABC" << "ID Máquina:";
         QTest::newRow("branch with a blank") << "sEdit8" << "0 " << "Filial:";
         QTest::newRow("deviation over 100") << "sCurrencyEdit5" << "101" << "Desvio Padrão:";

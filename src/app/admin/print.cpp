@@ -54,6 +54,10 @@ int printLabel(balvora::admin::Context &c)
         showRefusal(dialogs, *to.refusal);
         return 1;
     }
+    if (to.connection == LabelPrinter::Connection::Off) {
+        c.err << "print: impressão desligada ([IMPRESSAO] Tipo_Conexao 2 em " << config.filePath() << "): nada enviado\n";
+        return 1;
+    }
     const QString target = to.connection == LabelPrinter::Connection::Serial
         ? QStringLiteral("porta serial \"%1\"").arg(to.name)
         : QStringLiteral("impressora \"%1\" do spooler").arg(to.name);

@@ -112,8 +112,9 @@ bool WeighingScreen::printLabel(const QString &labelText)
 {
     m_labelMemo->setPlainText(labelText);
     const LabelPrinter::Result printed = m_printer->print(labelText);
-    if (printed.printed())
-        return true;
+    // Printing switched off (Tipo_Conexao 2) is no failure: the printer logged it.
+    if (printed.status != LabelPrinter::Result::Failed)
+        return printed.printed();
     qCWarning(lcWeighingScreen).noquote() << "etiqueta das opções não impressa:" << printed.error;
     if (!printed.operatorTold)
         m_context.dialogs.notice(LabelPrinter::PrintFailedMessage);
