@@ -30,21 +30,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Status = ScriptBatchResult::Status;
 
-const char *const RolledBackNote = " (the transaction it left open was rolled back)";
-
 ScriptBatchResult failure(Status status, const QSqlDatabase &db, const QString &what)
 {
     return {status, QStringLiteral("%1: %2").arg(describeDatabase(db), what)};
 }
 
-ScriptBatchResult leftOpenResult(const QSqlDatabase &db)
+// What one batch came to, once whatever it left open was rolled back (`leftOpen`); `what` is the
+// database's reason when it did not run through.
+struct BatchEnd
 {
-    return failure(Status::LeftTransactionOpen, db, QStringLiteral("the script ended inside a transaction (BEGIN without COMMIT); it was rolled back"));
-}
+    bool ranThrough = false;
+    bool stopped = false;
+    bool leftOpen = false;
+    QString what;
+};
 
-ScriptBatchResult stoppedResult(const QSqlDatabase &db, std::chrono::milliseconds limit, const QString &what)
+ScriptBatchResult conclude(const QSqlDatabase &db, const BatchEnd &end, std::chrono::milliseconds limit)
 {
-    return failure(Status::Stopped, db, QStringLiteral("stopped after %1 s: %2").arg(limit.count() / 1000).arg(what));
+    if (end.ranThrough && end.leftOpen)
+        return failure(Status::LeftTransactionOpen, db, QStringLiteral("the script ended inside a transaction (BEGIN without COMMIT); it was rolled back"));
+    if (end.ranThrough)
+        return {};
+    const QString what = end.leftOpen ? end.what + QStringLiteral(" (the transaction it left open was rolled back)") : end.what;
+    if (end.stopped)
+        return failure(Status::Stopped, db, QStringLiteral("stopped after %1 s: %2").arg(limit.count() / 1000).arg(what));
+    return failure(Status::Refused, db, what);
 }
 
 // --- SQLite ---------------------------------------------------------------------------------
@@ -89,20 +99,10 @@ ScriptBatchResult runSqlite(const QSqlDatabase &db, const QString &sql, std::chr
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_exec(connection, text.constData(), nullptr, nullptr, &message);
     sqlite3_progress_handler(connection, 0, nullptr, nullptr);
-    QString what = QString::fromUtf8(message ? message : "unknown error");
+    const QString what = QString::fromUtf8(message ? message : "unknown error");
     sqlite3_free(message);
     const bool leftOpen = sqliteRollBackLeftOpen(connection);
-
-    if (rc == SQLITE_OK) {
-        if (leftOpen)
-            return leftOpenResult(db);
-        return {};
-    }
-    if (leftOpen)
-        what += QLatin1String(RolledBackNote);
-    if (rc == SQLITE_INTERRUPT && deadline.fired)
-        return stoppedResult(db, limit, what);
-    return failure(Status::Refused, db, what);
+    return conclude(db, {rc == SQLITE_OK, rc == SQLITE_INTERRUPT && deadline.fired, leftOpen, what}, limit);
 }
 
 // --- PostgreSQL -----------------------------------------------------------------------------
@@ -234,17 +234,7 @@ ScriptBatchResult runPostgres(const QSqlDatabase &db, const QString &sql, std::c
     }
     PQclear(result);
     const bool leftOpen = PQstatus(connection) == CONNECTION_OK && postgresRollBackLeftOpen(connection);
-
-    if (ok) {
-        if (leftOpen)
-            return leftOpenResult(db);
-        return {};
-    }
-    if (leftOpen)
-        what += QLatin1String(RolledBackNote);
-    if (stopped)
-        return stoppedResult(db, limit, what);
-    return failure(Status::Refused, db, what);
+    return conclude(db, {ok, stopped, leftOpen, what}, limit);
 }
 
 // --- SQL Server -----------------------------------------------------------------------------
@@ -275,13 +265,7 @@ ScriptBatchResult runSqlServer(const QSqlDatabase &db, const QString &sql)
         if (!rollback.exec(QStringLiteral("ROLLBACK TRANSACTION")))
             qCWarning(lcBatch).noquote() << "rolling back what a script left open failed:" << rollback.lastError().text();
     }
-    if (ok && leftOpen)
-        return leftOpenResult(db);
-    if (ok)
-        return {};
-    if (leftOpen)
-        what += QLatin1String(RolledBackNote);
-    return failure(Status::Refused, db, what);
+    return conclude(db, {ok, false, leftOpen, what}, {});
 }
 
 } // namespace
