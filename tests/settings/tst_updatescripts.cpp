@@ -19,6 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <sys/types.h>
+
 using namespace balvora;
 using balvora::test::ScriptedDialogs;
 
@@ -355,6 +361,54 @@ private Q_SLOTS:
         QCOMPARE(dialogs.texts(), QStringList{"Falha na operação.\r\nScript e.sql: não terminou em 2 segundos e foi interrompido."});
         QCOMPARE(archived(station.folder()), (QStringList{"e.sql_20261213_162005_falhou", "f.sql_20261213_162005"}));
         QCOMPARE(count(station.connection.database(), "select count(*) from t5"), 0);
+    }
+
+    // A server session that stops answering while a script runs (its process halted): the request
+    // to cancel reaches nobody, so the runner cuts the session after its grace period; the script
+    // is reported stopped and the next one runs on a fresh session.
+    void postgresHaltedSessionIsCut()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        balvora::test::PgScratch pg;
+        QVERIFY2(pg.create(), qPrintable(pg.errorString()));
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(writeFile(folder + "e.sql", "SELECT pg_sleep(100000);"));
+        QVERIFY(writeFile(folder + "f.sql", "create table t5 (x int);"));
+
+        // Halts the script's session process as soon as it runs; -1: not allowed here.
+        std::atomic<qint64> halted{0};
+        std::atomic<bool> finished{false};
+        const QString text = pg.connectionText();
+        std::thread halter([&] {
+            Connection watcher(QStringLiteral("halter"), QString());
+            watcher.setConnectionText(text);
+            if (!watcher.open())
+                return;
+            for (int attempt = 0; attempt < 100 && !finished && halted == 0; ++attempt) {
+                QSqlQuery q(watcher.database());
+                if (q.exec(QStringLiteral("select pid from pg_stat_activity where state = 'active' "
+                                          "and query like '%pg_sleep(100000)%' and pid <> pg_backend_pid()"))
+                    && q.next())
+                    halted = ::kill(pid_t(q.value(0).toLongLong()), SIGSTOP) == 0 ? q.value(0).toLongLong() : -1;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        ScriptedDialogs dialogs;
+        const QList<ScriptOutcome> outcomes = runFolder({pg.connectionText(), {}}, folder, dialogs, std::chrono::seconds(2));
+        finished = true;
+        halter.join();
+        if (halted > 0)
+            ::kill(pid_t(halted.load()), SIGCONT);
+        if (halted < 0)
+            QSKIP("the server's session process cannot be halted here (no right to signal it)");
+        QVERIFY2(halted > 0, "the script's session was never seen running");
+        QCOMPARE(outcomes.size(), 2);
+        QVERIFY(outcomes[0].failed);
+        QVERIFY2(!outcomes[1].failed, qPrintable(outcomes[1].error));
+        QCOMPARE(dialogs.texts(), QStringList{"Falha na operação.\r\nScript e.sql: não terminou em 2 segundos e foi interrompido."});
+        QCOMPARE(count(pg.database(), "select count(*) from t5"), 0);
     }
 
     // A PostgreSQL script that runs longer than the station's statement bound (8 s) runs to its
