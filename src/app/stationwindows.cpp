@@ -6,6 +6,7 @@
 #include "data/tdm1.h"
 #include "production/ui/tapontamentofrm.h"
 #include "settings/scheduledupdate.h"
+#include "settings/updatescripts.h"
 #include "settings/ui/tconfigfrm.h"
 #include "settings/ui/tloginfrm.h"
 #include "records/ui/thorasimprodfrm.h"
@@ -52,7 +53,7 @@ void registerStationWindows(TPrincipalFrm &menu)
     menu.setScheduledUpdate([scheduled](StationContext &context) {
         if (!*scheduled)
             *scheduled = std::make_unique<ScheduledUpdateCheck>(context.config, context.dialogs);
-        return (*scheduled)->tick(context.clock(), context.dm.UniConnection_Local.database());
+        return (*scheduled)->tick(context.clock(), {context.dm.UniConnection_Local.connectionText(), context.dm.stationFolder()});
     });
     menu.setServiceWindow(TPrincipalFrm::Transferencia, [](StationContext &context) -> QWidget * {
         auto *window = new TTransferenciaFrm(context, FprintEngine::factory());

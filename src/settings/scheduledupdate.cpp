@@ -12,7 +12,7 @@ ScheduledUpdateCheck::ScheduledUpdateCheck(StationConfig &config, Dialogs &dialo
 {
 }
 
-bool ScheduledUpdateCheck::tick(const QDateTime &now, const QSqlDatabase &local)
+bool ScheduledUpdateCheck::tick(const QDateTime &now, const ScriptDatabase &local)
 {
     const QString folder = m_config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("Caminho_Script"), QString());
     const QString weekday = StationConfig::weekdays().at(now.date().dayOfWeek() % 7);   // Qt: Monday 1 .. Sunday 7

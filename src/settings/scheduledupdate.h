@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDateTime>
-#include <QSqlDatabase>
 
 namespace balvora {
 
 class Dialogs;
 class StationConfig;
+struct ScriptDatabase;
 
 // The main menu's scheduled update check (its Timer1, created stopped): when the weekly schedule
 // (sections "Domingo" to "Sábado", keys "00:00" to "23:00") allows the current hour and the
@@ -17,8 +17,9 @@ class ScheduledUpdateCheck
 public:
     ScheduledUpdateCheck(StationConfig &config, Dialogs &dialogs);
 
-    // One tick at `now`; true when the hour was due (the menu then closes).
-    bool tick(const QDateTime &now, const QSqlDatabase &local);
+    // One tick at `now`; true when the hour was due (the menu then closes). The scripts run on a
+    // connection of their own to `local`.
+    bool tick(const QDateTime &now, const ScriptDatabase &local);
 
     int lastHour() const { return m_lastHour; }
 

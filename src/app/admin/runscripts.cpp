@@ -3,7 +3,6 @@
 // are archived in its "movido" folder.
 #include "app/admin/admincommand.h"
 #include "app/admin/stderrdialogs.h"
-#include "data/connection.h"
 #include "settings/updatescripts.h"
 #include "shell/auditlog.h"
 #include "shell/stationconfig.h"
@@ -34,20 +33,17 @@ int runScripts(balvora::admin::Context &c)
         return 0;
     }
 
-    Connection local(QStringLiteral("UniConnection_Local"), c.stationFolder);
-    local.setConnectionText(config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()));
-    if (!local.open()) {
-        c.err << "run-scripts: não foi possível abrir o banco de dados local: " << local.lastError() << '\n';
-        return 1;
-    }
+    // The runner opens a connection of its own to the local database, as in the station.
+    const ScriptDatabase local{config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("ConnectString_Local"), QString()),
+                               c.stationFolder};
 
     UpdateScripts scripts(dialogs);
     scripts.Lista_Scripts(folder);
     int failed = 0;
-    for (const ScriptOutcome &o : scripts.Executa_Scripts(local.database(), folder)) {
+    for (const ScriptOutcome &o : scripts.Executa_Scripts(local, folder)) {
         if (o.failed) {
             ++failed;
-            c.err << "run-scripts: " << o.name << ": falhou (" << o.error << ")"
+            c.err << "run-scripts: " << o.name << ": falhou: " << o.reason << " (" << o.error << ")"
                   << (o.archivedAs.isEmpty() ? QStringLiteral(", não executado nem movido")
                                              : QStringLiteral(", movido para ") + QDir::toNativeSeparators(o.archivedAs))
                   << '\n';

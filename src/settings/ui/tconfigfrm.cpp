@@ -704,7 +704,7 @@ void TConfigFrm::sBitBtn5Click()
         return;
     UpdateScripts scripts(m_context.dialogs, m_context.clock);
     scripts.Lista_Scripts(folder);
-    const QList<ScriptOutcome> outcomes = scripts.Executa_Scripts(m_context.dm.UniConnection_Local.database(), folder);
+    const QList<ScriptOutcome> outcomes = scripts.Executa_Scripts({m_context.dm.UniConnection_Local.connectionText(), m_context.dm.stationFolder()}, folder);
     const qsizetype failed = std::count_if(outcomes.cbegin(), outcomes.cend(), [](const ScriptOutcome &o) { return o.failed; });
     if (failed > 0) {
         // Each failure was shown as it happened; success is never claimed for a partial update.

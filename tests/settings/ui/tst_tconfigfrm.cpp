@@ -380,6 +380,41 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder + "movido").entryList(QDir::Files).size(), 1);
     }
 
+    // "Atualizar Tabelas" with a script that fails inside its own transaction: the failure is told
+    // with the script's name, the screen stays, and a weighing the station stores afterwards is
+    // still in station.db after the station is restarted.
+    void atualizarTabelasFailedScriptKeepsLaterWeighings()
+    {
+        Station s;
+        QVERIFY(s.openLocal());
+        const QString folder = s.dir.filePath("scripts") + QLatin1Char('/');
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(s.config.writeString("BANCO_DADOS", "Caminho_Script", folder));
+        QFile script(folder + "01.sql");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("BEGIN; create table t1(x int); insert into no_such_table values (1); COMMIT;");
+        script.close();
+        QPointer<TConfigFrm> w = s.open();
+        s.dialogs.answer({true});
+        QVERIFY(click(w, "sBitBtn5"));
+        QCOMPARE(s.dialogs.texts().mid(1), (QStringList{"Falha na operação.\r\nScript 01.sql: o banco de dados recusou um dos comandos.",
+                                                       "A atualização do banco de dados não foi concluída: 1 de 1 scripts falharam.\r\n"
+                                                       "Verifique os scripts e tente novamente."}));
+        QVERIFY(!w.isNull());
+
+        PesagemTable(s.dm.UniConnection_Local.database())
+            .insert(fullRow(PesagemTable::layout(), {{QStringLiteral("ETIQUETA_ORV"), QStringLiteral("ZQ0000001")},
+                                                     {QStringLiteral("CCUSTO"), QStringLiteral("3101     ")}}));
+        w->close();
+        QVERIFY(waitFor([&] { return w.isNull(); }));
+        s.dm.UniConnection_Local.close();   // the station ends
+        QVERIFY(s.openLocal());              // and starts again
+        QSqlQuery q(s.dm.UniConnection_Local.database());
+        QVERIFY(q.exec("select count(*) from pesagem_orv where etiqueta_orv = 'ZQ0000001'") && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(!q.exec("select count(*) from t1"));
+    }
+
     void schedulePage()
     {
         Station s;
