@@ -451,8 +451,11 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
     }
     // Everything not handled by a completed batch is still pending, as are rows a batch left.
     report.left += report.listed - done;
-    if (!report.firstError.isEmpty())
+    if (report.stopped)
         qCWarning(lcResend).noquote() << layout(m_table).name << "resend stopped:" << report.firstError;
+    else if (!report.problems.isEmpty())
+        qCWarning(lcResend).noquote() << layout(m_table).name << "resend left" << report.problems.size() << "rows pending, the first:"
+                                      << report.firstError;
     return report;
 }
 

@@ -859,7 +859,8 @@ void TestLossRecording::squareMetresUnitsAndBagsStoredAndResent()
         const double expected = um == QLatin1String("M2") ? share / 0.05 : um == QLatin1String("UN") ? 100 * 50 * share / 1000 : share / 0.0864;
         QVERIFY2(qAbs(quantity - expected) < 1e-6 * qMax(1.0, expected), qPrintable(QStringLiteral("%1: %2 / %3").arg(um).arg(quantity).arg(expected)));
     }
-    QVERIFY(qAbs(shares - 25.5) < 1e-9);
+    // The shares as the list rounds them add up to the net weight.
+    QVERIFY2(qAbs(shares - 25.5) < 0.02, qPrintable(QString::number(shares)));
     QCOMPARE(QSet<QString>({remote[0].text("UM"), remote[1].text("UM"), remote[2].text("UM")}), (QSet<QString>{"M2", "UN", "SC"}));
 }
 

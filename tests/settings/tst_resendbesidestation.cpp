@@ -108,7 +108,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         }
         for (QProcess &p : resends)
-            QVERIFY(p.waitForFinished(120000));
+            QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(120000));
         // And one more run for what was left to the resend.
         QProcess last;
         last.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -714,11 +714,11 @@ private Q_SLOTS:
             QSqlQuery q(erp.database());
             QVERIFY2(q.exec(QStringLiteral(
                          "CREATE SEQUENCE freeze_once;"
-                         "CREATE FUNCTION freeze() RETURNS trigger AS $$ BEGIN IF nextval('freeze_once') = 1 THEN "
+                         "CREATE FUNCTION stop_in_commit() RETURNS trigger AS $$ BEGIN IF nextval('freeze_once') = 1 THEN "
                          "EXECUTE format('COPY (SELECT 1) TO PROGRAM %L', 'echo ' || pg_backend_pid() || ' > %1; kill -STOP ' || pg_backend_pid()); "
                          "END IF; RETURN NULL; END $$ LANGUAGE plpgsql;"
-                         "CREATE CONSTRAINT TRIGGER freeze AFTER INSERT ON pesagem_orv DEFERRABLE INITIALLY DEFERRED "
-                         "FOR EACH ROW EXECUTE FUNCTION freeze();")
+                         "CREATE CONSTRAINT TRIGGER stop_in_commit AFTER INSERT ON pesagem_orv DEFERRABLE INITIALLY DEFERRED "
+                         "FOR EACH ROW EXECUTE FUNCTION stop_in_commit();")
                                 .arg(pidFile)),
                      qPrintable(q.lastError().text()));
         }
