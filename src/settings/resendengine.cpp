@@ -586,6 +586,15 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     QSqlQuery read = newQuery(m_local);
     execPositional(m_local, read, QStringLiteral("select %1 from %2 where %3 between ? and ?").arg(selected, tableName, keyColumn), false,
                    QStringLiteral("reading the pending rows of %1").arg(tableName), {*lowest, *highest});
+    // The station's rows of each identity, in key order: for a counted identity every local row
+    // of it, pending or not (the ERP's k rows are the first k of them); otherwise the batch's.
+    struct Member
+    {
+        qint64 key;
+        QString sameRecord;
+        bool pending;
+    };
+    QHash<QString, QList<Member>> localGroups;
     // Values by position: the header is read once, not a record per row.
     QSqlRecord header;
     QHash<QString, int> position;
@@ -599,7 +608,12 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             keyAt = position.value(keyColumn);
             statusAt = position.value(StatusColumn);
         }
-        if (trimmed(read.value(statusAt)) != QLatin1String("0") || !inBatch.contains(read.value(keyAt).toLongLong()))
+        const bool isPending = trimmed(read.value(statusAt)) == QLatin1String("0");
+        if (identity.counted) {
+            const auto row = [&read, &position](const QString &c) { return read.value(position.value(c)); };
+            localGroups[idOf(row)].append({read.value(keyAt).toLongLong(), sameOf(row), isPending});
+        }
+        if (!isPending || !inBatch.contains(read.value(keyAt).toLongLong()))
             continue;
         LocalRow row(header.count());
         for (int i = 0; i < header.count(); ++i)
@@ -624,16 +638,9 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         return values;
     };
 
-    // The station's rows of each identity, in key order: for a counted identity every local row
-    // of it, pending or not (the ERP's k rows are the first k of them); otherwise the batch's.
-    struct Member
-    {
-        qint64 key;
-        QString sameRecord;
-        bool pending;
-    };
-    QHash<QString, QList<Member>> localGroups;
     if (identity.counted) {
+        // The rows of the batch's labels outside its range of keys (a label's rows are stored
+        // together, so these are few), beside those the range held.
         Q_ASSERT(table.lookupBy.size() == 1);   // the label: every row of an identity shares it
         const QString &by = table.lookupBy.first();
         QStringList labels;
@@ -655,10 +662,10 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             const QStringList some = labels.mid(at, LabelsPerStatement);
             QSqlQuery q = newQuery(m_local);
             execPositional(m_local, q,
-                           QStringLiteral("select %1 from %2 where %3 in %4").arg(columns.join(QStringLiteral(", ")), tableName, by,
-                                                                                placeholders(int(some.size()))),
+                           QStringLiteral("select %1 from %2 where %3 in %4 and (%5 < ? or %5 > ?)")
+                               .arg(columns.join(QStringLiteral(", ")), tableName, by, placeholders(int(some.size())), keyColumn),
                            false, QStringLiteral("reading the rows of the pending labels of %1").arg(tableName),
-                           QVariantList(some.cbegin(), some.cend()));
+                           QVariantList(some.cbegin(), some.cend()) + QVariantList{*lowest, *highest});
             while (q.next()) {
                 const auto row = [&q, &columns](const QString &c) { return q.value(int(columns.indexOf(c))); };
                 localGroups[idOf(row)].append({q.value(0).toLongLong(), sameOf(row), trimmed(q.value(1)) == QLatin1String("0")});

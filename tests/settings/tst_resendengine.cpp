@@ -12,6 +12,7 @@
 #include "records/transferrecording.h"
 #include "records/unproductivehoursrecording.h"
 #include "settings/resendengine.h"
+#include "settings/resendtexts.h"
 #include "support/pgscratch.h"
 #include "support/testservices.h"
 
@@ -544,6 +545,10 @@ private Q_SLOTS:
         QCOMPARE(report.left, qint64(1));
         QCOMPARE(report.sent, qint64(1));
         QVERIFY2(report.firstError.contains(QLatin1String("ZQ0000001")), qPrintable(report.firstError));
+        QVERIFY(!report.stopped);
+        QCOMPARE(report.problems.size(), 1);
+        QCOMPARE(report.problems[0].kind, ResendProblem::Kind::OtherRecord);
+        QCOMPARE(report.problems[0].identity, QStringList{"ZQ0000001"});
         const QList<QSqlRecord> stillPending = rows(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 0"));
         QCOMPARE(stillPending.size(), 1);
         QCOMPARE(stillPending[0].value("ETIQUETA_ORV").toString(), QStringLiteral("ZQ0000001"));
@@ -766,6 +771,32 @@ private Q_SLOTS:
         QCOMPARE(countWhere(erp.database(), ResendTable::Producao), 4);
         QCOMPARE(distinctCopies(erp.database(), ResendTable::Producao), 4);
         QCOMPARE(countWhere(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 0")), 0);
+    }
+
+    void problemsInTheSupervisorsWords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a label of another weighing")
+            << int(ResendProblem::Kind::OtherRecord)
+            << QStringLiteral("O ERP já tem a etiqueta ZQ0000007 / C1 de outra pesagem: o registro local 42 continua pendente.");
+        QTest::newRow("refused") << int(ResendProblem::Kind::Refused)
+                                 << QStringLiteral("O ERP recusou o registro local 42 (ZQ0000007 / C1): value too long for type "
+                                                   "character varying(6). O registro continua pendente.");
+        QTest::newRow("waiting for an earlier row")
+            << int(ResendProblem::Kind::HeldBack)
+            << QStringLiteral("O registro local 42 (ZQ0000007 / C1) continua pendente até o envio do registro local 41.");
+    }
+
+    // Which label, which local row and why, never the connection-failure text.
+    void problemsInTheSupervisorsWords()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const ResendProblem p{ResendProblem::Kind(kind), 42, {QStringLiteral("ZQ0000007"), QStringLiteral("C1")},
+                              QStringLiteral("value too long for type character varying(6)"), 41};
+        QCOMPARE(resendtexts::problem(p), text);
+        QCOMPARE(resendtexts::problems({p}), text);
     }
 
     void listFilters_data()
