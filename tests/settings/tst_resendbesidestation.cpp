@@ -1,12 +1,15 @@
 // Two balvora-admin resends running over and over beside a station that records transfers on
-// line, as a timer and a technician may run them while the screen is in use: every transfer
-// reaches the ERP exactly once, and none is left pending. The program runs from the station's
+// line, as a timer and a technician may run them while the screen is in use, with transfers kept
+// while the ERP was away arriving all the time (so the resends hold the copy lock batch after
+// batch): every transfer reaches the ERP exactly once, and none is left pending. The program runs from the station's
 // folder with its configuration beside it, as on a terminal.
 //   BALVORA_BESIDE_TRANSFERS (default 60) makes it longer.
 #include "data/connection.h"
 #include "data/localschema.h"
 #include "data/schemasql.h"
 #include "data/screendatastate.h"
+#include "data/tablelayout.h"
+#include "data/tablewriter.h"
 #include "data/tdm1.h"
 #include "records/transferrecording.h"
 #include "support/pgscratch.h"
@@ -96,9 +99,27 @@ private Q_SLOTS:
                 ++runs;
             }
         };
+        // Transfers kept while the ERP was away keep arriving, so the resends hold the copy lock
+        // batch after batch while the screen records.
+        int backlog = 0;
+        const auto addBacklog = [&](int rows) {
+            QSqlDatabase db = dm.UniConnection_Local.database();
+            db.transaction();
+            TableWriter writer(db, tables::transferenciaOrv());
+            TransferInputs kept = in;
+            for (int r = 0; r < rows; ++r, ++backlog) {
+                kept.etiqueta = QStringLiteral("ZK%1").arg(backlog, 7, 10, QLatin1Char('0'));
+                QVariantHash row = TransferRecording::row(kept, QStringLiteral("01"), QStringLiteral("ZQ"),
+                                                          QDateTime(QDate(2026, 11, 1), QTime(6, 0, 0)).addSecs(backlog));
+                row.insert(QStringLiteral("STATUS_BD"), QStringLiteral("0"));
+                writer.insert(row);
+            }
+            db.commit();
+        };
         int stored = 0;
         int copiedByStation = 0;
         for (int i = 1; i <= total; ++i) {
+            addBacklog(100);
             for (QProcess &p : resends)
                 keepRunning(p);
             in.etiqueta = QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'));
@@ -121,11 +142,12 @@ private Q_SLOTS:
         const QSqlDatabase local = dm.UniConnection_Local.database();
         const qint64 inErp = scalar(erp, QStringLiteral("select count(*) from transferencia_orv"));
         const qint64 distinct = scalar(erp, QStringLiteral("select count(*) from (select distinct ID_MAQUINA, ULTATUAL, ETIQUETA from transferencia_orv) d"));
-        qInfo("%d transfers recorded beside %d resend runs: %d copied by the station, %lld rows in the ERP, %lld distinct",
-              stored, runs + 1, copiedByStation, inErp, distinct);
+        qInfo("%d transfers recorded beside %d resend runs and %d kept transfers: %d copied by the station, "
+              "%lld rows in the ERP, %lld distinct",
+              stored, runs + 1, backlog, copiedByStation, inErp, distinct);
         QCOMPARE(stored, total);
-        QCOMPARE(inErp, qint64(total));
-        QCOMPARE(distinct, qint64(total));
+        QCOMPARE(inErp, qint64(total + backlog));
+        QCOMPARE(distinct, qint64(total + backlog));
         QCOMPARE(scalar(local, QStringLiteral("select count(*) from transferencia_orv where STATUS_BD = '0'")), qint64(0));
     }
 };
