@@ -14,6 +14,7 @@
 #include "shell/silentdialogs.h"
 #include "shell/stationconfig.h"
 #include "support/ptypair.h"
+#include "support/testnumbers.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,18 +29,12 @@
 
 using namespace balvora;
 using balvora::test::PrinterPty;
+using balvora::test::envInt;
 
 namespace {
 
 constexpr int Components = 20;
 const QString SeedLabel = QStringLiteral("TS0000007");
-
-int envInt(const char *name, int fallback)
-{
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
-}
 
 QString connectionText(const QString &folder)
 {

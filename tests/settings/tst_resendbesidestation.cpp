@@ -15,6 +15,7 @@
 #include "support/pgscratch.h"
 #include "support/stationdatabases.h"
 #include "support/teststation.h"
+#include "support/testnumbers.h"
 #include "support/testservices.h"
 
 #include "data/enginefixture.h"
@@ -29,27 +30,6 @@
 
 using namespace balvora;
 using namespace balvora::test;
-
-namespace {
-
-int envInt(const char *name, int fallback)
-{
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
-}
-
-qint64 scalar(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
-        return -1;
-    }
-    return q.value(0).toLongLong();
-}
-
-} // namespace
 
 class TestResendBesideStation : public QObject
 {
