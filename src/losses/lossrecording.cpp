@@ -7,7 +7,9 @@
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
 #include "data/remoterowcopy.h"
+#include "data/rowidentity.h"
 #include "data/screendatastate.h"
+#include "data/sqltransaction.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
 #include "devices/zpllabel.h"
@@ -183,13 +185,29 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
             if (!mayCopy)
                 qCWarning(lcLossRecording) << "remote copies of" << out.etiqueta << "left to the resend:" << copyLock.path()
                                            << "was held by a resend run";
-            bool labelPending = true;
+            QList<const ComponentRow *> chosen;
             for (int i = 0; i < rows.size(); ++i) {
-                if (apontado ? i > 0 : !rows[i].ticked)
-                    continue;
-                out.rows << InserePesagem(in, tare, rows[i], apontado, settings, mayCopy, labelPending, out);
+                if (apontado ? i == 0 : rows[i].ticked)
+                    chosen << &rows[i];
             }
-            out.allStored = std::all_of(out.rows.cbegin(), out.rows.cend(), [](const LossRowResult &r) { return r.localStored; });
+            // Every row first, in one local transaction; then the label; then the copies. A
+            // confirmation cut short (the station killed, a full disk) leaves all its rows or
+            // none, and never a printed label without its rows.
+            if (storeRows(in, tare, chosen, apontado, settings, out)) {
+                // The label comes from the first row; one that did not print is tried again with
+                // the next row of the confirmation.
+                bool labelPending = true;
+                for (qsizetype i = 0; i < chosen.size() && labelPending; ++i)
+                    printLabel(in, tare, *chosen[i], out.rows[i].row.value(QStringLiteral("ULTATUAL")).toDateTime(),
+                               settings.copies, labelPending, out);
+                if (m_state.remoteSwitch()) {
+                    QSet<QString> heldBack;
+                    for (LossRowResult &row : out.rows)
+                        copyRow(row, out.etiqueta, mayCopy, heldBack);
+                }
+            }
+            out.allStored = !out.rows.isEmpty()
+                            && std::all_of(out.rows.cbegin(), out.rows.cend(), [](const LossRowResult &r) { return r.localStored; });
             // Success is told only when the whole loss is stored; each failure was told already.
             if (out.allStored) {
                 setStatus(StoredStatus, Qt::darkGreen);
@@ -319,41 +337,50 @@ QVariantHash LossRecording::localRow(const LossInputs &in, const TareResult &c, 
     return row;
 }
 
-LossRowResult LossRecording::InserePesagem(const LossInputs &in, const TareResult &tare, const ComponentRow &component,
-                                           bool apontado, const LossSettings &settings, bool mayCopy, bool &labelPending,
-                                           LossOutcome &out)
+bool LossRecording::storeRows(const LossInputs &in, const TareResult &tare, const QList<const ComponentRow *> &chosen,
+                              bool apontado, const LossSettings &settings, LossOutcome &out)
 {
-    LossRowResult result;
-    const QDateTime momento = m_clock();
+    QList<LossRowResult> stored;
     try {
-        result.row = localRow(in, tare, component, apontado, settings.desvioPadrao, out.etiqueta, momento);
-        PerdasTable local(m_dm.UniConnection_Local.database());
-        local.insert(result.row);
-        result.localStored = true;
-        result.localCode = local.newestCodeOfLabel(out.etiqueta);
-    } catch (const DataError &e) {
-        qCWarning(lcLossRecording) << "local row of" << out.etiqueta << "component" << component.at(C::Codigo)
-                                   << (result.localStored ? "stored, its key unread:" : "not stored:") << e.message();
-        if (!result.localStored) {
-            m_dialogs.notice(LocalErrorMessage);
-            // No remote copy of a row the station does not hold: its label would exist in the ERP
-            // without a local row.
-            return result;
+        const QSqlDatabase db = m_dm.UniConnection_Local.database();
+        SqlTransaction transaction(db, QStringLiteral("storing the rows of loss %1").arg(out.etiqueta));
+        PerdasTable local(db);
+        for (const ComponentRow *component : chosen) {
+            // Each row takes its own time.
+            LossRowResult r;
+            r.row = localRow(in, tare, *component, apontado, settings.desvioPadrao, out.etiqueta, m_clock());
+            local.insert(r.row);
+            r.localCode = local.newestCodeOfLabel(out.etiqueta);
+            r.localStored = true;
+            stored << r;
         }
+        transaction.commit();
+    } catch (const DataError &e) {
+        qCWarning(lcLossRecording) << "loss" << out.etiqueta << "not stored: none of its" << chosen.size()
+                                   << "rows is kept:" << e.message();
+        m_dialogs.notice(LocalErrorMessage);
+        // Nothing is printed or copied of a loss the station does not hold.
+        out.rows = QList<LossRowResult>(chosen.size());
+        return false;
     }
-    if (labelPending)
-        printLabel(in, tare, component, momento, settings.copies, labelPending, out);
+    out.rows = stored;
+    return true;
+}
 
-    if (!m_state.remoteSwitch())
-        return result;
+void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool mayCopy, QSet<QString> &heldBack)
+{
     result.remoteTried = true;
-    if (!mayCopy || result.localCode == 0) {
+    const QString component = result.row.value(QStringLiteral("COD_COMPONENTE")).toString().trimmed();
+    // The rows of one component go to the ERP in key order, or stay behind the first one that did
+    // not: the ERP's count of a component then names the station's first rows of it.
+    if (!mayCopy || heldBack.contains(component)) {
+        heldBack.insert(component);
         m_dialogs.notice(ProductionRecording::RemoteErrorMessage);
-        return result;
+        return;
     }
     QVariantHash remoteRow = result.row;
     remoteRow.insert(QStringLiteral("STATUS_BD"), QStringLiteral("1"));
-    const QString what = out.etiqueta + QLatin1Char('/') + component.at(C::Codigo);
+    const QString what = etiqueta + QLatin1Char('/') + component;
     const RemoteCopyResult copy = RemoteRowCopy::send(
         m_dm, m_state, what,
         [&](const QSqlDatabase &remote) {
@@ -361,17 +388,31 @@ LossRowResult LossRecording::InserePesagem(const LossInputs &in, const TareResul
             PerdasTable(remote).insert(remoteRow);
         },
         [&](const QSqlDatabase &remote) {
-            const QList<RowReader> stored = PerdasTable(remote).byLabel(out.etiqueta);
-            return std::any_of(stored.cbegin(), stored.cend(), [&](const RowReader &r) {
-                return r.text(QStringLiteral("COD_COMPONENTE")) == component.at(C::Codigo);
-            });
+            // The resend's identity: the label and component, counted over the station's rows
+            // of the label in key order.
+            QList<RowReader> local = PerdasTable(m_dm.UniConnection_Local.database()).byLabel(etiqueta);
+            const QString key = QStringLiteral("COD_PESAGEM_PERDAS");
+            std::sort(local.begin(), local.end(), [&](const RowReader &a, const RowReader &b) { return a.integer(key) < b.integer(key); });
+            QList<RowIdentity::ValueOf> localRows, remoteRows;
+            qsizetype at = -1;
+            for (const RowReader &r : std::as_const(local)) {
+                if (r.integer(key) == result.localCode)
+                    at = localRows.size();
+                localRows.append(RowIdentity::valuesOf(r.record()));
+            }
+            if (at < 0)
+                throw DataError(QStringLiteral("pesagem_perdas_orv: the local row %1 of label %2 is gone").arg(result.localCode).arg(etiqueta));
+            for (const RowReader &r : PerdasTable(remote).byLabel(etiqueta))
+                remoteRows.append(RowIdentity::valuesOf(r.record()));
+            return RowIdentity::perdas().stateOf(PerdasTable::layout(), localRows, at, remoteRows) == RemoteCopyState::Held;
         },
         [&] { return PerdasTable(m_dm.UniConnection_Local.database()).setStatusByCode(result.localCode, QStringLiteral("1")) > 0; });
     result.remoteStored = copy.stored;
     result.localMarked = copy.marked;
+    if (!copy.stored)
+        heldBack.insert(component);
     if (!copy.online || copy.failed)
         m_dialogs.notice(ProductionRecording::RemoteErrorMessage);
-    return result;
 }
 
 void LossRecording::printLabel(const LossInputs &in, const TareResult &tare, const ComponentRow &component,

@@ -8,6 +8,7 @@
 #include <Qt>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantHash>
 
@@ -113,8 +114,8 @@ struct LossOutcome
 };
 
 // The two "Confirmar Pesagem" of the loss screen without its widgets: the input checks and their
-// messages, the tare and the sharing, the order-completion check, and for each component row the
-// local row, the label (once per confirmation) and the remote copy. The configuration is read at
+// messages, the tare and the sharing, the order-completion check, then every component row stored
+// locally in one transaction, the label (once per confirmation) and each row's remote copy. The configuration is read at
 // each press; each row takes its own time; every message goes to the operator through Dialogs.
 class LossRecording
 {
@@ -149,9 +150,13 @@ public:
 
 private:
     LossOutcome confirm(const LossInputs &in, QList<ComponentRow> &rows, bool apontado);
-    // InserePesagem for one row; `labelPending` is cleared once the label went out.
-    LossRowResult InserePesagem(const LossInputs &in, const TareResult &tare, const ComponentRow &component, bool apontado,
-                                const LossSettings &settings, bool mayCopy, bool &labelPending, LossOutcome &out);
+    // Every chosen row in one local transaction, each with its own time: all are stored, or none
+    // (told once); the results go to `out.rows`.
+    bool storeRows(const LossInputs &in, const TareResult &tare, const QList<const ComponentRow *> &chosen, bool apontado,
+                   const LossSettings &settings, LossOutcome &out);
+    // The remote copy of one stored row. `heldBack` holds the components whose earlier row was
+    // not copied: their later rows are left to the resend.
+    void copyRow(LossRowResult &row, const QString &etiqueta, bool mayCopy, QSet<QString> &heldBack);
     bool numberLabel(const QString &idMaquina, LossOutcome &out);
     void printLabel(const LossInputs &in, const TareResult &tare, const ComponentRow &component, const QDateTime &momento,
                     int copies, bool &labelPending, LossOutcome &out);

@@ -6,6 +6,7 @@
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
 #include "data/remoterowcopy.h"
+#include "data/rowidentity.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
@@ -347,7 +348,14 @@ void ProductionRecording::sendRemote(RecordingResult &result)
             row.insert(QStringLiteral("ULTATUAL"), m_clock());
             PesagemTable(remote).insert(row);
         },
-        [&](const QSqlDatabase &remote) { return !PesagemTable(remote).byLabel(result.etiqueta).isEmpty(); },
+        [&](const QSqlDatabase &remote) {
+            // The resend's identity: the label of this weighing, not one another weighing left there.
+            QList<RowIdentity::ValueOf> stored;
+            for (const RowReader &r : PesagemTable(remote).byLabel(result.etiqueta))
+                stored.append(RowIdentity::valuesOf(r.record()));
+            return RowIdentity::pesagem().stateOf(PesagemTable::layout(), {RowIdentity::valuesOf(result.row)}, 0, stored)
+                   == RemoteCopyState::Held;
+        },
         [&] { return PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0; });
     result.remoteOnline = copy.online;
     result.remoteStored = copy.stored;

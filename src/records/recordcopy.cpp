@@ -122,6 +122,18 @@ RecordBatch RecordCopy::recordEach(const QList<QVariantHash> &rows)
 RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &probe)
 {
     RecordCopyResult result;
+    // Taken before the local insert and held to the local mark: a resend beside the station
+    // (balvora-admin from a timer) never finds this row pending while the station copies it too.
+    // A resend holds it for one batch; kept longer, the row is still stored and left to it.
+    std::optional<RemoteCopyLock> copyLock;
+    if (probe.online) {
+        copyLock.emplace(m_stationFolder);
+        if (!copyLock->acquire(RemoteCopyWaitMs)) {
+            qCWarning(lcRecordCopy) << "remote copy of a row of" << m_table.layout.name << "left to the resend:" << copyLock->path()
+                                    << "was held for more than" << RemoteCopyWaitMs << "ms";
+            copyLock.reset();
+        }
+    }
     QVariantHash local = row;
     local.insert(StatusBd, QString::fromLatin1(Pending));
     try {
@@ -132,8 +144,12 @@ RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &
         m_dialogs.notice(m_messages.localError);
         return result;
     }
-    if (probe.online)
+    if (probe.online && !copyLock) {
+        result.remoteTried = true;
+        m_dialogs.notice(m_messages.remoteError);
+    } else if (probe.online) {
         copyRemote(row, probe, result);
+    }
     return result;
 }
 
@@ -144,16 +160,6 @@ void RecordCopy::copyRemote(const QVariantHash &row, const RemoteProbe &probe, R
     SqlParams identity;
     for (const QString &column : m_table.identityColumns())
         identity.append({column, row.value(column)});
-
-    // Held from the remote insert to the local mark, so a resend beside the station never copies
-    // this row while the station copies it too.
-    RemoteCopyLock copyLock(m_stationFolder);
-    if (!copyLock.acquire(RemoteCopyWaitMs)) {
-        qCWarning(lcRecordCopy) << "remote copy of a row of" << table << "left to the resend:" << copyLock.path()
-                                << "was held for more than" << RemoteCopyWaitMs << "ms";
-        m_dialogs.notice(m_messages.remoteError);
-        return;
-    }
 
     Connection &remote = m_dm.UniConnection_Remoto;
     const auto reopen = [&remote] {

@@ -55,7 +55,9 @@ struct RecordBatch
 
 // Records one row of a transfer, stop or service request: the local row first, pending
 // (STATUS_BD "0"); then, when the ERP answered the probe, its remote copy (STATUS_BD "1"); and
-// only when that copy was made the local row is marked "1". A row whose local insert failed is
+// only when that copy was made the local row is marked "1". When the ERP answered, the
+// remote-copy lock is taken before the local insert and held to the mark, as the weighings do,
+// so a resend beside the station never finds the row pending while the station copies it. A row whose local insert failed is
 // not copied: the ERP would hold a row the station does not know. The remote connection is
 // opened anew when the screen was off line at the last look or the connection is closed, so a
 // screen opened while the ERP was down copies its rows once the ERP is back. Failures go to the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/rowidentity.h"
 #include "data/statements.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ struct RecordTable
 
     // The identity's columns: station, moment, discriminator.
     QStringList identityColumns() const { return {StationColumn, MomentColumn, discriminator}; }
+    // The same as the resend matches it: the moment makes it name one row, and no other values
+    // are compared.
+    RowIdentity identity() const { return {identityColumns(), {}, false}; }
 
     static const RecordTable &transferencia();
     static const RecordTable &horasImprodutivas();

@@ -5,8 +5,10 @@
 #include "data/erpqueries.h"
 #include "data/postgrescopy.h"
 #include "data/remotecopylock.h"
+#include "data/rowidentity.h"
 #include "data/sqlitecopyrows.h"
 #include "data/sqlexec.h"
+#include "data/sqltransaction.h"
 #include "data/tablelayout.h"
 #include "records/recordtable.h"
 
@@ -112,27 +114,6 @@ QString trimmed(const QVariant &v)
     return v.toString().trimmed();
 }
 
-// A date-time as it comes back from any engine (a QDateTime, or SQLite's ISO text).
-QDateTime dateTimeOf(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    QString text = v.toString().trimmed();
-    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!at.isValid())
-        at = QDateTime::fromString(text.replace(u' ', u'T'), Qt::ISODateWithMs);
-    return at;
-}
-
-// One value of an identity as both databases are compared by it: texts without the blanks an ERP
-// text column pads them with, date-times to the millisecond.
-QString identityText(const Column &c, const QVariant &v)
-{
-    if (c.kind == ColumnKind::DateTime)
-        return dateTimeOf(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return trimmed(v);
-}
-
 } // namespace
 
 struct ResendEngine::Batch
@@ -146,9 +127,8 @@ struct ResendEngine::TablePlan
     const TableLayout &layout;
     Stmt list;
     QStringList filter;         // the station's values the list binds (names of listParams)
-    QStringList identity;       // the columns that name a row's remote copy
+    RowIdentity identity;       // how a row's remote copy is found
     QStringList lookupBy;       // the identity's columns the ERP is asked by, each as an "in" list
-    QStringList sameRecord;     // compared too: the identity with other values is another record
     bool stampsRunTime;         // ULTATUAL gets the run's time in both databases
     bool copyInto;              // PostgreSQL may take the rows by COPY
     QStringList notCopied;
@@ -162,7 +142,6 @@ const ResendEngine::TablePlan &ResendEngine::plan(ResendTable table)
     const QString statusBd = QStringLiteral("STATUS_BD");
     const QStringList weighingFilter{QStringLiteral("CCUSTO1"), QStringLiteral("CCUSTO2"), QStringLiteral("CCUSTO3"),
                                      QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
-    const QStringList sameWeighing{QStringLiteral("DTAPONT"), QStringLiteral("HORAINI")};
     const QList<PendingColumn> weighingList{{QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO")},
                                             {QStringLiteral("DESCPROD"), QStringLiteral("DESCRICAO")},
                                             {QStringLiteral("CCUSTO"), QStringLiteral("CCUSTO")},
@@ -175,17 +154,17 @@ const ResendEngine::TablePlan &ResendEngine::plan(ResendTable table)
     // weighings' concern.
     const auto record = [&](const RecordTable &r, Stmt list, QStringList filter, QList<PendingColumn> columns,
                             int description) {
-        return TablePlan{r.layout, list, std::move(filter), r.identityColumns(),
-                    {RecordTable::StationColumn, RecordTable::MomentColumn}, {}, false, false, {}, std::move(columns),
+        return TablePlan{r.layout, list, std::move(filter), r.identity(),
+                    {RecordTable::StationColumn, RecordTable::MomentColumn}, false, false, {}, std::move(columns),
                     description};
     };
     const QStringList stationAndBranch{QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
 
-    static const TablePlan producao{tables::pesagemOrv(), Stmt::PesagemPendingOfStation, weighingFilter, {etiqueta}, {etiqueta},
-                               sameWeighing, true, true, {}, weighingList, 1};
+    static const TablePlan producao{tables::pesagemOrv(), Stmt::PesagemPendingOfStation, weighingFilter, RowIdentity::pesagem(),
+                               {etiqueta}, true, true, {}, weighingList, 1};
     // The loss rows' ERP record numbers of the motive and the component stay local.
     static const TablePlan perdas{tables::pesagemPerdasOrv(), Stmt::PerdasPendingOfStation, weighingFilter,
-                             {etiqueta, QStringLiteral("COD_COMPONENTE")}, {etiqueta}, sameWeighing, true, true,
+                             RowIdentity::perdas(), {etiqueta}, true, true,
                              {QStringLiteral("R_E_C_N_O_SX5010"), QStringLiteral("R_E_C_N_O_SD4010")}, weighingList, 1};
     // A transfer's and a stop's FILIAL is the station's branch; a service request's CCUSTO and
     // FILIAL are its asset's, and a transfer's or a stop's CCUSTO the destination's or the
@@ -469,6 +448,7 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
     while (done < ordered.size()) {
         Batch batch{ordered.mid(done, step)};
         if (m_lock && !m_lock->acquire(m_lockTimeoutMs)) {
+            report.stopped = true;
             if (report.firstError.isEmpty())
                 report.firstError = QStringLiteral("the station kept %1 for more than %2 s while copying a weighing")
                                         .arg(m_lock->path())
@@ -481,10 +461,8 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
         try {
             sendBatch(batch, runTime, dryRun, batchReport);
         } catch (const DataError &e) {
-            if (m_remote.isOpen())
-                m_remote.rollback();
-            if (m_local.isOpen())
-                m_local.rollback();
+            // The batch's transactions were rolled back on the way out.
+            report.stopped = true;
             if (report.firstError.isEmpty())
                 report.firstError = e.message();
             if (m_lock)
@@ -496,6 +474,7 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
         report.sent += batchReport.sent;
         report.onlyMarked += batchReport.onlyMarked;
         report.left += batchReport.left;
+        report.problems += batchReport.problems;
         if (report.firstError.isEmpty())
             report.firstError = batchReport.firstError;
         done += batch.keys.size();
@@ -504,57 +483,169 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
     }
     // Everything not handled by a completed batch is still pending, as are rows a batch left.
     report.left += report.listed - done;
-    if (!report.firstError.isEmpty())
+    if (report.stopped)
         qCWarning(lcResend).noquote() << layout(m_table).name << "resend stopped:" << report.firstError;
+    else if (!report.problems.isEmpty())
+        qCWarning(lcResend).noquote() << layout(m_table).name << "resend left" << report.problems.size() << "rows pending, the first:"
+                                      << report.firstError;
     return report;
+}
+
+// A pending row the ERP does not hold, to be inserted.
+struct ResendEngine::Candidate
+{
+    const LocalRow *row = nullptr;
+    qint64 key = 0;
+    QString identity;            // its identity's text
+    QStringList identityValues;  // the same, value by value, for the report
+};
+
+namespace {
+
+// The database's own words in a failure's account ("<database>: <what> failed: <words>"): the
+// first line, which names the fault (the rest says where: a trigger, a line of a copy), without
+// PostgreSQL's severity.
+QString databaseReason(const DataError &e)
+{
+    const QString message = e.message();
+    const QString failed = QStringLiteral(" failed: ");
+    const qsizetype at = message.indexOf(failed);
+    QString reason = (at < 0 ? message : message.mid(at + failed.size())).trimmed().section(u'\n', 0, 0);
+    if (reason.startsWith(QLatin1String("ERROR:")))
+        reason.remove(0, 6);
+    return reason.trimmed();
+}
+
+// More refused rows than this in one run is no longer a bad row but an ERP that refuses them all
+// (a table changed under the station): the run stops rather than trying every row alone.
+constexpr int RefusedRowsPerRunLimit = 50;
+
+} // namespace
+
+bool ResendEngine::remoteAnswers() const
+{
+    try {
+        runSql(m_remote, QStringLiteral("select 1"), QStringLiteral("checking that the ERP still answers"));
+        return true;
+    } catch (const DataError &) {
+        return false;
+    }
+}
+
+void ResendEngine::insertOrFindRefused(const QList<Candidate> &rows, const QSqlRecord &header, const QDateTime &runTime,
+                                       QHash<QString, qint64> &blocked, QList<qint64> &inserted, ResendReport &report)
+{
+    const QString &tableName = plan(m_table).layout.name;
+    QList<const LocalRow *> go;
+    QList<const Candidate *> going;
+    for (const Candidate &c : rows) {
+        if (const auto b = blocked.constFind(c.identity); b != blocked.constEnd() && *b < c.key) {
+            // An earlier row of its label and component is still pending: copied now, it would be
+            // counted as that one.
+            ++report.left;
+            report.problems.append({ResendProblem::Kind::HeldBack, c.key, c.identityValues, {}, *b});
+            continue;
+        }
+        go.append(c.row);
+        going.append(&c);
+    }
+    if (go.isEmpty())
+        return;
+    const QString what = QStringLiteral("copying rows of %1 to the ERP").arg(tableName);
+    try {
+        SqlTransaction copy(m_remote, what);
+        insertRemote(go, header, runTime, what);
+        copy.commit();
+    } catch (const DataError &e) {
+        // Rolled back on the way here. An ERP that stopped answering ends the run; one that
+        // answers refused something in these rows: they go again by halves down to that row.
+        if (e.timedOut() || !remoteAnswers())
+            throw;
+        if (going.size() > 1) {
+            QList<Candidate> first, second;
+            for (qsizetype i = 0; i < going.size(); ++i)
+                (i < going.size() / 2 ? first : second).append(*going[i]);
+            insertOrFindRefused(first, header, runTime, blocked, inserted, report);
+            insertOrFindRefused(second, header, runTime, blocked, inserted, report);
+            return;
+        }
+        const Candidate &refused = *going.first();
+        qCWarning(lcResend).noquote() << tableName << "local row" << refused.key << "(" << refused.identityValues.join(QStringLiteral(" / "))
+                                      << ") refused by the ERP, left pending:" << e.message();
+        ++report.left;
+        report.problems.append({ResendProblem::Kind::Refused, refused.key, refused.identityValues, databaseReason(e), 0});
+        if (report.firstError.isEmpty())
+            report.firstError = e.message();
+        if (plan(m_table).identity.counted && blocked.value(refused.identity, refused.key) >= refused.key)
+            blocked.insert(refused.identity, refused.key);
+        const auto refusedRows = std::count_if(report.problems.cbegin(), report.problems.cend(),
+                                               [](const ResendProblem &p) { return p.kind == ResendProblem::Kind::Refused; });
+        if (refusedRows >= RefusedRowsPerRunLimit)
+            throw DataError(QStringLiteral("%1: the ERP refused %2 rows of %3; the run stops (the last: %4)")
+                                .arg(describeDatabase(m_remote))
+                                .arg(refusedRows)
+                                .arg(tableName, e.message()));
+        return;
+    }
+    for (const Candidate *c : std::as_const(going))
+        inserted.append(c->key);
+    report.sent += going.size();
 }
 
 void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report)
 {
     const TablePlan &table = plan(m_table);
-    const QString &tableName = table.layout.name;
-    const QString keyColumn = table.layout.identity()->name;
+    const TableLayout &layout = table.layout;
+    const QString &tableName = layout.name;
+    const QString keyColumn = layout.identity()->name;
+    const RowIdentity &identity = table.identity;
+    const RowIdentity::Resolved resolved = identity.resolve(layout);
+    const auto idOf = [&resolved](const RowIdentity::ValueOf &row) { return RowIdentity::joined(resolved.columns, row); };
+    const auto sameOf = [&resolved](const RowIdentity::ValueOf &row) { return RowIdentity::joined(resolved.sameRecord, row); };
 
     // 1. The rows as they stand now, only those still pending.
     // By the range of the batch's keys (the keys run in order; rows of the range outside the batch
     // are left for their own batch), which costs less than binding thousands of keys.
     const auto [lowest, highest] = std::minmax_element(batch.keys.cbegin(), batch.keys.cend());
     const QSet<qint64> inBatch(batch.keys.cbegin(), batch.keys.cend());
-    // When the copy reads the rows from SQLite itself, only what tells a row apart is read here.
-    QString selected = QStringLiteral("*");
-    if (copiesStraightFromSqlite()) {
-        QStringList narrow{keyColumn, StatusColumn};
-        for (const QString &c : table.identity + table.lookupBy + table.sameRecord) {
-            if (!narrow.contains(c))
-                narrow.append(c);
-        }
-        selected = narrow.join(QStringLiteral(", "));
+    QStringList told{keyColumn, StatusColumn};   // what tells a row apart
+    for (const QString &c : identity.columns + table.lookupBy + identity.sameRecord) {
+        if (!told.contains(c))
+            told.append(c);
     }
+    // When the copy reads the rows from SQLite itself, only what tells a row apart is read here.
+    const QString selected = copiesStraightFromSqlite() ? told.join(QStringLiteral(", ")) : QStringLiteral("*");
     QSqlQuery read = newQuery(m_local);
     execPositional(m_local, read, QStringLiteral("select %1 from %2 where %3 between ? and ?").arg(selected, tableName, keyColumn), false,
                    QStringLiteral("reading the pending rows of %1").arg(tableName), {*lowest, *highest});
+    // The station's rows of each identity, in key order: for a counted identity every local row
+    // of it, pending or not (the ERP's k rows are the first k of them); otherwise the batch's.
+    struct Member
+    {
+        qint64 key;
+        QString sameRecord;
+        bool pending;
+    };
+    QHash<QString, QList<Member>> localGroups;
     // Values by position: the header is read once, not a record per row.
     QSqlRecord header;
+    QHash<QString, int> position;
     int keyAt = -1, statusAt = -1;
-    QList<int> identityAt, lookupAt, sameAt;
-    QList<const Column *> identityDefs, lookupDefs, sameDefs;
-    const auto locate = [&](const QStringList &columns, QList<int> &at, QList<const Column *> &defs) {
-        for (const QString &c : columns) {
-            at.append(header.indexOf(c));
-            defs.append(table.layout.column(c));
-        }
-    };
     QHash<qint64, LocalRow> byKey;
     while (read.next()) {
         if (header.isEmpty()) {
             header = read.record();
-            keyAt = header.indexOf(keyColumn);
-            statusAt = header.indexOf(StatusColumn);
-            locate(table.identity, identityAt, identityDefs);
-            locate(table.lookupBy, lookupAt, lookupDefs);
-            locate(table.sameRecord, sameAt, sameDefs);
+            for (const QString &c : std::as_const(told))
+                position.insert(c, header.indexOf(c));
+            keyAt = position.value(keyColumn);
+            statusAt = position.value(StatusColumn);
         }
-        if (trimmed(read.value(statusAt)) != QLatin1String("0") || !inBatch.contains(read.value(keyAt).toLongLong()))
+        const bool isPending = trimmed(read.value(statusAt)) == QLatin1String("0");
+        if (identity.counted) {
+            const auto row = [&read, &position](const QString &c) { return read.value(position.value(c)); };
+            localGroups[idOf(row)].append({read.value(keyAt).toLongLong(), sameOf(row), isPending});
+        }
+        if (!isPending || !inBatch.contains(read.value(keyAt).toLongLong()))
             continue;
         LocalRow row(header.count());
         for (int i = 0; i < header.count(); ++i)
@@ -562,120 +653,178 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         byKey.insert(row[keyAt].toLongLong(), std::move(row));
     }
     read.finish();
-    QList<LocalRow> pending;
+    QList<const LocalRow *> pending;
     for (qint64 k : std::as_const(batch.keys)) {
         if (auto it = byKey.constFind(k); it != byKey.constEnd())
-            pending.append(*it);
+            pending.append(&*it);
     }
     if (pending.isEmpty())
         return;
-
-    // A row's identity, and the values that tell the same record, each as one text; `at` gives
-    // the columns' positions in `values`.
-    const auto joined = [](const QList<const Column *> &defs, const QList<int> &at, const auto &valueAt) {
-        QString text;
-        for (qsizetype i = 0; i < defs.size(); ++i) {
-            if (i)
-                text += u'\x1f';
-            text += identityText(*defs[i], valueAt(at[i]));
-        }
-        return text;
+    const auto valuesOf = [&position](const LocalRow &r) -> RowIdentity::ValueOf {
+        return [&r, &position](const QString &c) { return r[position.value(c)]; };
     };
+    const auto identityValues = [&resolved](const RowIdentity::ValueOf &row) {
+        QStringList values;
+        for (const Column *c : resolved.columns)
+            values.append(RowIdentity::valueText(*c, row(c->name)));
+        return values;
+    };
+
+    if (identity.counted) {
+        // The rows of the batch's labels outside its range of keys (a label's rows are stored
+        // together, so these are few), beside those the range held.
+        Q_ASSERT(table.lookupBy.size() == 1);   // the label: every row of an identity shares it
+        const QString &by = table.lookupBy.first();
+        QStringList labels;
+        QSet<QString> seenLabel;
+        for (const LocalRow *r : std::as_const(pending)) {
+            const QString label = trimmed((*r)[position.value(by)]);
+            if (!seenLabel.contains(label)) {
+                seenLabel.insert(label);
+                labels.append(label);
+            }
+        }
+        QStringList columns{keyColumn, StatusColumn};
+        for (const QString &c : identity.columns + identity.sameRecord) {
+            if (!columns.contains(c))
+                columns.append(c);
+        }
+        constexpr int LabelsPerStatement = 500;
+        for (qsizetype at = 0; at < labels.size(); at += LabelsPerStatement) {
+            const QStringList some = labels.mid(at, LabelsPerStatement);
+            QSqlQuery q = newQuery(m_local);
+            execPositional(m_local, q,
+                           QStringLiteral("select %1 from %2 where %3 in %4 and (%5 < ? or %5 > ?)")
+                               .arg(columns.join(QStringLiteral(", ")), tableName, by, placeholders(int(some.size())), keyColumn),
+                           false, QStringLiteral("reading the rows of the pending labels of %1").arg(tableName),
+                           QVariantList(some.cbegin(), some.cend()) + QVariantList{*lowest, *highest});
+            while (q.next()) {
+                const auto row = [&q, &columns](const QString &c) { return q.value(int(columns.indexOf(c))); };
+                localGroups[idOf(row)].append({q.value(0).toLongLong(), sameOf(row), trimmed(q.value(1)) == QLatin1String("0")});
+            }
+        }
+        for (QList<Member> &members : localGroups)
+            std::sort(members.begin(), members.end(), [](const Member &a, const Member &b) { return a.key < b.key; });
+    } else {
+        for (const LocalRow *r : std::as_const(pending))
+            localGroups[idOf(valuesOf(*r))].append({(*r)[keyAt].toLongLong(), sameOf(valuesOf(*r)), true});
+    }
 
     // 2. Which of them the ERP holds already, with the values that tell the same record. Asked by
     // the identity's narrowing columns, each an "in" list of the batch's distinct values; the
     // answer is matched on the whole identity here.
     QStringList where;
     QVariantList lookupValues;
-    for (qsizetype i = 0; i < lookupDefs.size(); ++i) {
+    for (const QString &by : table.lookupBy) {
+        const Column &def = *layout.column(by);
         QSet<QString> seenValue;
         QVariantList values;
-        for (const LocalRow &r : std::as_const(pending)) {
-            const QVariant v = r[lookupAt[i]];
-            if (!seenValue.contains(identityText(*lookupDefs[i], v))) {
-                seenValue.insert(identityText(*lookupDefs[i], v));
-                values.append(lookupDefs[i]->kind == ColumnKind::DateTime ? copied(*lookupDefs[i], v) : QVariant(trimmed(v)));
+        for (const LocalRow *r : std::as_const(pending)) {
+            const QVariant v = (*r)[position.value(by)];
+            const QString text = RowIdentity::valueText(def, v);
+            if (!seenValue.contains(text)) {
+                seenValue.insert(text);
+                values.append(def.kind == ColumnKind::DateTime ? copied(def, v) : QVariant(trimmed(v)));
             }
         }
-        where.append(QStringLiteral("%1 in %2").arg(lookupDefs[i]->name, placeholders(int(values.size()))));
+        where.append(QStringLiteral("%1 in %2").arg(by, placeholders(int(values.size()))));
         lookupValues += values;
     }
-    QHash<QString, QString> remoteRecord;   // identity -> the values that tell the same record
-    const QString lookupWhat = QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName);
+    QHash<QString, QStringList> remoteGroups;   // identity -> the same-record values of each ERP row of it
     QSqlQuery lookup = newQuery(m_remote);
-    const QStringList returned = table.identity + table.sameRecord;
+    QStringList returned = identity.columns;
+    for (const QString &c : identity.sameRecord) {
+        if (!returned.contains(c))
+            returned.append(c);
+    }
     execPositional(m_remote, lookup,
                    QStringLiteral("select %1 from %2 where %3").arg(returned.join(QStringLiteral(", ")), tableName,
                                                                    where.join(QStringLiteral(" and "))),
-                   false, lookupWhat, lookupValues);
-    QList<int> identityInAnswer, sameInAnswer;
-    for (qsizetype i = 0; i < table.identity.size(); ++i)
-        identityInAnswer.append(int(i));
-    for (qsizetype i = 0; i < table.sameRecord.size(); ++i)
-        sameInAnswer.append(int(table.identity.size() + i));
+                   false, QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName), lookupValues);
     while (lookup.next()) {
-        const auto answer = [&lookup](int i) { return lookup.value(i); };
-        remoteRecord.insert(joined(identityDefs, identityInAnswer, answer), joined(sameDefs, sameInAnswer, answer));
+        const auto answer = [&lookup, &returned](const QString &c) { return lookup.value(int(returned.indexOf(c))); };
+        remoteGroups[idOf(answer)].append(sameOf(answer));
     }
     lookup.finish();
 
-    QList<const LocalRow *> toInsert;
+    // What the ERP holds of each pending row. A row of a counted identity is copied only behind
+    // the earlier rows of its identity: one still pending outside this copy holds it back.
+    QList<Candidate> candidates;
     QList<qint64> toMark;
-    QSet<QString> seen;
-    for (const LocalRow &r : std::as_const(pending)) {
-        const auto local = [&r](int i) { return r[i]; };
-        const QString id = joined(identityDefs, identityAt, local);
-        const QString sameValues = joined(sameDefs, sameAt, local);
-        const auto found = remoteRecord.constFind(id);
-        if (found == remoteRecord.constEnd() && !seen.contains(id)) {
-            seen.insert(id);
-            toInsert.append(&r);
-            toMark.append(r[keyAt].toLongLong());
-        } else if (found != remoteRecord.constEnd() && *found == sameValues) {
+    QHash<QString, qint64> blocked;   // identity -> the pending row that holds its later rows back (the first)
+    QHash<QString, QList<RemoteCopyState>> states;
+    for (const LocalRow *r : std::as_const(pending)) {
+        const RowIdentity::ValueOf row = valuesOf(*r);
+        const QString id = idOf(row);
+        const qint64 key = (*r)[keyAt].toLongLong();
+        const QList<Member> &members = localGroups[id];
+        auto state = states.constFind(id);
+        if (state == states.constEnd()) {
+            QStringList sames;
+            for (const Member &m : members)
+                sames.append(m.sameRecord);
+            state = states.insert(id, identity.match(sames, remoteGroups.value(id)));
+            if (identity.counted) {
+                for (qsizetype i = 0; i < members.size(); ++i) {
+                    if (members[i].pending && !inBatch.contains(members[i].key) && (*state)[i] != RemoteCopyState::Held) {
+                        blocked.insert(id, members[i].key);
+                        break;
+                    }
+                }
+            }
+        }
+        qsizetype at = 0;
+        while (at < members.size() && members[at].key != key)
+            ++at;
+        switch ((*state)[at]) {
+        case RemoteCopyState::Held:
             ++report.onlyMarked;
-            toMark.append(r[keyAt].toLongLong());
-        } else {
+            toMark.append(key);
+            break;
+        case RemoteCopyState::Missing:
+            candidates.append({r, key, id, identityValues(row)});
+            break;
+        case RemoteCopyState::OtherRecord:
             // Another record holds this identity in the ERP (or twice in this station's table):
             // marking it would lose this one.
             ++report.left;
+            report.problems.append({ResendProblem::Kind::OtherRecord, key, identityValues(row), {}, 0});
             if (report.firstError.isEmpty()) {
                 QStringList named;
-                for (qsizetype i = 0; i < identityDefs.size(); ++i)
-                    named.append(QStringLiteral("%1 %2").arg(identityDefs[i]->name, identityText(*identityDefs[i], r[identityAt[i]])));
+                for (const QString &c : identity.columns)
+                    named.append(QStringLiteral("%1 %2").arg(c, RowIdentity::valueText(*layout.column(c), row(c))));
                 report.firstError = QStringLiteral("%1: the ERP already holds another record with %2; the local row %3 stays pending")
                                         .arg(tableName, named.join(QStringLiteral(", ")))
-                                        .arg(r[keyAt].toLongLong());
+                                        .arg(key);
             }
+            if (identity.counted && !blocked.contains(id))
+                blocked.insert(id, key);
+            break;
         }
     }
     if (dryRun) {
-        report.sent += toInsert.size();
+        for (const Candidate &c : std::as_const(candidates)) {
+            if (blocked.contains(c.identity) && blocked.value(c.identity) < c.key)
+                ++report.left;
+            else
+                ++report.sent;
+        }
         return;
     }
 
     // 3. The missing rows, committed in the ERP before anything is marked.
-    if (!toInsert.isEmpty()) {
-        const QString insertWhat = QStringLiteral("copying rows of %1 to the ERP").arg(tableName);
-        if (!m_remote.transaction())
-            throw DataError(QStringLiteral("%1: %2 failed: no transaction could be started").arg(describeDatabase(m_remote), insertWhat));
-        insertRemote(toInsert, header, runTime, insertWhat);
-        if (!m_remote.commit())
-            throw DataError(QStringLiteral("%1: committing the copy of %2 rows of %3 failed")
-                                .arg(describeDatabase(m_remote))
-                                .arg(toInsert.size())
-                                .arg(tableName));
-        report.sent += toInsert.size();
-    }
+    QList<qint64> inserted;
+    insertOrFindRefused(candidates, header, runTime, blocked, inserted, report);
+    toMark += inserted;
 
     // 4. The local marks, all of the batch or none.
     if (toMark.isEmpty())
         return;
     const QString markWhat = QStringLiteral("marking resent rows of %1").arg(tableName);
-    if (!m_local.transaction())
-        throw DataError(QStringLiteral("%1: %2 failed: no transaction could be started").arg(describeDatabase(m_local), markWhat));
+    SqlTransaction marks(m_local, markWhat);
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
-    const QVariant sent = table.layout.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
+    const QVariant sent = layout.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
     const QString setRunTime = table.stampsRunTime ? QStringLiteral(", ULTATUAL = ?") : QString();
     runInChunks(
         m_local, toMark.size(), KeysPerStatement, markWhat,
@@ -690,11 +839,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
                 values.append(toMark[at + i]);
             return values;
         });
-    if (!m_local.commit())
-        throw DataError(QStringLiteral("%1: committing the marks of %2 rows of %3 failed")
-                            .arg(describeDatabase(m_local))
-                            .arg(toMark.size())
-                            .arg(tableName));
+    marks.commit();
 }
 
 } // namespace balvora

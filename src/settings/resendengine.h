@@ -3,6 +3,7 @@
 #include "data/sqlexec.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -60,10 +61,26 @@ struct PendingSummary
     QDateTime oldest;
 };
 
+// A pending row a run could not send, while it sent the others.
+struct ResendProblem
+{
+    enum class Kind {
+        OtherRecord,   // the ERP holds its identity for another record (a label of another weighing)
+        Refused,       // the ERP refused the row (a constraint, a value too long): `reason` says why
+        HeldBack,      // a loss row waiting for an earlier row of its label and component (`waitsFor`)
+    };
+    Kind kind = Kind::Refused;
+    qint64 key = 0;          // the local row
+    QStringList identity;    // the values of its identity: the label, the component ...
+    QString reason;          // the database's words (Refused)
+    qint64 waitsFor = 0;     // the local row it waits for (HeldBack)
+};
+
 // What one run did. Rows "only marked" were found in the ERP already (a copy committed by an
 // earlier run or by the recording, whose local mark was lost): they are marked without a second
-// copy. Rows "left" are still pending; `firstError` says why the run stopped (technical text,
-// for the log and plant IT, never a password).
+// copy. Rows "left" are still pending: the problems say why for each row the run went past;
+// `firstError` is the first technical account (for the log and plant IT, never a password), and
+// `stopped` says that a failure (the ERP gone, the local database failing) ended the run there.
 struct ResendReport
 {
     qint64 listed = 0;
@@ -71,6 +88,8 @@ struct ResendReport
     qint64 onlyMarked = 0;
     qint64 left = 0;
     QString firstError;
+    bool stopped = false;
+    QList<ResendProblem> problems;
 
     bool complete() const { return left == 0 && firstError.isEmpty(); }
 };
@@ -82,16 +101,18 @@ struct ResendReport
 //      may have copied one meanwhile);
 //   2. one statement asks which of their identities the ERP holds already;
 //   3. the missing rows are inserted with multi-row statements in one remote transaction, which
-//      is committed;
+//      is committed; when the ERP refuses that, the rows go again by halves down to the row it
+//      refuses, which stays pending (reported with the database's reason) while the rest go;
 //   4. the batch is marked locally in one transaction.
 // A crash or an outage between 3 and 4 leaves rows that the next run finds in the ERP and only
-// marks, so no row is copied twice and none is marked before its copy is committed.
+// marks, so no row is copied twice and none is marked before its copy is committed. BEGIN and
+// COMMIT are bounded like every other remote statement.
 //
-// Identity of a remote row: production rows by their label (ETIQUETA_ORV), which is unique per
-// station; loss rows by label and component (COD_COMPONENTE), since one loss weighing is several
-// rows sharing one label. A remote row with the identity but another date or start time is a
-// different weighing that reused the label number: the local row is then left pending and the run
-// reports it rather than marking a weighing the ERP never received.
+// Identity of a remote row (RowIdentity, the recording's too): production rows by their label,
+// loss rows by label and component, matched by count where one loss holds a component twice; a
+// remote row with the identity but another date or start time is a different weighing that
+// reused the label number: the local row is then left pending and reported rather than marking a
+// weighing the ERP never received.
 // Transfers, stops and service requests by the identity their recording gives them (RecordTable:
 // station, moment of the confirmation, and the label, resource or task). Their moment is that
 // identity, so a resend keeps it: the remote copy carries the row's own ULTATUAL and only
@@ -145,6 +166,12 @@ private:
     QSqlQuery pendingColumn(const ResendFilter &filter, const QString &column) const;
     QList<qint64> pendingKeys(const ResendFilter &filter) const;
     void sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report);
+    // Step 3 for `rows` (in key order, each with its identity's text): what the ERP took is added
+    // to `inserted`, a refused row is reported and holds back the later rows of its identity.
+    struct Candidate;
+    void insertOrFindRefused(const QList<Candidate> &rows, const QSqlRecord &header, const QDateTime &runTime,
+                             QHash<QString, qint64> &blocked, QList<qint64> &inserted, ResendReport &report);
+    bool remoteAnswers() const;
     int batchRows() const;
     using LocalRow = QList<QVariant>;   // one local row's values, by the position of its query's columns
     // The copy into PostgreSQL reads the local rows from SQLite itself (the fast way of the

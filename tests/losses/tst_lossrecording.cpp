@@ -17,6 +17,7 @@
 #include "devices/zpllabel.h"
 #include "losses/losslabel.h"
 #include "losses/lossrecording.h"
+#include "settings/resendengine.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
 #include "support/rowcompare.h"
@@ -24,6 +25,8 @@
 #include "support/teststation.h"
 #include "support/testservices.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -125,6 +128,41 @@ const ExpectedShare Shares[] = {{"MP-CACO3", 60, 45, 60, 15.3, "60,00"},
                                 {"MP-MB-BR", 10, 5, 10, 2.55, "10,00"},
                                 {"MP-PP-H503", 30, 20, 30, 7.65, "30,00"}};
 
+
+// Components of an order as the component list gives them, ticked, in the order written here.
+QList<ComponentRow> tickedComponents(QList<ComponentValues> values)
+{
+    for (ComponentValues &c : values) {
+        c.b1Referen = QStringLiteral("R-") + c.d4Cod;
+        c.d4Data = QStringLiteral("20260223");
+        c.d4Produto = QStringLiteral("FIO-RAF-BR-01");
+        c.b1Locpad = QStringLiteral("01");
+    }
+    std::reverse(values.begin(), values.end());   // the list shows them in reverse
+    QList<ComponentRow> rows = LossComputation::Adiciona_Itens(values, 1).rows;
+    for (ComponentRow &r : rows)
+        r.ticked = true;
+    return rows;
+}
+
+// Component C1 twice (two lines of the order, warehouses 01 and 02) and C2.
+QList<ComponentRow> repeatedComponent()
+{
+    const auto kg = [](const char *code, const char *local, double qtdeori) {
+        ComponentValues c;
+        c.d4Cod = QString::fromLatin1(code);
+        c.b1Desc = QStringLiteral("MATÉRIA-PRIMA ") + c.d4Cod;
+        c.d4Quant = c.d4Qtdeori = qtdeori;
+        c.b1Um = QStringLiteral("KG");
+        c.b1Conv = 1;
+        c.d4Local = QString::fromLatin1(local);
+        return c;
+    };
+    return tickedComponents({kg("C1", "01", 30), kg("C1", "02", 10), kg("C2", "01", 60)});
+}
+
+const ResendFilter StationFilter{QStringLiteral("01"), QStringLiteral("TS"), QStringLiteral("3101"), QString(), QString()};
+
 } // namespace
 
 class TestLossRecording : public QObject
@@ -145,7 +183,10 @@ private slots:
     void erpStoppedBeforeTheConfirmation();
     void erpStoppedBetweenTwoComponentRows();
     void remoteCopyOfOneRowFailsMarksOnlyTheOthers();
-    void localInsertOfOneRowFails();
+    void localInsertOfOneRowFailsStoresNone();
+    void repeatedComponentRefusedByTheErp_data();
+    void repeatedComponentRefusedByTheErp();
+    void squareMetresUnitsAndBagsStoredAndResent();
     void printerFailureTriesAgainWithTheNextRow();
     void labelNumbersFollowOnePerConfirmation();
     void freshLocalDatabaseWithoutErpNumbersFromOne();
@@ -365,15 +406,16 @@ void TestLossRecording::threeComponentsInBothDatabases()
     QCOMPARE(out.etiqueta, QStringLiteral("TS0000001"));
     QCOMPARE(list.first().at(C::Proporcao), QString());
 
-    // Rows written in list order, each at its own time; every column in both databases.
+    // Rows written in list order, each at its own time, all of them before the first remote copy;
+    // every column in both databases.
     const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
     const QList<RowReader> remote = rows(m_pg->database());
     QCOMPARE(local.size(), 3);
     QCOMPARE(remote.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        const QDateTime at = WeighingTime.addSecs(2 * i);
+        const QDateTime at = WeighingTime.addSecs(i);
         QVERIFY(compareRow(local.at(i), expectedRow(Shares[i], "1", at, at)));
-        QVERIFY(compareRow(remote.at(i), expectedRow(Shares[i], "1", at, at.addSecs(1))));
+        QVERIFY(compareRow(remote.at(i), expectedRow(Shares[i], "1", at, WeighingTime.addSecs(3 + i))));
     }
 
     // One label for the three rows, with the crew chosen and two copies.
@@ -588,10 +630,10 @@ void TestLossRecording::erpStoppedBetweenTwoComponentRows()
     QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
     openRemote(server.connectionText());
     makeRecording(true);
-    // Call 0 is the first row's time, 1 its remote copy's, 2 the second row's time.
+    // Calls 0 to 2 are the rows' times, 3 the first remote copy's, 4 the second's.
     bool stopped = false;
     m_onClock = [&](int call) {
-        if (call == 2)
+        if (call == 4)
             stopped = server.stop();
     };
     QList<ComponentRow> list = threeComponents();
@@ -614,7 +656,7 @@ void TestLossRecording::erpStoppedBetweenTwoComponentRows()
     const QList<RowReader> remote = rows(check.database());
     QCOMPARE(remote.size(), 1);
     QCOMPARE(remote.first().text("COD_COMPONENTE"), QStringLiteral("MP-CACO3"));
-    QVERIFY(compareRow(remote.first(), expectedRow(Shares[0], "1", WeighingTime, WeighingTime.addSecs(1))));
+    QVERIFY(compareRow(remote.first(), expectedRow(Shares[0], "1", WeighingTime, WeighingTime.addSecs(3))));
 }
 
 // The ERP refuses the middle row only: the rows after it are copied and marked, the middle one
@@ -641,33 +683,29 @@ void TestLossRecording::remoteCopyOfOneRowFailsMarksOnlyTheOthers()
     QCOMPARE(rows(m_pg->database()).size(), 2);
 }
 
-// A row the local table refuses is told, neither stored nor copied; the others are; no success is
-// claimed for the loss.
-void TestLossRecording::localInsertOfOneRowFails()
+// A row the local table refuses (a full disk, a constraint) stores none of the loss: the rows of a
+// confirmation go in one transaction, so there is no label without its rows and no partial loss
+// for the resend to send. Told once; no success is claimed.
+void TestLossRecording::localInsertOfOneRowFailsStoresNone()
 {
     BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     makeRecording(true);
-    QVERIFY(localExec("CREATE TRIGGER refuse_mb BEFORE INSERT ON pesagem_perdas_orv WHEN NEW.COD_COMPONENTE = 'MP-CACO3' "
+    QVERIFY(localExec("CREATE TRIGGER refuse_caco3 BEFORE INSERT ON pesagem_perdas_orv WHEN NEW.COD_COMPONENTE = 'MP-CACO3' "
                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     QList<ComponentRow> list = threeComponents();
     const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
     QCOMPARE(m_station->dialogs.texts(), QStringList{LocalError});
     QVERIFY(!out.allStored);
-    QVERIFY(!out.rows[0].localStored && !out.rows[0].remoteTried);
+    QCOMPARE(out.rows.size(), 3);
+    for (const LossRowResult &r : out.rows)
+        QVERIFY(!r.localStored && !r.remoteTried);
     QCOMPARE(m_waits, 0);
-    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
-    const QList<RowReader> remote = rows(m_pg->database());
-    QCOMPARE(local.size(), 2);
-    QCOMPARE(remote.size(), 2);
-    for (const QList<RowReader> *stored : {&local, &remote})
-        for (const RowReader &r : *stored) {
-            QVERIFY(r.text("COD_COMPONENTE") != QLatin1String("MP-CACO3"));
-            QCOMPARE(r.text("STATUS_BD"), QStringLiteral("1"));
-        }
-    // The label comes with the first row stored: its warehouse is that row's.
-    QVERIFY(out.printed);
-    QVERIFY(out.labelText.contains(QStringLiteral("^FDLOCAL ORIG: 01")));
+    QCOMPARE(rows(m_dm->UniConnection_Local.database()).size(), 0);
+    QCOMPARE(rows(m_pg->database()).size(), 0);
+    QVERIFY(!out.printed);
+    QVERIFY(out.labelText.isEmpty());
+    QVERIFY(m_printerPty->read(1, 300).isEmpty());
 }
 
 // A label that did not print is tried again with the next row of the same confirmation.
@@ -840,6 +878,147 @@ void TestLossRecording::bookedProductWithImpossibleDimensionsIsRefused()
     QVERIFY(out.etiqueta.isEmpty() && out.labelText.isEmpty());
     QVERIFY(rows(m_dm->UniConnection_Local.database()).isEmpty());
     QVERIFY(!m_printer->serialPort().isOpen());   // the printer was never reached
+
+void TestLossRecording::repeatedComponentRefusedByTheErp_data()
+{
+    QTest::addColumn<QString>("refusedWarehouse");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("statuses");   // of C1/01, C1/02, C2 after the recording
+    QTest::newRow("second C1 refused") << "02" << QStringList{RemoteError, Stored} << QStringList{"1", "0", "1"};
+    // Copied past its pending twin, the second C1 would be counted as the first.
+    QTest::newRow("first C1 refused: the second waits for it") << "01" << QStringList{RemoteError, RemoteError, Stored}
+                                                                << QStringList{"0", "0", "1"};
+}
+
+// A loss whose component list holds C1 twice, one row of it refused by the ERP while the loss is
+// recorded: that row stays pending, nothing is marked that the ERP does not hold, and one resend
+// leaves the ERP with the three rows, each once.
+void TestLossRecording::repeatedComponentRefusedByTheErp()
+{
+    QFETCH(QString, refusedWarehouse);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, statuses);
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
+    QVERIFY2(m_pg->runScript(QStringLiteral(
+                 "CREATE FUNCTION refuse_c1() RETURNS trigger AS $$ BEGIN IF NEW.COD_COMPONENTE = 'C1' AND NEW.FILIAL_ORIGEM = '%1' "
+                 "THEN RAISE EXCEPTION 'componente recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                 "CREATE TRIGGER refuse_c1 BEFORE INSERT ON pesagem_perdas_orv FOR EACH ROW EXECUTE FUNCTION refuse_c1();")
+                                 .arg(refusedWarehouse)),
+             qPrintable(m_pg->errorString()));
+    makeRecording(true);
+    QList<ComponentRow> list = repeatedComponent();
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), messages);
+    QVERIFY(out.allStored && out.printed);
+
+    QSqlQuery q(m_dm->UniConnection_Local.database());
+    QVERIFY(q.exec("select COD_COMPONENTE, FILIAL_ORIGEM, STATUS_BD from pesagem_perdas_orv order by COD_PESAGEM_PERDAS"));
+    QStringList stored, status;
+    while (q.next()) {
+        stored << q.value(0).toString() + u'/' + q.value(1).toString();
+        status << q.value(2).toString();
+    }
+    QCOMPARE(stored, (QStringList{"C1/01", "C1/02", "C2/01"}));
+    QCOMPARE(status, statuses);
+    QCOMPARE(rows(m_pg->database()).size(), int(statuses.count("1")));
+
+    // The ERP takes the row now: one balvora-admin resend from the station's folder, as plant IT
+    // or the timer runs it.
+    QVERIFY2(m_pg->runScript(QStringLiteral("DROP TRIGGER refuse_c1 ON pesagem_perdas_orv;")), qPrintable(m_pg->errorString()));
+    StationConfig &config = m_station->config;
+    QVERIFY(config.writeString("BANCO_DADOS", "ConnectString_Remoto", m_pg->connectionText()));
+    QVERIFY(config.writeString("BANCO_DADOS", "ConnectString_Local",
+                               QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(m_station->dir.filePath("station.db"))));
+    QVERIFY(config.writeString("MAQUINA", "FILIAL", "01"));
+    QVERIFY(config.writeString("MAQUINA", "CENTRO_CUSTO1", "3101"));
+    const QString admin = m_station->dir.filePath(QStringLiteral("balvora-admin"));
+    QVERIFY(QFile::copy(QStringLiteral(BALVORA_ADMIN), admin));
+    QProcess resend;
+    resend.setProcessChannelMode(QProcess::MergedChannels);
+    resend.start(admin, {QStringLiteral("resend")});
+    QVERIFY(resend.waitForFinished(120000));
+    const QString said = QString::fromUtf8(resend.readAll());
+    QVERIFY2(resend.exitStatus() == QProcess::NormalExit && resend.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("pesagem_perdas_orv: %1 pendentes, %1 enviadas").arg(statuses.count("0"))), qPrintable(said));
+    QSqlQuery erp(m_pg->database());
+    QVERIFY(erp.exec("select COD_COMPONENTE, FILIAL_ORIGEM from pesagem_perdas_orv order by COD_COMPONENTE, FILIAL_ORIGEM"));
+    QStringList copies;
+    while (erp.next())
+        copies << erp.value(0).toString().trimmed() + u'/' + erp.value(1).toString().trimmed();
+    QCOMPARE(copies, (QStringList{"C1/01", "C1/02", "C2/01"}));
+    QVERIFY(q.exec("select count(*) from pesagem_perdas_orv where STATUS_BD = '0'") && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+// A loss shared among components measured in square metres, units and bags, stored while the ERP
+// is not used and resent: every column of every row reaches the ERP as the station stored it, and
+// each share is in its component's unit.
+void TestLossRecording::squareMetresUnitsAndBagsStoredAndResent()
+{
+    BALVORA_REQUIRE_POSTGRES();
+    makeRecording(false);
+    ComponentValues m2;
+    m2.d4Cod = QStringLiteral("FILME-BOPP");
+    m2.b1Um = QStringLiteral("M2");
+    m2.d4Quant = m2.d4Qtdeori = 100;   // m²
+    m2.b1Conv = 0.05;                  // kg per m²: a basis of 5 kg
+    m2.b1Largura = m2.b1Corte = m2.b1Altura = 1;
+    m2.b1Grm2 = 50;
+    m2.d4Local = QStringLiteral("01");
+    ComponentValues un;
+    un.d4Cod = QStringLiteral("ETIQ-ADESIVA");
+    un.b1Um = QStringLiteral("UN");
+    un.d4Quant = un.d4Qtdeori = 500;
+    un.b1Altura = 100;
+    un.b1Largura = 50;                 // 1000 x 1 unit / (100 x 50): a basis of 0,2
+    un.d4Local = QStringLiteral("01");
+    ComponentValues sc;
+    sc.d4Cod = QStringLiteral("SACO-VALV");
+    sc.b1Um = QStringLiteral("SC");
+    sc.d4Quant = sc.d4Qtdeori = 200;
+    sc.b1Largura = 60;
+    sc.b1Corte = 90;
+    sc.b1Grm2 = 80;                    // 60 x 2 x 90 / 10000 x 80 / 1000 = 0,0864 kg a bag
+    sc.d4Local = QStringLiteral("02");
+    QList<ComponentRow> list = tickedComponents({m2, un, sc});
+    const LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(m_station->dialogs.texts(), QStringList{Stored});
+    QVERIFY(out.allStored);
+
+    m_pg = std::make_unique<PgScratch>();
+    QVERIFY2(m_pg->create() && m_pg->runScript(test::dbScript("postgresql", schemasql::Group::Station)), qPrintable(m_pg->errorString()));
+    ResendEngine resend(m_dm->UniConnection_Local.database(), m_pg->database(), ResendTable::Perdas);
+    const ResendReport report = resend.run(StationFilter, WeighingTime.addSecs(600));
+    QVERIFY2(report.complete(), qPrintable(report.firstError));
+    QCOMPARE(report.sent, qint64(3));
+
+    const QList<RowReader> local = rows(m_dm->UniConnection_Local.database());
+    const QList<RowReader> remote = rows(m_pg->database());
+    QCOMPARE(local.size(), 3);
+    QCOMPARE(remote.size(), 3);
+    double shares = 0;
+    for (int i = 0; i < 3; ++i) {
+        for (const QString &c : ResendEngine::copyColumns(ResendTable::Perdas)) {
+            if (c == QLatin1String("ULTATUAL") || c == QLatin1String("STATUS_BD"))
+                continue;
+            if (PerdasTable::layout().column(c)->kind == ColumnKind::Float)
+                QVERIFY2(qFuzzyCompare(1 + local[i].number(c), 1 + remote[i].number(c)), qPrintable(c));
+            else
+                QVERIFY2(local[i].text(c) == remote[i].text(c), qPrintable(QStringLiteral("%1: %2 / %3").arg(c, local[i].text(c), remote[i].text(c))));
+        }
+        QCOMPARE(remote[i].text("STATUS_BD"), QStringLiteral("3"));
+        const QString um = remote[i].text("UM");
+        const double share = remote[i].number("PESOPROPOR");
+        const double quantity = remote[i].number("QUANTFINAL");
+        shares += share;
+        // kg of the share in the component's unit
+        const double expected = um == QLatin1String("M2") ? share / 0.05 : um == QLatin1String("UN") ? 100 * 50 * share / 1000 : share / 0.0864;
+        QVERIFY2(qAbs(quantity - expected) < 1e-6 * qMax(1.0, expected), qPrintable(QStringLiteral("%1: %2 / %3").arg(um).arg(quantity).arg(expected)));
+    }
+    // The shares as the list rounds them add up to the net weight.
+    QVERIFY2(qAbs(shares - 25.5) < 0.02, qPrintable(QString::number(shares)));
+    QCOMPARE(QSet<QString>({remote[0].text("UM"), remote[1].text("UM"), remote[2].text("UM")}), (QSet<QString>{"M2", "UN", "SC"}));
 }
 
 QTEST_GUILESS_MAIN(TestLossRecording)

@@ -10,6 +10,7 @@
 #include "data/tablewriter.h"
 #include "records/transferrecording.h"
 #include "support/pgscratch.h"
+#include "support/testnumbers.h"
 #include "support/testservices.h"
 
 #include "data/enginefixture.h"
@@ -27,30 +28,9 @@
 using namespace balvora;
 using namespace balvora::test;
 
-namespace {
-
-int envInt(const char *name, int fallback)
-{
-    bool ok = false;
-    const int v = qEnvironmentVariableIntValue(name, &ok);
-    return ok && v > 0 ? v : fallback;
-}
-
-} // namespace
-
 class TestResendCrash : public QObject
 {
     Q_OBJECT
-
-    static qint64 scalar(const QSqlDatabase &db, const QString &sql)
-    {
-        QSqlQuery q(db);
-        if (!q.exec(sql) || !q.next()) {
-            qWarning() << sql << q.lastError().text();
-            return -1;
-        }
-        return q.value(0).toLongLong();
-    }
 
 private Q_SLOTS:
     void everyRowExactlyOnceAfterRandomKills_data()

@@ -12,6 +12,7 @@
 #include "records/transferrecording.h"
 #include "records/unproductivehoursrecording.h"
 #include "settings/resendengine.h"
+#include "settings/resendtexts.h"
 #include "support/pgscratch.h"
 #include "support/testservices.h"
 
@@ -21,8 +22,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <thread>
 
 using namespace balvora;
 using namespace balvora::test;
@@ -540,6 +545,10 @@ private Q_SLOTS:
         QCOMPARE(report.left, qint64(1));
         QCOMPARE(report.sent, qint64(1));
         QVERIFY2(report.firstError.contains(QLatin1String("ZQ0000001")), qPrintable(report.firstError));
+        QVERIFY(!report.stopped);
+        QCOMPARE(report.problems.size(), 1);
+        QCOMPARE(report.problems[0].kind, ResendProblem::Kind::OtherRecord);
+        QCOMPARE(report.problems[0].identity, QStringList{"ZQ0000001"});
         const QList<QSqlRecord> stillPending = rows(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 0"));
         QCOMPARE(stillPending.size(), 1);
         QCOMPARE(stillPending[0].value("ETIQUETA_ORV").toString(), QStringLiteral("ZQ0000001"));
@@ -548,6 +557,251 @@ private Q_SLOTS:
     // The pending list on either engine of the local database, by the station's values as the
     // configuration holds them ("3101"), over rows whose cost centres are padded as the ERP gives
     // them ("3101     ").
+    void aComponentTwiceIsMatchedByCount_data()
+    {
+        QTest::addColumn<QStringList>("localStatus");   // of C1/01, C1/02, C2/01
+        QTest::addColumn<QStringList>("inErp");         // copies the ERP holds before the run
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("onlyMarked");
+        QTest::newRow("second C1 pending, the others copied when recorded")
+            << QStringList{"1", "0", "1"} << QStringList{"C1/01", "C2/01"} << 1 << 0;
+        QTest::newRow("all pending, the ERP holds the first C1") << QStringList{"0", "0", "0"} << QStringList{"C1/01"} << 2 << 1;
+        QTest::newRow("all pending, nothing in the ERP") << QStringList{"0", "0", "0"} << QStringList{} << 3 << 0;
+    }
+
+    // A loss whose component list holds C1 twice (two lines of the order): the ERP's k rows of
+    // (label, C1) are the station's first k of them in key order; the rest are copied, none twice.
+    void aComponentTwiceIsMatchedByCount()
+    {
+        QFETCH(QStringList, localStatus);
+        QFETCH(QStringList, inErp);
+        QFETCH(int, sent);
+        QFETCH(int, onlyMarked);
+        BALVORA_REQUIRE_POSTGRES();
+        QVERIFY2(openErp(QStringLiteral("postgresql")), qPrintable(m_pg->errorString()));
+        const QStringList rowsOfLoss{"C1/01", "C1/02", "C2/01"};
+        for (int i = 0; i < rowsOfLoss.size(); ++i) {
+            Pending p(QStringLiteral("ZQ0000007"), rowsOfLoss[i].section(u'/', 0, 0));
+            p.status = localStatus[i].toInt();
+            QVariantHash row = rowOf(ResendTable::Perdas, p, i);
+            row.insert(QStringLiteral("FILIAL_ORIGEM"), rowsOfLoss[i].section(u'/', 1));
+            insertRow(local(), ResendTable::Perdas, row);
+            if (inErp.contains(rowsOfLoss[i])) {
+                row.insert(QStringLiteral("STATUS_BD"), QStringLiteral("1"));
+                insertRow(remote(), ResendTable::Perdas, row);
+            }
+        }
+        ResendEngine engine(local(), remote(), ResendTable::Perdas);
+        const ResendReport report = engine.run(stationFilter(), RunTime);
+        QVERIFY2(report.complete(), qPrintable(report.firstError));
+        QCOMPARE(report.sent, qint64(sent));
+        QCOMPARE(report.onlyMarked, qint64(onlyMarked));
+        QSqlQuery q(remote());
+        QVERIFY(q.exec("select COD_COMPONENTE, FILIAL_ORIGEM from pesagem_perdas_orv order by 1, 2"));
+        QStringList copies;
+        while (q.next())
+            copies << q.value(0).toString().trimmed() + u'/' + q.value(1).toString().trimmed();
+        QCOMPARE(copies, rowsOfLoss);
+        QCOMPARE(countWhere(local(), ResendTable::Perdas, QStringLiteral("where STATUS_BD = '0'")), 0);
+    }
+
+    void aRefusedRowLeavesOnlyItPending_data()
+    {
+        QTest::addColumn<QString>("erp");
+        QTest::addColumn<int>("table");
+        for (const char *erp : {"postgresql", "sqlite"}) {
+            // PostgreSQL takes the batch by COPY, SQLite by bound multi-row inserts.
+            QTest::addRow("%s, production", erp) << QString::fromLatin1(erp) << int(ResendTable::Producao);
+            QTest::addRow("%s, loss", erp) << QString::fromLatin1(erp) << int(ResendTable::Perdas);
+        }
+    }
+
+    // One row in the middle of a batch that the ERP refuses (a value too long, a constraint): it
+    // alone stays pending, reported with its label and the database's reason; every other row of
+    // the batch and of the batches after it is sent. For a loss, a later row of the refused row's
+    // label and component waits for it. With the ERP taking it, the next run sends the rest.
+    void aRefusedRowLeavesOnlyItPending()
+    {
+        QFETCH(QString, erp);
+        QFETCH(int, table);
+        const auto t = ResendTable(table);
+        if (erp == QLatin1String("postgresql"))
+            BALVORA_REQUIRE_POSTGRES();
+        QVERIFY2(openErp(erp), qPrintable(m_pg ? m_pg->errorString() : m_sqliteErp->lastError()));
+        // Production: labels 1 to 12, the 5th refused. Loss: one label, components MP0001 to
+        // MP0010 and MP0005 twice more; its first row refused.
+        const bool loss = t == ResendTable::Perdas;
+        QList<Pending> mine;
+        for (int i = 1; i <= 12; ++i) {
+            if (loss)
+                mine.append(Pending(QStringLiteral("ZQ0000007"), QStringLiteral("MP%1").arg(i > 10 ? 5 : i, 4, 10, QLatin1Char('0'))));
+            else
+                mine.append(Pending(QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))));
+        }
+        addLocal(t, mine);
+        const QString column = loss ? QStringLiteral("COD_COMPONENTE") : QStringLiteral("ETIQUETA_ORV");
+        const QString refused = loss ? QStringLiteral("MP0005") : QStringLiteral("ZQ0000005");
+        const QString table_ = ResendEngine::layout(t).name;
+        QSqlQuery q(remote());
+        if (erp == QLatin1String("postgresql")) {
+            QVERIFY2(m_pg->runScript(QStringLiteral(
+                         "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.%1 = '%2' AND (SELECT count(*) FROM refusing) > 0 "
+                         "THEN RAISE EXCEPTION 'value too long for type character varying(6)'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                         "CREATE TABLE refusing (x int); INSERT INTO refusing VALUES (1);"
+                         "CREATE TRIGGER refuse BEFORE INSERT ON %3 FOR EACH ROW EXECUTE FUNCTION refuse();")
+                                         .arg(column, refused, table_)),
+                     qPrintable(m_pg->errorString()));
+        } else {
+            QVERIFY(q.exec("CREATE TABLE refusing (x int)") && q.exec("INSERT INTO refusing VALUES (1)"));
+            QVERIFY2(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %3 WHEN NEW.%1 = '%2' AND (SELECT count(*) FROM refusing) > 0 "
+                                           "BEGIN SELECT RAISE(ABORT, 'value too long for type character varying(6)'); END")
+                                .arg(column, refused, table_)),
+                     qPrintable(q.lastError().text()));
+        }
+
+        ResendEngine engine(local(), remote(), t);
+        engine.setBatchRows(8);
+        const ResendReport report = engine.run(stationFilter(), RunTime);
+        QVERIFY(!report.complete());
+        QVERIFY(!report.stopped);
+        const int waiting = loss ? 2 : 0;   // the two later rows of MP0005
+        QCOMPARE(report.sent, qint64(11 - waiting));
+        QCOMPARE(report.left, qint64(1 + waiting));
+        QCOMPARE(report.problems.size(), 1 + waiting);
+        const ResendProblem &first = report.problems.first();
+        QCOMPARE(first.kind, ResendProblem::Kind::Refused);
+        QCOMPARE(first.identity.last(), refused);
+        QVERIFY2(first.reason.contains(QLatin1String("value too long")), qPrintable(first.reason));
+        QVERIFY2(!first.reason.contains(QLatin1String("ERROR")), qPrintable(first.reason));
+        for (int i = 1; i <= waiting; ++i) {
+            QCOMPARE(report.problems[i].kind, ResendProblem::Kind::HeldBack);
+            QCOMPARE(report.problems[i].waitsFor, first.key);
+        }
+        QCOMPARE(countWhere(remote(), t), 11 - waiting);
+        QCOMPARE(countWhere(remote(), t, QStringLiteral("where %1 = '%2'").arg(column, refused)), 0);
+        QSqlQuery pending(local());
+        QVERIFY(pending.exec(QStringLiteral("select %1, %2 from %3 where STATUS_BD = '0' order by 2")
+                                 .arg(column, ResendEngine::layout(t).identity()->name, table_)));
+        int n = 0;
+        while (pending.next()) {
+            QCOMPARE(pending.value(0).toString(), refused);
+            if (n == 0)
+                QCOMPARE(pending.value(1).toLongLong(), first.key);
+            ++n;
+        }
+        QCOMPARE(n, 1 + waiting);
+
+        QVERIFY2(q.exec("DELETE FROM refusing"), qPrintable(q.lastError().text()));
+        const ResendReport rest = engine.run(stationFilter(), RunTime.addSecs(60));
+        QVERIFY2(rest.complete(), qPrintable(rest.firstError));
+        QCOMPARE(rest.sent, qint64(1 + waiting));
+        QCOMPARE(countWhere(remote(), t), 12);
+        QCOMPARE(countWhere(local(), t, QStringLiteral("where STATUS_BD = '0'")), 0);
+    }
+
+    // The ERP's server process freezes while it commits a batch (stopped, as by a hung machine):
+    // the commit is bounded like every other statement, so the run ends with the rows pending
+    // instead of holding the copy lock for ever. Once the server runs again, whatever it kept is
+    // only marked by the next run and the rest sent: every row once.
+    void anErpFrozenDuringCommitIsBounded()
+    {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+        PrivatePostgres server;
+        QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        const QString pidFile = shared.filePath(QStringLiteral("frozen"));
+        Connection erp(QStringLiteral("erp"), m_dir->path());
+        erp.setConnectionText(server.connectionText());
+        erp.setStatementTimeout(2);
+        QVERIFY2(erp.open(), qPrintable(erp.lastError()));
+        {
+            // At the first commit that brings rows, the server process stops itself (a deferred
+            // trigger runs inside COMMIT), after writing its pid for the test to wake it.
+            QSqlQuery q(erp.database());
+            QVERIFY2(q.exec(QStringLiteral(
+                         "CREATE SEQUENCE freeze_once;"
+                         "CREATE FUNCTION stop_in_commit() RETURNS trigger AS $$ BEGIN IF nextval('freeze_once') = 1 THEN "
+                         "EXECUTE format('COPY (SELECT 1) TO PROGRAM %L', 'echo ' || pg_backend_pid() || ' > %1; kill -STOP ' || pg_backend_pid()); "
+                         "END IF; RETURN NULL; END $$ LANGUAGE plpgsql;"
+                         "CREATE CONSTRAINT TRIGGER stop_in_commit AFTER INSERT ON pesagem_orv DEFERRABLE INITIALLY DEFERRED "
+                         "FOR EACH ROW EXECUTE FUNCTION stop_in_commit();")
+                                .arg(pidFile)),
+                     qPrintable(q.lastError().text()));
+        }
+        for (const QVariantHash &r : stationRows(ResendTable::Producao, 4))
+            insertRow(local(), ResendTable::Producao, r);
+        const auto wake = [&] {
+            QFile f(pidFile);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            const qint64 pid = f.readAll().trimmed().toLongLong();
+            return pid > 0 && ::kill(pid_t(pid), SIGCONT) == 0;
+        };
+        // Should the commit never come back, the server is woken after a minute, so the test
+        // fails instead of hanging.
+        std::atomic<bool> done{false};
+        std::thread guard([&] {
+            for (int i = 0; i < 600 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!done)
+                wake();
+        });
+
+        ResendEngine engine(local(), erp.database(), ResendTable::Producao);
+        const ResendReport frozen = engine.run(stationFilter(), RunTime);
+        done = true;
+        guard.join();
+        QVERIFY(QFile::exists(pidFile));
+        QVERIFY(frozen.stopped);
+        QVERIFY2(frozen.firstError.contains(QLatin1String("no answer within 2 s")), qPrintable(frozen.firstError));
+        QCOMPARE(countWhere(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 0")), 4);
+
+        QVERIFY(wake());
+        erp.close();
+        QVERIFY2(erp.open(), qPrintable(erp.lastError()));
+        // The woken server process ends its commit (its client is gone) before the next run looks.
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const qint64 pid = f.readAll().trimmed().toLongLong();
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(erp.database(), QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid)),
+                                  qint64(0), 30000);
+        ResendEngine again(local(), erp.database(), ResendTable::Producao);
+        const ResendReport rest = again.run(stationFilter(), RunTime.addSecs(60));
+        QVERIFY2(rest.complete(), qPrintable(rest.firstError));
+        QCOMPARE(rest.sent + rest.onlyMarked, qint64(4));
+        QCOMPARE(countWhere(erp.database(), ResendTable::Producao), 4);
+        QCOMPARE(distinctCopies(erp.database(), ResendTable::Producao), 4);
+        QCOMPARE(countWhere(local(), ResendTable::Producao, QStringLiteral("where STATUS_BD = 0")), 0);
+    }
+
+    void problemsInTheSupervisorsWords_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a label of another weighing")
+            << int(ResendProblem::Kind::OtherRecord)
+            << QStringLiteral("O ERP já tem a etiqueta ZQ0000007 / C1 de outra pesagem: o registro local 42 continua pendente.");
+        QTest::newRow("refused") << int(ResendProblem::Kind::Refused)
+                                 << QStringLiteral("O ERP recusou o registro local 42 (ZQ0000007 / C1): value too long for type "
+                                                   "character varying(6). O registro continua pendente.");
+        QTest::newRow("waiting for an earlier row")
+            << int(ResendProblem::Kind::HeldBack)
+            << QStringLiteral("O registro local 42 (ZQ0000007 / C1) continua pendente até o envio do registro local 41.");
+    }
+
+    // Which label, which local row and why, never the connection-failure text.
+    void problemsInTheSupervisorsWords()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const ResendProblem p{ResendProblem::Kind(kind), 42, {QStringLiteral("ZQ0000007"), QStringLiteral("C1")},
+                              QStringLiteral("value too long for type character varying(6)"), 41};
+        QCOMPARE(resendtexts::problem(p), text);
+        QCOMPARE(resendtexts::problems({p}), text);
+    }
+
     void listFilters_data()
     {
         QTest::addColumn<QString>("engine");

@@ -9,6 +9,7 @@
 #include "data/tablelayout.h"
 #include "settings/resendengine.h"
 #include "settings/resendjournal.h"
+#include "settings/resendtexts.h"
 #include "shell/settingscheck.h"
 
 #include <QDateTime>
@@ -187,7 +188,10 @@ int resend(admin::Context &c)
               << r.onlyMarked << (dryRun ? " só a marcar" : " só marcadas (já estavam no ERP)") << ", " << r.left
               << " restantes\n";
         c.out.flush();
-        if (!r.firstError.isEmpty())
+        for (const ResendProblem &p : r.problems)
+            c.out << "  " << t.name << ": " << resendtexts::problem(p) << '\n';
+        c.out.flush();
+        if (r.stopped || (r.problems.isEmpty() && !r.firstError.isEmpty()))
             c.err << "  " << t.name << ": primeiro erro: " << r.firstError << '\n';
         if (journal.error.isEmpty())
             journal.error = r.firstError;

@@ -159,10 +159,15 @@ void ResendPanel::integrar()
                                     << report.sent << "sent," << report.onlyMarked << "only marked," << report.left << "left";
     if (report.complete()) {
         m_station.dialogs.notice(resendtexts::Success);
-    } else {
-        qCWarning(lcResendPanel).noquote() << ResendEngine::layout(m_table).name << "resend incomplete:" << report.firstError;
-        m_station.dialogs.notice(resendtexts::Failure);
+        return;
     }
+    qCWarning(lcResendPanel).noquote() << ResendEngine::layout(m_table).name << "resend incomplete:" << report.firstError;
+    // The rows the run went past, each by its label and local row; then, when the run itself
+    // stopped (the ERP gone), the connection text.
+    if (!report.problems.isEmpty())
+        m_station.dialogs.notice(resendtexts::problems(report.problems));
+    if (report.stopped || report.problems.isEmpty())
+        m_station.dialogs.notice(resendtexts::Failure);
 }
 
 bool ResendPanel::eventFilter(QObject *watched, QEvent *event)
