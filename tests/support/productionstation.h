@@ -7,7 +7,11 @@
 // another PTY pair whose far end the test reads (prepare). With the walk from the operator page to
 // "Confirmar Pesagem". Helpers that check on the way return false once the running test failed.
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +33,7 @@
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationcontext.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
 #include "support/scalepty.h"
@@ -284,6 +289,48 @@ inline const QString Weight = QStringLiteral("32,5");   // the simulator's 32.5 
         QVERIFY(insert.exec());
     }();
     return !QTest::currentTestFailed();
+}
+
+// Two touches on a button, queued before the screen handles the first: press and release twice,
+// as a finger that taps again while the station is busy; then delivered.
+inline void touchTwice(QWidget *screen, const char *button)
+{
+    auto *target = child<QAbstractButton>(screen, button);
+    const QPointF at = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(at);
+    for (int touch = 0; touch < 2; ++touch) {
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                                            Qt::NoModifier));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// "Opções" on the weighing page, then its page jump `button` ("sBitBtn1" operator to "sBitBtn4"
+// resource).
+[[nodiscard]] inline bool jumpThroughOptions(QWidget *screen, const char *button)
+{
+    [&] {
+        QVERIFY(click(screen, "sBitBtn15"));
+        auto *options = screen->findChild<QDialog *>(QStringLiteral("AlterarFrm"));
+        QVERIFY(options);
+        QVERIFY(click(options, button));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!screen->findChild<QDialog *>(QStringLiteral("AlterarFrm")));
+    }();
+    return !QTest::currentTestFailed();
+}
+
+// The cost centres (ZAS_CC) of the tare items a tare grid lists.
+inline QSet<QString> tareCostCentres(QWidget *screen, const char *grid)
+{
+    QSet<QString> out;
+    auto *model = qobject_cast<QueryRowsModel *>(child<QTableView>(screen, grid)->model());
+    for (int row = 0; model && row < model->count(); ++row)
+        out << model->record(row).value(QStringLiteral("ZAS_CC")).toString().trimmed();
+    return out;
 }
 
 // The label text as the serial printer receives it: the memo's lines joined by CR LF.
