@@ -78,21 +78,27 @@ class TestProgram : public QObject
 
     // SIGTERM once `shown` is on the program's output: the program ends by itself with status 0.
     // Waits at most 30 s (generous: the machine is shared); the time it took is reported.
-    static void terminateAndExpectStatusZero(Running &r, const QByteArray &shown)
+    // Returns the program's whole output.
+    static QByteArray terminateAndExpectStatusZero(Running &r, const QByteArray &shown)
     {
         QByteArray output;
-        QTRY_VERIFY2_WITH_TIMEOUT((output += r.process.readAll()).contains(shown), output.constData(), 30000);
+        [&] { QTRY_VERIFY2_WITH_TIMEOUT((output += r.process.readAll()).contains(shown), output.constData(), 30000); }();
+        if (QTest::currentTestFailed())
+            return output;
         QElapsedTimer stopping;
         stopping.start();
         r.process.terminate();
         const bool ended = r.process.waitForFinished(30000);
         const qint64 ms = stopping.elapsed();
         output += r.process.readAll();
-        QVERIFY2(ended, output.constData());
-        qInfo("SIGTERM to the end of the station: %lld ms", static_cast<long long>(ms));
-        QCOMPARE(r.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(r.process.exitCode(), 0);
-        QVERIFY2(output.contains("the station ends with status 0"), output.constData());
+        [&] {
+            QVERIFY2(ended, output.constData());
+            qInfo("SIGTERM to the end of the station: %lld ms", static_cast<long long>(ms));
+            QCOMPARE(r.process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(r.process.exitCode(), 0);
+            QVERIFY2(output.contains("the station ends with status 0"), output.constData());
+        }();
+        return output;
     }
 
     static int keyCount(const QString &path)
@@ -151,16 +157,30 @@ private Q_SLOTS:
         QVERIFY2(output.contains("the station ends with status 0"), output.constData());
     }
 
-    // A stop from the service manager never waits for a finger: with the production screen open
-    // and its closing question waiting for an answer, SIGTERM ends the station with status 0 (the
-    // service is not restarted), without the question being answered.
-    void stopSignalWithTheClosingQuestionOpen()
+    // A stop from the service manager never waits for a finger: with the production screen open,
+    // SIGTERM ends the station with status 0 (the service is not restarted) without asking
+    // "Deseja fechar a tela de Apontamento?"; with that question already waiting for an answer,
+    // without it being answered.
+    void stopSignalWithTheProductionScreenOpen_data()
     {
+        QTest::addColumn<QByteArray>("touches");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("screen open") << QByteArray("PrincipalFrm/sBitBtn1") << QByteArray("window open: ApontamentoFrm");
+        QTest::newRow("closing question open") << QByteArray("PrincipalFrm/sBitBtn1+ApontamentoFrm/sBitBtn2")
+                                               << QByteArray("dialog open: Deseja fechar a tela de Apontamento?");
+    }
+    void stopSignalWithTheProductionScreenOpen()
+    {
+        QFETCH(QByteArray, touches);
+        QFETCH(QByteArray, shown);
         Running r;
         const QByteArray config = demoStation(r.folder);
         QVERIFY(!config.isEmpty());
-        start(r, config, "PrincipalFrm/sBitBtn1+ApontamentoFrm/sBitBtn2");
-        terminateAndExpectStatusZero(r, "dialog open: Deseja fechar a tela de Apontamento?");
+        start(r, config, touches);
+        const QByteArray output = terminateAndExpectStatusZero(r, shown);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(output.count("dialog open: Deseja fechar"), shown.contains("Deseja fechar") ? 1 : 0);
     }
 
     // During the start-up's dialogs the stop is already taken care of: the local database cannot

@@ -2,8 +2,8 @@
 // plugin the program loads like a touch panel's driver (QT_PLUGIN_PATH and
 // QT_QPA_GENERIC_PLUGINS="balvorafinger:Window/button+Window/button…"). It touches the named
 // buttons in turn, each once it is shown and enabled in the named window, as press and release
-// events queued to the button; and it writes to the program's error output each touch and each
-// dialog that comes up, so the test knows where the station stands. The program itself is not
+// events queued to the button; and it writes to the program's error output each touch, each
+// window shown and each dialog that comes up, so the test knows where the station stands. The program itself is not
 // changed for the test.
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,6 +38,7 @@ private:
 
     void look()
     {
+        reportWindows();
         reportDialog();
         if (m_touches.isEmpty())
             return;
@@ -64,6 +66,20 @@ private:
                                                             Qt::NoModifier));
     }
 
+    void reportWindows()
+    {
+        QSet<QString> shown;
+        for (const QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && !top->objectName().isEmpty())
+                shown << top->objectName();
+        }
+        for (const QString &name : std::as_const(shown)) {
+            if (!m_windows.contains(name))
+                say(QStringLiteral("window open: ") + name);
+        }
+        m_windows = shown;
+    }
+
     void reportDialog()
     {
         QWidget *modal = QApplication::activeModalWidget();
@@ -81,6 +97,7 @@ private:
     }
 
     QStringList m_touches;
+    QSet<QString> m_windows;
     QPointer<QWidget> m_reported;
 };
 
