@@ -557,7 +557,8 @@ private slots:
     }
 
     // Two touches on "Confirmar Pesagem" queued before the screen handles the first (a finger that
-    // taps again while the station records): one loss, one row in each database, one label.
+    // taps again while the station records; the list keeps its ticks after a loss): one loss, its
+    // three rows in each database, one label.
     void twoTouchesGiveOneLoss()
     {
         BALVORA_REQUIRE_POSTGRES();
@@ -565,13 +566,15 @@ private slots:
         QVERIFY2(s.prepare(), qPrintable(s.error));
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
         QVERIFY(walkToWeighing(screen));
-        QTest::mouseClick(child<QCheckBox>(screen, "sCheckBox1"), Qt::LeftButton);
-        QVERIFY(child<QPushButton>(screen, "sBitBtn24")->isVisible());
+        QVERIFY(click(screen, "sBitBtn22"));
+        auto *list = child<QTableView>(screen, "sListView1");
+        for (int row = 0; row < 3; ++row)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
         s.dialogs.clear();
-        test::touchTwice(screen, "sBitBtn24");
+        test::touchTwice(screen, "sBitBtn10");
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});
         for (const QSqlDatabase &db : {s.dm.UniConnection_Local.database(), s.dm.UniConnection_Remoto.database()})
-            QCOMPARE(lossRows(db).size(), 1);
+            QCOMPARE(lossRows(db).size(), 3);
         const QByteArray label = test::printedBytes(screen);
         QCOMPARE(s.printer.read(label.size()), label);
         QCOMPARE(s.printer.read(1, 1000), QByteArray());
