@@ -333,6 +333,29 @@ inline QSet<QString> tareCostCentres(QWidget *screen, const char *grid)
     return out;
 }
 
+// On an Extrusão station standing on the weighing page: "Opções", "Alterar Centro de Custo", cost
+// centre `cc`, its first order and resource, to the tare page. There the choice made under the
+// former cost centre is gone and its lists are empty, so "Próximo" waits; "Caixa" then lists the
+// boxes of `cc` only.
+[[nodiscard]] inline bool tareStartsAgainUnder(QWidget *screen, const QString &cc)
+{
+    [&] {
+        QVERIFY(jumpThroughOptions(screen, "sBitBtn2"));
+        QCOMPARE(page(screen), 1);
+        QVERIFY(choose(screen, "sDBGrid2", 0, cc));
+        QVERIFY(click(screen, "sBitBtn3"));
+        QVERIFY(click(screen, "sBitBtn5"));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QCOMPARE(page(screen), 4);
+        QVERIFY(!child<QAbstractButton>(screen, "sRadioGroup1_Caixa")->isChecked());
+        QCOMPARE(tareCostCentres(screen, "sDBGrid5"), QSet<QString>{});
+        QVERIFY(!click(screen, "sBitBtn12"));
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QCOMPARE(tareCostCentres(screen, "sDBGrid5"), QSet<QString>{cc});
+    }();
+    return !QTest::currentTestFailed();
+}
+
 // The label text as the serial printer receives it: the memo's lines joined by CR LF.
 inline QByteArray printedBytes(QWidget *screen)
 {

@@ -82,6 +82,14 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
     return !QTest::currentTestFailed();
 }
 
+// A touch on each of the first three rows of the component list.
+void tickThreeComponents(QWidget *screen)
+{
+    auto *list = child<QTableView>(screen, "sListView1");
+    for (int row = 0; row < 3; ++row)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+}
+
 // Moves the order list to the order of `product` (C2_PRODUTO).
 [[nodiscard]] bool chooseOrderOf(QWidget *screen, const QString &product)
 {
@@ -355,9 +363,7 @@ private slots:
         child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("D"));
         QVERIFY(click(screen, "sBitBtn22"));
         QCOMPARE(column(screen, "sListView1", 1), (QStringList{"MP-CACO3", "MP-MB-BR", "MP-PP-H503"}));
-        auto *list = child<QTableView>(screen, "sListView1");
-        for (int row = 0; row < 3; ++row)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+        tickThreeComponents(screen);
         QVERIFY(click(screen, "sBitBtn25"));
         QCOMPARE(page(screen), 7);
 
@@ -422,18 +428,7 @@ private slots:
         QVERIFY(click(screen, "sBitBtn12"));
         QVERIFY(walkFromMotives(screen));
 
-        QVERIFY(test::jumpThroughOptions(screen, "sBitBtn2"));
-        QCOMPARE(page(screen), 1);
-        QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3102")));
-        QVERIFY(click(screen, "sBitBtn3"));
-        QVERIFY(click(screen, "sBitBtn5"));
-        QVERIFY(click(screen, "sBitBtn7"));
-        QCOMPARE(page(screen), 4);
-        QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{});
-        QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Caixa")->isChecked());
-        QVERIFY(!click(screen, "sBitBtn12"));
-        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
-        QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{"3102"});
+        QVERIFY(test::tareStartsAgainUnder(screen, QStringLiteral("3102")));
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         s.dialogs.answer({true});
@@ -453,9 +448,7 @@ private slots:
         s.dialogs.clear();
         QVERIFY(click(screen, "sBitBtn22"));
         QCOMPARE(page(screen), 8);
-        auto *list = child<QTableView>(screen, "sListView1");
-        for (int row = 0; row < 3; ++row)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+        tickThreeComponents(screen);
         QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});
         QCOMPARE(page(screen), 2);
@@ -510,9 +503,7 @@ private slots:
             QCOMPARE(page(screen), 8);
         };
         const auto tickAllAndConfirm = [&] {
-            auto *list = child<QTableView>(screen, "sListView1");
-            for (int row = 0; row < 3; ++row)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+            tickThreeComponents(screen);
             QVERIFY(click(screen, "sBitBtn10"));
         };
         QVERIFY(walkToWeighing(screen));
@@ -567,9 +558,7 @@ private slots:
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
         QVERIFY(walkToWeighing(screen));
         QVERIFY(click(screen, "sBitBtn22"));
-        auto *list = child<QTableView>(screen, "sListView1");
-        for (int row = 0; row < 3; ++row)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+        tickThreeComponents(screen);
         s.dialogs.clear();
         test::touchTwice(screen, "sBitBtn10");
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});

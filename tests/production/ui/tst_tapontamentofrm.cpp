@@ -355,18 +355,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
 
-        QVERIFY(test::jumpThroughOptions(screen, "sBitBtn2"));
-        QCOMPARE(page(screen), 1);
-        QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3102")));
-        QVERIFY(click(screen, "sBitBtn3"));
-        QVERIFY(click(screen, "sBitBtn5"));
-        QVERIFY(click(screen, "sBitBtn7"));
-        QCOMPARE(page(screen), 4);
-        QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Caixa")->isChecked());
-        QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{});
-        QVERIFY(!click(screen, "sBitBtn12"));
-        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
-        QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{"3102"});
+        QVERIFY(test::tareStartsAgainUnder(screen, QStringLiteral("3102")));
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(test::tareCostCentres(screen, "sDBGrid6"), QSet<QString>{"3102"});
         s.dialogs.answer({true});
