@@ -621,13 +621,14 @@ void TApontamentoPerdasFrm::sBitBtn24Click()
 
 void TApontamentoPerdasFrm::confirm(bool apontado)
 {
-    // One loss per touch: touches and keys that reach the screen while it records (a second touch
-    // or Enter held back by the platform, or queued behind the first) are dropped, not delivered
-    // as another confirmation after the success message. The button comes back whatever the
-    // confirmation ran into, a thrown error included.
+    // One loss per touch: touches on the confirm buttons and keys in the weight field while it
+    // records (a second touch or Enter held back by the platform, or queued behind the first) are
+    // dropped, not delivered as another confirmation after the success message. The button comes
+    // back whatever the confirmation ran into, a thrown error included.
     if (BusyAction::running(this))
         return;
-    const BusyAction busy(this, apontado ? m_confirmarApontado : m_confirmar, nullptr, QString());
+    const BusyAction busy(this, apontado ? m_confirmarApontado : m_confirmar, nullptr, QString(),
+                          {m_confirmar, m_confirmarApontado, m_peso});
     // Only a list made for the order now chosen is booked.
     forgetOtherOrdersComponents();
     if (apontado && !m_apontado->isChecked())

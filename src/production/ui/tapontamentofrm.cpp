@@ -384,13 +384,13 @@ WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
 
 void TApontamentoFrm::sBitBtn10Click()
 {
-    // One weighing per touch: touches and keys that reach the screen while it records (a second
-    // touch held back by the platform, or queued behind the first) are dropped, not delivered as
-    // another confirmation after the success message. The button comes back whatever the weighing
-    // ran into, a thrown error included.
+    // One weighing per touch: touches on the button while it records (a second touch held back by
+    // the platform, or queued behind the first) are dropped, not delivered as another confirmation
+    // after the success message. The button comes back whatever the weighing ran into, a thrown
+    // error included.
     if (BusyAction::running(this))
         return;
-    const BusyAction busy(this, m_confirmar, nullptr, QString());
+    const BusyAction busy(this, m_confirmar, nullptr, QString(), {m_confirmar});
 
     const std::optional<OrderValues> order = currentOrderValues();
     if (!order)
