@@ -8,7 +8,7 @@
 #include "shell/stationconfig.h"
 #include "shell/stationcontext.h"
 #include "shell/stationstartup.h"
-#include "shell/stoprequest.h"
+#include "shell/ui/stationstop.h"
 #include "shell/ui/tfrmmensagens.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "shell/ui/tsplashfrm.h"
@@ -45,6 +45,9 @@ int main(int argc, char *argv[])
     qCInfo(lcStation).noquote() << "balvora" << QCoreApplication::applicationVersion() << "starting in" << folder;
     privatefiles::tightenStationFolder(folder);
     WidgetDialogs dialogs;
+    // From here on a stop from the service manager ends the station with status 0, during the
+    // start-up's dialogs as well.
+    StationStop stop(dialogs);
     AuditLog log(folder, dialogs);
 
     SingleInstance instance;
@@ -68,6 +71,8 @@ int main(int argc, char *argv[])
     startup.run();
 
     StationContext context{folder, dialogs, log, config, dm};
+    context.stopping = stop.requested();
+    QObject::connect(&stop, &StationStop::stopping, &stop, [&context] { context.stopping = true; });
     TPrincipalFrm menu(context);
     registerStationWindows(menu);
     startup.finish();
@@ -78,12 +83,21 @@ int main(int argc, char *argv[])
     // window only returns to the menu.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&menu, &TPrincipalFrm::closed, &app, &QApplication::quit);
-    // A stop from the service manager closes the menu as "Fechar" does.
-    StopRequest stop;
-    QObject::connect(&stop, &StopRequest::requested, &menu, &QWidget::close);
-    menu.showFullScreenMenu();
-    qCInfo(lcStation).noquote() << "main menu shown on" << QGuiApplication::platformName() << "in" << folder;
-    const int status = app.exec();
+    int status = 0;
+    if (!stop.requested()) {
+        menu.showFullScreenMenu();
+        qCInfo(lcStation).noquote() << "main menu shown on" << QGuiApplication::platformName() << "in" << folder;
+        status = app.exec();
+    }
+    if (stop.requested()) {
+        // Every window closes as by its own "Fechar", without its question: ports and readers are
+        // released before the databases they wrote to go.
+        QApplication::closeAllWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        status = 0;
+        qCInfo(lcStation) << "stopped from outside: the station ends with status" << status;
+        return status;
+    }
     qCInfo(lcStation) << "main menu closed: the station ends with status" << status;
     return status;
 }

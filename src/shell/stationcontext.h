@@ -24,6 +24,12 @@ struct StationContext
     // Set by the settings login when its user and password are accepted; read and cleared by the
     // main menu's "Configurações" after each attempt.
     bool Senha_Valida = false;
+    // Set when the station is being stopped from outside (SIGTERM): its windows then close
+    // without asking, since nobody may be there to answer.
+    bool stopping = false;
+
+    // Whether a window may close: asks `question` ("Sim" closes), except while stopping.
+    bool confirmClose(const QString &question);
 };
 
 } // namespace balvora

@@ -46,7 +46,7 @@ StopRequest::StopRequest(QObject *parent)
         char bytes[16];
         while (::read(signalPipe[1], bytes, sizeof bytes) > 0) {
         }
-        qCInfo(lcStop) << "SIGTERM received: the station closes as by \"Fechar\"";
+        qCInfo(lcStop) << "SIGTERM received: the station stops";
         Q_EMIT requested();
     });
     struct sigaction action = {};

@@ -7,9 +7,9 @@ class QSocketNotifier;
 namespace balvora {
 
 // A stop asked from outside the program (SIGTERM from the service manager or `kill`) turned into
-// a signal on the event loop, so the station closes its main menu as "Fechar" does and ends with
-// status 0 instead of dying in the middle of whatever it was doing. One per process; on systems
-// without POSIX signals it never fires.
+// a signal on the event loop, so the station ends with status 0 (StationStop) instead of dying in
+// the middle of whatever it was doing. One per process; on systems without POSIX signals it never
+// fires.
 class StopRequest : public QObject
 {
     Q_OBJECT

@@ -7,7 +7,11 @@
 // another PTY pair whose far end the test reads (prepare). With the walk from the operator page to
 // "Confirmar Pesagem". Helpers that check on the way return false once the running test failed.
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +33,7 @@
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "shell/stationcontext.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
 #include "support/scalepty.h"
@@ -282,6 +287,71 @@ inline const QString Weight = QStringLiteral("32,5");   // the simulator's 32.5 
         QVERIFY(insert.prepare(QStringLiteral("insert into pesagem_orv (ORDEM_PROD, QTDPROD, ETIQUETA_ORV, STATUS_BD) values ('00020101001', :Q, 'ZQ0000001', '1')")));
         insert.bindValue(QStringLiteral(":Q"), q.value(0).toDouble());
         QVERIFY(insert.exec());
+    }();
+    return !QTest::currentTestFailed();
+}
+
+// Two touches on a button, queued before the screen handles the first: press and release twice,
+// as a finger that taps again while the station is busy; then delivered.
+inline void touchTwice(QWidget *screen, const char *button)
+{
+    auto *target = child<QAbstractButton>(screen, button);
+    const QPointF at = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(at);
+    for (int touch = 0; touch < 2; ++touch) {
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                                            Qt::NoModifier));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// "Opções" on the weighing page, then its page jump `button` ("sBitBtn1" operator to "sBitBtn4"
+// resource).
+[[nodiscard]] inline bool jumpThroughOptions(QWidget *screen, const char *button)
+{
+    [&] {
+        QVERIFY(click(screen, "sBitBtn15"));
+        auto *options = screen->findChild<QDialog *>(QStringLiteral("AlterarFrm"));
+        QVERIFY(options);
+        QVERIFY(click(options, button));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!screen->findChild<QDialog *>(QStringLiteral("AlterarFrm")));
+    }();
+    return !QTest::currentTestFailed();
+}
+
+// The cost centres (ZAS_CC) of the tare items a tare grid lists.
+inline QSet<QString> tareCostCentres(QWidget *screen, const char *grid)
+{
+    QSet<QString> out;
+    auto *model = qobject_cast<QueryRowsModel *>(child<QTableView>(screen, grid)->model());
+    for (int row = 0; model && row < model->count(); ++row)
+        out << model->record(row).value(QStringLiteral("ZAS_CC")).toString().trimmed();
+    return out;
+}
+
+// On an Extrusão station standing on the weighing page: "Opções", "Alterar Centro de Custo", cost
+// centre `cc`, its first order and resource, to the tare page. There the choice made under the
+// former cost centre is gone and its lists are empty, so "Próximo" waits; "Caixa" then lists the
+// boxes of `cc` only.
+[[nodiscard]] inline bool tareStartsAgainUnder(QWidget *screen, const QString &cc)
+{
+    [&] {
+        QVERIFY(jumpThroughOptions(screen, "sBitBtn2"));
+        QCOMPARE(page(screen), 1);
+        QVERIFY(choose(screen, "sDBGrid2", 0, cc));
+        QVERIFY(click(screen, "sBitBtn3"));
+        QVERIFY(click(screen, "sBitBtn5"));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QCOMPARE(page(screen), 4);
+        QVERIFY(!child<QAbstractButton>(screen, "sRadioGroup1_Caixa")->isChecked());
+        QCOMPARE(tareCostCentres(screen, "sDBGrid5"), QSet<QString>{});
+        QVERIFY(!click(screen, "sBitBtn12"));
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QCOMPARE(tareCostCentres(screen, "sDBGrid5"), QSet<QString>{cc});
     }();
     return !QTest::currentTestFailed();
 }

@@ -8,6 +8,7 @@
 #include "devices/scalereader.h"
 #include "production/tarecomputation.h"
 #include "production/tarepageflow.h"
+#include "shell/ui/kit/busyaction.h"
 #include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
@@ -32,7 +33,6 @@
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -302,6 +302,8 @@ void TApontamentoPerdasFrm::costCentreProximo()
 
 void TApontamentoPerdasFrm::productProximo()
 {
+    // The component list, its ticks and "Apontado" belong to the order they were made for.
+    forgetOtherOrdersComponents();
     // No completion check here: the confirmation makes it.
     if (!openResources())
         return;
@@ -445,6 +447,7 @@ void TApontamentoPerdasFrm::weighingProximo()
     setStatusLine(QString(), Qt::blue);
     const ComponentListFill fill = LossComputation::Adiciona_Itens(values, quantityOf(m_unidades));
     m_components = fill.rows;
+    m_componentsOrder = op.trimmed();
     showComponents();
     for (const QString &message : fill.messages)
         m_context.dialogs.notice(message);
@@ -476,6 +479,7 @@ void TApontamentoPerdasFrm::apontadoToggled(bool ticked)
         return;
     }
     m_components = {LossComputation::Adiciona_Itens_Apontado(order->product, peso)};
+    m_componentsOrder = order->op.trimmed();
     showComponents();
     showBooked(true);
 }
@@ -515,6 +519,19 @@ void TApontamentoPerdasFrm::componentTouched(const QModelIndex &index)
     ComponentRow &row = m_components[index.row()];
     row.ticked = !row.ticked;
     m_componentModel->item(index.row(), 0)->setCheckState(row.ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TApontamentoPerdasFrm::forgetOtherOrdersComponents()
+{
+    const QString op = currentText(m_gridOrders, m_orders, QStringLiteral("OP")).trimmed();
+    if (op == m_componentsOrder)
+        return;
+    m_componentsOrder.clear();
+    m_components.clear();
+    showComponents();
+    const QSignalBlocker quiet(m_apontado);
+    m_apontado->setChecked(false);
+    showBooked(false);
 }
 
 std::optional<LossOrderValues> TApontamentoPerdasFrm::currentLossOrder()
@@ -604,10 +621,18 @@ void TApontamentoPerdasFrm::sBitBtn24Click()
 
 void TApontamentoPerdasFrm::confirm(bool apontado)
 {
-    // The button comes back whatever the confirmation ran into, a thrown error included.
-    QPushButton *button = apontado ? m_confirmarApontado : m_confirmar;
-    button->setEnabled(false);
-    const auto reenable = qScopeGuard([button] { button->setEnabled(true); });
+    // One loss per touch: touches on the confirm buttons and keys in the weight field while it
+    // records (a second touch or Enter held back by the platform, or queued behind the first) are
+    // dropped, not delivered as another confirmation after the success message. The button comes
+    // back whatever the confirmation ran into, a thrown error included.
+    if (BusyAction::running(this))
+        return;
+    const BusyAction busy(this, apontado ? m_confirmarApontado : m_confirmar, nullptr, QString(),
+                          {m_confirmar, m_confirmarApontado, m_peso});
+    // Only a list made for the order now chosen is booked.
+    forgetOtherOrdersComponents();
+    if (apontado && !m_apontado->isChecked())
+        return;
     const std::optional<LossInputs> in = lossInputs();
     if (!in)
         return;

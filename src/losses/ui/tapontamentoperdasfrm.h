@@ -91,6 +91,9 @@ private:
     void confirm(bool apontado);
     void applyOutcome(const LossOutcome &outcome, bool apontado);
     void showComponents();
+    // Empties the component list and clears "Apontado" when they were made for another order than
+    // the one chosen now: a loss is never booked on the components of an order left behind.
+    void forgetOtherOrdersComponents();
 
     std::optional<LossInputs> lossInputs();
     std::optional<LossOrderValues> currentLossOrder();
@@ -99,6 +102,7 @@ private:
     bool m_motivesFromTarePage = false;
     std::unique_ptr<LossRecording> m_recording;
     QList<ComponentRow> m_components;
+    QString m_componentsOrder;        // the OP the component list and "Apontado" were made for
 
     QueryRowsModel *m_motives = nullptr;
     QueryRowsModel *m_destinations = nullptr;

@@ -9,6 +9,7 @@
 #include "shell/ui/kit/queryrowsmodel.h"
 #include "shell/brazilianformat.h"
 #include "shell/dialogs.h"
+#include "shell/ui/kit/busyaction.h"
 #include "shell/ui/kit/operatorpage.h"
 #include "shell/ui/kit/pageset.h"
 #include "shell/ui/kit/sidepanel.h"
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTableView>
@@ -384,9 +384,13 @@ WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
 
 void TApontamentoFrm::sBitBtn10Click()
 {
-    // The button comes back whatever the weighing ran into, a thrown error included.
-    m_confirmar->setEnabled(false);
-    const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
+    // One weighing per touch: touches on the button while it records (a second touch held back by
+    // the platform, or queued behind the first) are dropped, not delivered as another confirmation
+    // after the success message. The button comes back whatever the weighing ran into, a thrown
+    // error included.
+    if (BusyAction::running(this))
+        return;
+    const BusyAction busy(this, m_confirmar, nullptr, QString(), {m_confirmar});
 
     const std::optional<OrderValues> order = currentOrderValues();
     if (!order)

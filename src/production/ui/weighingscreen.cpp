@@ -250,6 +250,7 @@ QWidget *WeighingScreen::buildTarePage(const TareOpening &opening)
 
     // Extrusão
     auto *extrusaoChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {QStringLiteral("Caixa"), QStringLiteral("Pallet")});
+    m_extrusaoChoiceGroup = extrusaoChoiceGroup;
     m_extrusaoChoice = extrusaoChoiceGroup->group();
     m_sectors->addWidget(sectorPage(QStringLiteral("Extrusão"), extrusaoChoiceGroup, &m_innerExtrusao, QStringLiteral("sPageControl3")));
     m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
@@ -264,6 +265,7 @@ QWidget *WeighingScreen::buildTarePage(const TareOpening &opening)
 
     // Corte
     auto *corteChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup2"), {QStringLiteral("Paleteira"), QStringLiteral("Pallet")});
+    m_corteChoiceGroup = corteChoiceGroup;
     m_corteChoice = corteChoiceGroup->group();
     m_sectors->addWidget(sectorPage(QStringLiteral("Corte"), corteChoiceGroup, &m_innerCorte, QStringLiteral("sPageControl4")));
     m_innerCorte->addWidget(listPage(QStringLiteral("Selecione Paleteira:"), erp::TareKind::Paleteira, nullptr, {}));
@@ -456,6 +458,7 @@ bool WeighingScreen::openOrders(statements::OrderList kind, const char *topSelec
 
     const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
     m_productHeader->setText(ProductHeader + QLatin1Char(' ') + ccusto.trimmed());
+    forgetTareOfOtherCostCentre(ccusto);
     return openList(m_orders, m_gridOrders,
                     [&](const QSqlDatabase &db) { return erp::orderList(db, kind, topSelect, m_filial, ccusto); });
 }
@@ -520,6 +523,19 @@ bool WeighingScreen::openTareList(int kind)
     const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
     return openList(m_tareModels[kind], m_tareGridOfKind[kind],
                     [&](const QSqlDatabase &db) { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
+}
+
+void WeighingScreen::forgetTareOfOtherCostCentre(const QString &ccusto)
+{
+    // The ERP pads its codes; trailing blanks do not make another cost centre.
+    const QString code = ccusto.trimmed();
+    if (code == m_tareCostCentre)
+        return;
+    m_tareCostCentre = code;
+    for (QueryRowsModel *model : m_tareModels)
+        model->clear();
+    m_extrusaoChoiceGroup->clear();
+    m_corteChoiceGroup->clear();
 }
 
 ExtrusaoChoice WeighingScreen::extrusaoChoiceValue() const
@@ -792,7 +808,7 @@ bool WeighingScreen::eventFilter(QObject *watched, QEvent *event)
 
 void WeighingScreen::closeEvent(QCloseEvent *event)
 {
-    if (!m_context.dialogs.ask(closeQuestionText())) {
+    if (!m_context.confirmClose(closeQuestionText())) {
         event->ignore();
         return;
     }

@@ -31,6 +31,7 @@ class QTableView;
 
 namespace balvora {
 
+class ChoiceGroup;
 class ConnectionIndicator;
 class DataError;
 class IndicatorLibrary;
@@ -143,7 +144,9 @@ protected:
     // Reads the cost centres, station identifier and branch, sets the product header and
     // confirms the operator; true when the operator may go on.
     bool leaveOperatorPage();
-    // The production order list of the chosen cost centre.
+    // The production order list of the chosen cost centre. A cost centre other than the one the
+    // tare lists were read for empties them and clears the choices, so no tare item of one cost
+    // centre is weighed under another.
     bool openOrders(statements::OrderList kind, const char *topSelectKey, bool topSelectFallback);
     bool openResources();
 
@@ -151,6 +154,7 @@ protected:
     QStackedWidget *innerSetOf(int sector) const;
     int tareKindOfInner(int sector, int inner) const;
     bool openTareList(int kind);
+    void forgetTareOfOtherCostCentre(const QString &ccusto);
     void extrusaoChoice(int id);
     void corteChoice(int id);
     ExtrusaoChoice extrusaoChoiceValue() const;
@@ -237,6 +241,9 @@ protected:
     QLabel *m_tareHeader = nullptr;
     QButtonGroup *m_extrusaoChoice = nullptr;
     QButtonGroup *m_corteChoice = nullptr;
+    ChoiceGroup *m_extrusaoChoiceGroup = nullptr;
+    ChoiceGroup *m_corteChoiceGroup = nullptr;
+    QString m_tareCostCentre;         // the cost centre the tare lists were read for
     QLineEdit *m_qtdTubeteExtrusao = nullptr;
     QLineEdit *m_qtdDivisoria = nullptr;
     QLineEdit *m_qtdTubeteTecelagem = nullptr;

@@ -163,7 +163,7 @@ TouchKeypad *RecordScreen::keypad(const QString &name, QWidget *parent)
 
 void RecordScreen::closeEvent(QCloseEvent *event)
 {
-    if (!m_context.dialogs.ask(m_frame.closeQuestion)) {
+    if (!m_context.confirmClose(m_frame.closeQuestion)) {
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 namespace balvora {
+
+Q_LOGGING_CATEGORY(lcDialogs, "balvora.dialogs", QtInfoMsg)
 
 namespace {
 
@@ -211,11 +214,31 @@ bool TfrmMensagens::Mensagem(const QString &text, QChar kind, const QList<int> &
 
 bool WidgetDialogs::mensagem(const QString &text, QChar kind, const QList<int> &buttons)
 {
+    if (m_silenced) {
+        qCInfo(lcDialogs).noquote() << "not shown, the station is stopping:" << text;
+        return false;
+    }
     return TfrmMensagens::Mensagem(text, kind, buttons, m_caption);
+}
+
+void WidgetDialogs::silence()
+{
+    m_silenced = true;
+    // Each dialog's own loop ends; the code that opened it goes on as after "Não" or "Ok".
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible()) {
+            qCInfo(lcDialogs).noquote() << "closed, the station is stopping:" << dialog->objectName() << dialog->windowTitle();
+            dialog->done(QDialog::Rejected);
+        }
+    }
 }
 
 void WidgetDialogs::systemMessage(const QString &caption, const QString &text, SystemIcon icon)
 {
+    if (m_silenced) {
+        qCInfo(lcDialogs).noquote() << "not shown, the station is stopping:" << caption << text;
+        return;
+    }
     // The platform's box with its caption, text and single OK, drawn in the station's dialog
     // style: framed, in the kind's colour and picture, with a button a finger can hit.
     const TouchPalette::Kind kind = icon == SystemIcon::Error     ? TouchPalette::Kind::Error

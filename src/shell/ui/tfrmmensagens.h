@@ -45,8 +45,14 @@ public:
     bool mensagem(const QString &text, QChar kind, const QList<int> &buttons) override;
     void systemMessage(const QString &caption, const QString &text, SystemIcon icon) override;
 
+    // The station is stopping and nobody may be there to answer: every dialog open now is closed
+    // as if left without an answer, and from now on a message is only logged, a question
+    // answered "Não".
+    void silence();
+
 private:
     QString m_caption = MessageLayout::initialCaption();   // lasts for the run of the program
+    bool m_silenced = false;
 };
 
 } // namespace balvora

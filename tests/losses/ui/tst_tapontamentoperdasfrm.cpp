@@ -2,6 +2,7 @@
 // SQLite, the ERP in SQLite (the pages) or on PostgreSQL with the scale simulator and the serial
 // label printer on PTY pairs (the confirmations).
 #include "losses/ui/tapontamentoperdasfrm.h"
+#include "shell/ui/kit/queryrowsmodel.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
 
@@ -77,6 +78,42 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
         QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), test::Weight);
         child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("D"));
+    }();
+    return !QTest::currentTestFailed();
+}
+
+// A touch on each of the first three rows of the component list.
+void tickThreeComponents(QWidget *screen)
+{
+    auto *list = child<QTableView>(screen, "sListView1");
+    for (int row = 0; row < 3; ++row)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+}
+
+// Moves the order list to the order of `product` (C2_PRODUTO).
+[[nodiscard]] bool chooseOrderOf(QWidget *screen, const QString &product)
+{
+    auto *grid = child<QTableView>(screen, "sDBGrid3");
+    auto *orders = qobject_cast<QueryRowsModel *>(grid->model());
+    for (int row = 0; orders && row < orders->count(); ++row) {
+        if (orders->record(row).value(QStringLiteral("C2_PRODUTO")).toString().trimmed() == product) {
+            grid->setCurrentIndex(orders->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+// From the product page on a station without tare: the chosen order, its first resource, the
+// first motive and destination APARA-PP-MOIDA, to the weighing page.
+[[nodiscard]] bool walkFromProducts(QWidget *screen)
+{
+    [&] {
+        QCOMPARE(page(screen), 2);
+        QVERIFY(click(screen, "sBitBtn5"));
+        QCOMPARE(page(screen), 3);
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(walkFromMotives(screen));
     }();
     return !QTest::currentTestFailed();
 }
@@ -306,6 +343,98 @@ private slots:
         screen->close();
     }
 
+    // The component list, its ticks and "Apontado" belong to the order they were made for: after
+    // a change of order through "Opções" nothing of the order left behind can be booked, neither
+    // its components by Enter in the weight field nor its product by "Apontado".
+    void componentsFollowTheChosenOrder()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("0"));
+        s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));   // typed weight
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        auto *peso = child<QLineEdit>(screen, "sCurrencyEdit6");
+        auto *apontado = child<QCheckBox>(screen, "sCheckBox1");
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn8"));   // back to the orders: the white raffia yarn, three components
+        QVERIFY(chooseOrderOf(screen, QStringLiteral("FIO-RAF-BR-01")));
+        QVERIFY(walkFromProducts(screen));
+        peso->setText(QStringLiteral("32,5"));
+        child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("D"));
+        QVERIFY(click(screen, "sBitBtn22"));
+        QCOMPARE(column(screen, "sListView1", 1), (QStringList{"MP-CACO3", "MP-MB-BR", "MP-PP-H503"}));
+        tickThreeComponents(screen);
+        QVERIFY(click(screen, "sBitBtn25"));
+        QCOMPARE(page(screen), 7);
+
+        // Another order, whose components are two of them only.
+        QVERIFY(test::jumpThroughOptions(screen, "sBitBtn3"));
+        QCOMPARE(page(screen), 2);
+        QVERIFY(chooseOrderOf(screen, QStringLiteral("FIO-RAF-VD-01")));
+        QVERIFY(walkFromProducts(screen));
+        QVERIFY(child<QLabel>(screen, "sLabel24")->text().startsWith(QStringLiteral("FIO-RAF-VD-01")));
+        QVERIFY(screen->components().isEmpty());
+        QCOMPARE(child<QTableView>(screen, "sListView1")->model()->rowCount(), 0);
+        s.dialogs.clear();
+        peso->setText(QStringLiteral("32,5"));
+        peso->setFocus();
+        QTest::keyClick(peso, Qt::Key_Return);
+        QCOMPARE(s.dialogs.texts(), QStringList{LossRecording::NoneTickedMessage});
+        QVERIFY(lossRows(s.dm.UniConnection_Local.database()).isEmpty());
+
+        // "Apontado" ticked on this order, then the first order chosen again.
+        QTest::mouseClick(apontado, Qt::LeftButton);
+        QVERIFY(apontado->isChecked());
+        QCOMPARE(screen->components().first().at(ComponentColumn::Codigo), QStringLiteral("FIO-RAF-VD-01"));
+        QVERIFY(test::jumpThroughOptions(screen, "sBitBtn3"));
+        QVERIFY(chooseOrderOf(screen, QStringLiteral("FIO-RAF-BR-01")));
+        QVERIFY(walkFromProducts(screen));
+        QVERIFY(!apontado->isChecked());
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn24")->isVisible());
+        QVERIFY(child<QPushButton>(screen, "sBitBtn22")->isVisible());
+        QVERIFY(screen->components().isEmpty());
+        // Ticked again, it books this order's own product.
+        peso->setText(QStringLiteral("32,5"));
+        QTest::mouseClick(apontado, Qt::LeftButton);
+        QVERIFY(apontado->isChecked());
+        QCOMPARE(screen->components().size(), 1);
+        QCOMPARE(screen->components().first().at(ComponentColumn::Codigo), QStringLiteral("FIO-RAF-BR-01"));
+        // The same order again keeps the list and its marks.
+        QVERIFY(test::jumpThroughOptions(screen, "sBitBtn3"));
+        QVERIFY(walkFromProducts(screen));
+        QVERIFY(apontado->isChecked());
+        QCOMPARE(screen->components().size(), 1);
+        QVERIFY(lossRows(s.dm.UniConnection_Local.database()).isEmpty());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // The tare lists belong to the cost centre they were read for: after a change of cost centre
+    // through "Opções" the box chosen under 3101 is gone, "Próximo" waits for a new choice, and
+    // the box list then holds the boxes of 3102.
+    void tareFollowsTheChosenCostCentre()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        s.set("DESATIVA_TARA", "DESATIVA_TARA_APONT_PERDAS", QStringLiteral("0"));
+        s.set("MAQUINA", "CENTRO_CUSTO2", QStringLiteral("3102"));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QCOMPARE(page(screen), 4);
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{"3101"});
+        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(walkFromMotives(screen));
+
+        QVERIFY(test::tareStartsAgainUnder(screen, QStringLiteral("3102")));
+        QVERIFY(click(screen, "sBitBtn12"));
+        QCOMPARE(page(screen), 5);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     // From the main menu's screen to a printed label: a loss shared among the three components of
     // the order, one row each in both databases, one label; the screen back on the product page.
     void sharedAmongThreeComponents()
@@ -319,9 +448,7 @@ private slots:
         s.dialogs.clear();
         QVERIFY(click(screen, "sBitBtn22"));
         QCOMPARE(page(screen), 8);
-        auto *list = child<QTableView>(screen, "sListView1");
-        for (int row = 0; row < 3; ++row)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+        tickThreeComponents(screen);
         QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});
         QCOMPARE(page(screen), 2);
@@ -376,9 +503,7 @@ private slots:
             QCOMPARE(page(screen), 8);
         };
         const auto tickAllAndConfirm = [&] {
-            auto *list = child<QTableView>(screen, "sListView1");
-            for (int row = 0; row < 3; ++row)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+            tickThreeComponents(screen);
             QVERIFY(click(screen, "sBitBtn10"));
         };
         QVERIFY(walkToWeighing(screen));
@@ -418,6 +543,30 @@ private slots:
         QCOMPARE(remote.size(), 3);
         for (const QSqlRecord &r : remote)
             QCOMPARE(test::text(r, "ETIQUETA_ORV"), QStringLiteral("ZQ0000003"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // Two touches on "Confirmar Pesagem" queued before the screen handles the first (a finger that
+    // taps again while the station records; the list keeps its ticks after a loss): one loss, its
+    // three rows in each database, one label.
+    void twoTouchesGiveOneLoss()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        Station s;
+        QVERIFY2(s.prepare(), qPrintable(s.error));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        QVERIFY(walkToWeighing(screen));
+        QVERIFY(click(screen, "sBitBtn22"));
+        tickThreeComponents(screen);
+        s.dialogs.clear();
+        test::touchTwice(screen, "sBitBtn10");
+        QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});
+        for (const QSqlDatabase &db : {s.dm.UniConnection_Local.database(), s.dm.UniConnection_Remoto.database()})
+            QCOMPARE(lossRows(db).size(), 3);
+        const QByteArray label = test::printedBytes(screen);
+        QCOMPARE(s.printer.read(label.size()), label);
+        QCOMPARE(s.printer.read(1, 1000), QByteArray());
         s.dialogs.answer({true});
         screen->close();
     }

@@ -54,6 +54,28 @@ class TestProductionWeighing : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Two touches on "Confirmar Pesagem" queued before the screen handles the first (a finger that
+    // taps again while the station records): one weighing, one row in each database, one label.
+    void twoTouchesGiveOneWeighing()
+    {
+        BALVORA_REQUIRE_POSTGRES();
+        Station s;
+        QVERIFY2(s.prepare(), qPrintable(s.error));
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(walkToConfirmation(screen));
+        s.dialogs.clear();
+        touchTwice(screen, "sBitBtn10");
+        QCOMPARE(s.dialogs.texts(), QStringList{ProductionRecording::storedMessage(QStringLiteral("ZQ0000001"))});
+        QCOMPARE(Station::rows(s.dm.UniConnection_Local.database()).size(), 1);
+        QCOMPARE(Station::rows(s.pg.database()).size(), 1);
+        const QByteArray label = printedBytes(screen);
+        QCOMPARE(s.printer.read(label.size()), label);
+        QCOMPARE(s.printer.read(1, 1000), QByteArray());
+        QVERIFY(child<QPushButton>(screen, "sBitBtn10")->isEnabled());
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     void weighingToLabel_data()
     {
         QTest::addColumn<Remote>("remote");

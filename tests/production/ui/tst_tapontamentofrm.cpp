@@ -336,6 +336,32 @@ private Q_SLOTS:
         screen->close();
     }
 
+    // The tare lists belong to the cost centre they were read for: after a change of cost centre
+    // through "Opções" the box chosen under 3101 is gone and "Próximo" waits for a new choice,
+    // whose lists then hold the items of 3102; no 3101 box is weighed on a 3102 weighing.
+    void tareFollowsTheChosenCostCentre()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        s.set("MAQUINA", "CENTRO_CUSTO2", QStringLiteral("3102"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{"3101"});
+        QVERIFY(click(screen, "sBitBtn12"));
+        type(screen, "sCurrencyEdit1", QStringLiteral("2"));
+        QVERIFY(click(screen, "sBitBtn12"));
+        QCOMPARE(page(screen), 5);
+
+        QVERIFY(test::tareStartsAgainUnder(screen, QStringLiteral("3102")));
+        QVERIFY(click(screen, "sBitBtn12"));
+        QCOMPARE(test::tareCostCentres(screen, "sDBGrid6"), QSet<QString>{"3102"});
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
     // Before a choice the tare would be nothing and the recorded weights 0: the tare "Próximo"
     // waits for the choice, also when the page is shown again, and lets on once it is made.
     void tareProximoWaitsForTheChoice_data()

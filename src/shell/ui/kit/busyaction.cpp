@@ -35,11 +35,13 @@ bool isOperatorInput(QEvent::Type type)
 
 } // namespace
 
-BusyAction::BusyAction(QWidget *screen, QAbstractButton *button, StatusLine *status, const QString &text)
+BusyAction::BusyAction(QWidget *screen, QAbstractButton *button, StatusLine *status, const QString &text, QList<QWidget *> guarded)
     : m_screen(screen)
     , m_button(button)
     , m_status(status)
 {
+    for (QWidget *control : guarded)
+        m_guarded.append(control);
     screen->setProperty(RunningProperty, true);
     if (button) {
         m_buttonWasEnabled = button->isEnabled();
@@ -75,11 +77,16 @@ bool BusyAction::running(const QWidget *screen)
 
 bool BusyAction::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_screen && isOperatorInput(event->type()) && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == m_screen) {
-        return true;
+    if (!m_screen || !isOperatorInput(event->type()) || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    const auto *target = static_cast<QWidget *>(watched);
+    if (m_guarded.isEmpty())
+        return target->window() == m_screen;
+    for (const QPointer<QWidget> &control : std::as_const(m_guarded)) {
+        if (control && (control == target || control->isAncestorOf(target)))
+            return true;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace balvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,11 @@ class BusyAction : public QObject
 {
     Q_OBJECT
 public:
-    BusyAction(QWidget *screen, QAbstractButton *button, StatusLine *status, const QString &text);
+    // `guarded`: the controls whose touches and keys are dropped (a recording's confirm button: a
+    // second touch must not record again, while a touch elsewhere, "Fechar" say, is still held and
+    // acts after the action); none: the whole screen.
+    BusyAction(QWidget *screen, QAbstractButton *button, StatusLine *status, const QString &text,
+               QList<QWidget *> guarded = {});
     ~BusyAction() override;
 
     // Whether `screen` is in such an action now; a second press is refused.
@@ -33,6 +38,7 @@ private:
     QPointer<QWidget> m_screen;
     QPointer<QAbstractButton> m_button;
     QPointer<StatusLine> m_status;
+    QList<QPointer<QWidget>> m_guarded;
     bool m_buttonWasEnabled = false;
     QString m_previousText;
     QColor m_previousColour;

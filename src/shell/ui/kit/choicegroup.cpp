@@ -55,4 +55,13 @@ int ChoiceGroup::checkedId() const
     return m_group->checkedId();
 }
 
+void ChoiceGroup::clear()
+{
+    // An exclusive group never lets its last marked button go.
+    m_group->setExclusive(false);
+    for (QAbstractButton *button : m_group->buttons())
+        button->setChecked(false);
+    m_group->setExclusive(true);
+}
+
 } // namespace balvora

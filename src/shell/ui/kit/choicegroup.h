@@ -18,6 +18,8 @@ public:
 
     QButtonGroup *group() const { return m_group; }
     int checkedId() const;
+    // Back to no choice marked, as at first.
+    void clear();
 
 private:
     QButtonGroup *m_group;
