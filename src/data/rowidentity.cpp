@@ -8,9 +8,6 @@
 
 namespace balvora {
 
-namespace {
-
-// A date-time as it comes back from any engine (a QDateTime, or SQLite's ISO text).
 QDateTime dateTimeOf(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -21,8 +18,6 @@ QDateTime dateTimeOf(const QVariant &v)
         at = QDateTime::fromString(text.replace(u' ', u'T'), Qt::ISODateWithMs);
     return at;
 }
-
-} // namespace
 
 const RowIdentity &RowIdentity::pesagem()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,5 +70,8 @@ struct RowIdentity
     RemoteCopyState stateOf(const TableLayout &layout, const QList<ValueOf> &localRows, qsizetype index,
                             const QList<ValueOf> &remoteRows) const;
 };
+
+// A date-time as it comes back from any engine (a QDateTime, or SQLite's ISO text).
+QDateTime dateTimeOf(const QVariant &v);
 
 } // namespace balvora
