@@ -878,6 +878,7 @@ void TestLossRecording::bookedProductWithImpossibleDimensionsIsRefused()
     QVERIFY(out.etiqueta.isEmpty() && out.labelText.isEmpty());
     QVERIFY(rows(m_dm->UniConnection_Local.database()).isEmpty());
     QVERIFY(!m_printer->serialPort().isOpen());   // the printer was never reached
+}
 
 void TestLossRecording::repeatedComponentRefusedByTheErp_data()
 {
