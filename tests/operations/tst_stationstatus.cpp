@@ -239,8 +239,9 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
+        // Rows left for the next run: the timer's "try again later".
         const Run resend = run({QStringLiteral("resend")});
-        QCOMPARE(resend.exitCode, 1);
+        QCOMPARE(resend.exitCode, 75);
 
         const Run r = run({QStringLiteral("status"), QStringLiteral("--json")});
         const QJsonObject s = parse(r);
@@ -465,7 +466,7 @@ private Q_SLOTS:
     void invalidConfigurationValueIsNamed()
     {
         writeConfig(QStringLiteral("Provider Name=SQLite;Data Source=erp.db"), QStringLiteral("/dev/null"),
-                    QStringLiteral("Tipo_Conexao=0\r\nPortName=/dev/null\r\nQtd_Etiquetas=0\r\n"), false);
+                    QStringLiteral("Tipo_Conexao=0\r\nPortName=/dev/null\r\nQtd_Etiquetas=100\r\n"), false);
         const Run r = run({QStringLiteral("status"), QStringLiteral("--json")});
         const QJsonObject s = parse(r);
         QCOMPARE(r.exitCode, 2);
@@ -473,8 +474,8 @@ private Q_SLOTS:
         QCOMPARE(invalid.size(), 1);
         QCOMPARE(invalid[0][QStringLiteral("section")].toString(), QStringLiteral("IMPRESSAO"));
         QCOMPARE(invalid[0][QStringLiteral("key")].toString(), QStringLiteral("Qtd_Etiquetas"));
-        QCOMPARE(invalid[0][QStringLiteral("value")].toString(), QStringLiteral("\"0\""));
-        QCOMPARE(invalid[0][QStringLiteral("expected")].toString(), QStringLiteral("um número inteiro de 1 a 99"));
+        QCOMPARE(invalid[0][QStringLiteral("value")].toString(), QStringLiteral("\"100\""));
+        QCOMPARE(invalid[0][QStringLiteral("expected")].toString(), QStringLiteral("um número inteiro de 0 a 99"));
         QVERIFY(invalid[0][QStringLiteral("message")].toString().startsWith(QStringLiteral("Valor inválido no arquivo de configuração")));
         QVERIFY(findingAreas(s, QStringLiteral("fault")).contains(QStringLiteral("configuration")));
     }
