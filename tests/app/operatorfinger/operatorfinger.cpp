@@ -108,11 +108,11 @@ class OperatorFingerPlugin : public QGenericPlugin
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "operatorfinger.json")
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &parameters) override
     {
         if (key.compare(QLatin1String("balvorafinger"), Qt::CaseInsensitive) != 0)
             return nullptr;
-        return new OperatorFinger(specification.split(QLatin1Char('+'), Qt::SkipEmptyParts));
+        return new OperatorFinger(parameters.split(QLatin1Char('+'), Qt::SkipEmptyParts));
     }
 };
 
