@@ -8,6 +8,7 @@
 #include "support/testservices.h"
 
 #include "data/rowfactory.h"
+#include "support/adminstation.h"
 
 #include <QFile>
 #include <QProcess>
@@ -42,27 +43,21 @@ void TestResendSwitch::switchedOffNeverOpensTheErp()
     QFETCH(QString, says);
     QTemporaryDir station;
     QVERIFY(station.isValid());
-    const QString admin = station.filePath(QStringLiteral("balvora-admin"));
-    QVERIFY(QFile::copy(QStringLiteral(BALVORA_ADMIN), admin));
-    {
-        QFile ini(station.filePath(QStringLiteral("BalvoraConfig.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[BANCO_DADOS]\r\nConexao_Remota=%1\r\n"
-                                 "ConnectString_Remoto=Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%2;"
-                                 "Initial Catalog=erp;User ID=balvora;Password=x\r\n"
-                                 "ConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n"
-                                 "[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n")
-                      .arg(remoteSwitch)
-                      .arg(test::closedPort())
-                      .toUtf8());
-    }
+    const QString ini = QStringLiteral("[BANCO_DADOS]\r\nConexao_Remota=%1\r\n"
+                                       "ConnectString_Remoto=Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%2;"
+                                       "Initial Catalog=erp;User ID=balvora;Password=x\r\n"
+                                       "ConnectString_Local=%3\r\n"
+                                       "[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n")
+                            .arg(remoteSwitch)
+                            .arg(test::closedPort())
+                            .arg(test::stationDatabaseText());
+    QString admin;
+    QString error;
+    QVERIFY2(test::prepareAdminStation(station.path(), QStringLiteral(BALVORA_ADMIN), ini, &admin, &error), qPrintable(error));
     {
         Connection local(QStringLiteral("local"), station.path());
-        local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-        QVERIFY2(local.open(), qPrintable(local.lastError()));
+        QVERIFY2(test::openStationDatabase(local, &error), qPrintable(error));
         QSqlDatabase db = local.database();
-        QString error;
-        QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
         PesagemTable(db).insert(test::fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", "ZQ0000001"},
                                                                      {"FILIAL", "01"},
                                                                      {"ID_MAQUINA", "ZQ"},

@@ -6,6 +6,7 @@
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/rowfactory.h"
+#include "support/adminstation.h"
 
 #include <QFile>
 #include <QProcess>
@@ -72,23 +73,16 @@ void TestResendCommand::exitStatus()
 
     QTemporaryDir station;
     QVERIFY(station.isValid());
-    const QString admin = station.filePath(QStringLiteral("balvora-admin"));
-    QVERIFY(QFile::copy(QStringLiteral(BALVORA_ADMIN), admin));
-    {
-        QFile ini(station.filePath(QStringLiteral("BalvoraConfig.ini")));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        // The rows carry the cost centre as the configuration names it: which rows a padded ERP code
-        // selects is the resend filter's own test; this one is about what the command tells.
-        ini.write((QStringLiteral("[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n") + remote
-                   + QStringLiteral("[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n"))
-                      .toUtf8());
-    }
-    Connection local(QStringLiteral("local"), station.path());
-    local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-    QVERIFY2(local.open(), qPrintable(local.lastError()));
-    QSqlDatabase db = local.database();
+    // The rows carry the cost centre as the configuration names it: which rows a padded ERP code
+    // selects is the resend filter's own test; this one is about what the command tells.
+    const QString ini = QStringLiteral("[BANCO_DADOS]\r\nConnectString_Local=") + test::stationDatabaseText() + QStringLiteral("\r\n") + remote
+                        + QStringLiteral("[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=\r\nCENTRO_CUSTO3=\r\n");
+    QString admin;
     QString error;
-    QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+    QVERIFY2(test::prepareAdminStation(station.path(), QStringLiteral(BALVORA_ADMIN), ini, &admin, &error), qPrintable(error));
+    Connection local(QStringLiteral("local"), station.path());
+    QVERIFY2(test::openStationDatabase(local, &error), qPrintable(error));
+    QSqlDatabase db = local.database();
     PesagemTable pesagem(db);
     for (int i = 1; i <= pendingRows; ++i) {
         pesagem.insert(fullRow(tables::pesagemOrv(), {{"ETIQUETA_ORV", QStringLiteral("ZQ%1").arg(i, 7, 10, QLatin1Char('0'))},

@@ -10,6 +10,7 @@
 #include "data/schemasql.h"
 #include "records/summaryrows.h"
 #include "records/weighingsummary.h"
+#include "support/adminstation.h"
 #include "support/pgscratch.h"
 #include "support/sqlscalar.h"
 #include "support/testservices.h"
@@ -70,22 +71,15 @@ private Q_SLOTS:
         BALVORA_REQUIRE_POSTGRES();
         PgScratch pg;
         QVERIFY2(pg.create() && pg.runScript(dbScript("postgresql", schemasql::Group::Station)), qPrintable(pg.errorString()));
-        QVERIFY(QFile::copy(QStringLiteral(BALVORA_ADMIN), m_station.filePath(QStringLiteral("balvora-admin"))));
-        {
-            QFile ini(m_station.filePath(QStringLiteral("BalvoraConfig.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write(QStringLiteral("[BANCO_DADOS]\r\nConnectString_Remoto=%1\r\n"
-                                     "ConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n"
-                                     "[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=3601\r\nCENTRO_CUSTO3=\r\n")
-                          .arg(pg.connectionText())
-                          .toUtf8());
-        }
-        Connection local(QStringLiteral("local"), m_station.path());
-        local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-        QVERIFY2(local.open(), qPrintable(local.lastError()));
-        QSqlDatabase db = local.database();
+        const QString ini = QStringLiteral("[BANCO_DADOS]\r\nConnectString_Remoto=%1\r\n"
+                                           "ConnectString_Local=%2\r\n"
+                                           "[MAQUINA]\r\nFILIAL=01\r\nID_MAQUINA=ZQ\r\nCENTRO_CUSTO1=3101\r\nCENTRO_CUSTO2=3601\r\nCENTRO_CUSTO3=\r\n")
+                                .arg(pg.connectionText(), stationDatabaseText());
         QString error;
-        QVERIFY2(LocalSchema::ensure(db, &error), qPrintable(error));
+        QVERIFY2(prepareAdminStation(m_station.path(), QStringLiteral(BALVORA_ADMIN), ini, nullptr, &error), qPrintable(error));
+        Connection local(QStringLiteral("local"), m_station.path());
+        QVERIFY2(openStationDatabase(local, &error), qPrintable(error));
+        QSqlDatabase db = local.database();
 
         // Three production weighings of both cost centres, 181,07 kg, and a loss of 30 kg shared
         // among three components, all stored while the ERP was away.
