@@ -12,10 +12,10 @@
 #include "devices/printerqueueprobe.h"
 #include "devices/serialportprobe.h"
 #include "settings/resendengine.h"
-#include "shell/buildversion.h"
 #include "shell/configreview.h"
 #include "shell/singleinstance.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <memory>
@@ -272,7 +272,8 @@ StationStatus StationStatus::collect(const QString &folder, const QDateTime &now
 {
     StationStatus s;
     s.checkedAt = now;
-    s.version = buildVersion();
+    // The program sets it from the version the build names (tools/version).
+    s.version = QCoreApplication::applicationVersion();
     s.folder = folder;
     s.stationPid = SingleInstance::runningProcess();
     const ConfigReview config(folder);

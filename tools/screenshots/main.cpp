@@ -33,6 +33,8 @@
 #include "shell/ui/tprincipalfrm.h"
 #include "shell/ui/tsplashfrm.h"
 
+#include "balvoraversion.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -490,6 +492,7 @@ int main(int argc, char *argv[])
         return eachPanel(QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[1]));
     }
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(BALVORA_VERSION));
     g_suffix = QStringLiteral("-%1x%2").arg(panel.width()).arg(panel.height());
     QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
