@@ -10,11 +10,11 @@
 // reader also compares the file's bytes.
 #include "devices/labelprinter.h"
 #include "devices/scalesettings.h"
+#include "foundation/auditlog.h"
+#include "foundation/profilefile.h"
+#include "foundation/silentdialogs.h"
+#include "foundation/stationconfig.h"
 #include "production/recordingsettings.h"
-#include "shell/auditlog.h"
-#include "shell/profilefile.h"
-#include "shell/silentdialogs.h"
-#include "shell/stationconfig.h"
 
 #include "benchoptions.h"
 

@@ -15,8 +15,8 @@
 #include "data/tablelayout.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
+#include "foundation/stationconfig.h"
 #include "losses/lossrecording.h"
-#include "shell/stationconfig.h"
 
 #include "benchoptions.h"
 #include "benchpostgres.h"

@@ -14,10 +14,10 @@
 #include "data/tablelayout.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
+#include "foundation/dialogs.h"
+#include "foundation/stationconfig.h"
 #include "production/productionrecording.h"
 #include "production/recordingsettings.h"
-#include "shell/dialogs.h"
-#include "shell/stationconfig.h"
 
 #include "benchoptions.h"
 #include "benchpostgres.h"

@@ -7,7 +7,7 @@
 #include "devices/scaledecoder.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
-#include "shell/dialogs.h"
+#include "foundation/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,11 +4,11 @@
 //   probe, and start-up with the remote database silent: against the login timeout that bounds
 //   them.
 #include "data/screendatastate.h"
+#include "data/stationcontext.h"
 #include "data/tdm1.h"
-#include "shell/auditlog.h"
-#include "shell/silentdialogs.h"
-#include "shell/stationconfig.h"
-#include "shell/stationcontext.h"
+#include "foundation/auditlog.h"
+#include "foundation/silentdialogs.h"
+#include "foundation/stationconfig.h"
 #include "shell/stationstartup.h"
 #include "shell/ui/tprincipalfrm.h"
 

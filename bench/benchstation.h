@@ -2,8 +2,8 @@
 
 #include "data/localschema.h"
 #include "data/tdm1.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 
 #include "benchdevices.h"
 

@@ -1,7 +1,7 @@
 // Writes the commented example of BalvoraConfig.ini that the package ships: every key the station
 // reads, in the order a new file receives them, with its default and what it may hold. Made from
 // the station's own table of defaults and rules at build time, so it never drifts from them.
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
 
 #include <QCoreApplication>
 #include <QFile>

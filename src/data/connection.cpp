@@ -2,8 +2,8 @@
 
 #include "data/sqlserverbrowser.h"
 #include "data/statementbound.h"
-#include "shell/privatefiles.h"
-#include "shell/secrettext.h"
+#include "foundation/privatefiles.h"
+#include "foundation/secrettext.h"
 
 #include <QAtomicInt>
 #include <QDir>

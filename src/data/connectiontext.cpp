@@ -1,7 +1,7 @@
 #include "data/connectiontext.h"
 #include "data/connectionparts.h"
 
-#include "shell/secrettext.h"
+#include "foundation/secrettext.h"
 
 #include <QList>
 

@@ -5,6 +5,10 @@
 #include "data/operatortexts.h"
 #include "data/rowreader.h"
 #include "data/tdm1.h"
+#include "foundation/configrule.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 
 #include <QLoggingCategory>
 
@@ -12,6 +16,17 @@ namespace balvora {
 
 namespace {
 Q_LOGGING_CATEGORY(lcScreenData, "balvora.db.screen")
+}
+
+bool readRemoteSwitch(StationConfig &config, Dialogs &dialogs)
+{
+    SettingsCheck check(config);
+    const bool on = check.truth(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
+    if (!check.ok()) {
+        showRefusal(dialogs, *check.refusal());
+        return false;
+    }
+    return on;
 }
 
 ScreenDataState::ScreenDataState(TDM1 &dm, QStringList erpQueries, bool remoteSwitch, Indicator indicator)
@@ -86,16 +101,6 @@ bool ScreenDataState::OnlineRemoto()
     m_online = connected;
     show(connected);
     return connected;
-}
-
-QString ScreenDataState::indicatorText(bool connected)
-{
-    return connected ? QStringLiteral("Conectado") : QStringLiteral("Desconectado");
-}
-
-Qt::GlobalColor ScreenDataState::indicatorColor(bool connected)
-{
-    return connected ? Qt::darkGreen : Qt::red;
 }
 
 void ScreenDataState::show(bool connected)

@@ -10,7 +10,14 @@
 namespace balvora {
 
 class Connection;
+class Dialogs;
+class StationConfig;
 class TDM1;
+
+// BANCO_DADOS / Conexao_Remota. A value other than 0 or 1 is shown (key, value and file) and
+// counts as off: nothing is written to a database nobody chose, and the records stay local and
+// pending until the value is corrected and they are resent.
+bool readRemoteSwitch(StationConfig &config, Dialogs &dialogs);
 
 // What a screen that reads ERP data knows about the remote database for its lifetime: the remote
 // switch, whether the remote database answered at the last look, and to which connection its set
@@ -52,9 +59,6 @@ public:
     const QStringList &erpQueries() const { return m_erpQueries; }
     bool online() const { return m_online; }
     bool remoteSwitch() const { return m_remoteSwitch; }
-
-    static QString indicatorText(bool connected);
-    static Qt::GlobalColor indicatorColor(bool connected);
 
 private:
     void show(bool connected);

@@ -7,9 +7,6 @@
 
 namespace balvora {
 
-class Dialogs;
-class StationConfig;
-
 // The data module: the station's connections, created once at start-up and kept for the run.
 class TDM1
 {
@@ -23,10 +20,6 @@ public:
 
     // The query that runs the database update scripts, on the local connection.
     QSqlQuery UniQryAtualiza() const { return QSqlQuery(UniConnection_Local.database()); }
-
-    // Closes the laboratory connection, gives it LABORATORIO/ConnectString_Laboratorio and opens
-    // it; on failure tells the operator and returns false.
-    bool openLaboratorio(StationConfig &config, Dialogs &dialogs);
 
     const QString &stationFolder() const { return m_stationFolder; }
 

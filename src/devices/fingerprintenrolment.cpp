@@ -3,7 +3,7 @@
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorrecord.h"
-#include "shell/dialogs.h"
+#include "foundation/dialogs.h"
 
 namespace balvora {
 

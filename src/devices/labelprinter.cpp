@@ -1,9 +1,9 @@
 #include "devices/labelprinter.h"
 
 #include "devices/rawprint.h"
-#include "shell/dialogs.h"
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/serialprinteroutput.h"
-#include "shell/configrule.h"
+#include "foundation/configrule.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "devices/operatorconfirmation.h"
 
 #include "devices/operatorlist.h"
-#include "shell/dialogs.h"
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 
 namespace balvora {
 

@@ -2,7 +2,7 @@
 
 #include "devices/fingerprintengine.h"
 #include "devices/fingerprintmessages.h"
-#include "shell/configrule.h"
+#include "foundation/configrule.h"
 
 #include <memory>
 #include <optional>

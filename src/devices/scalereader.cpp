@@ -1,7 +1,7 @@
 #include "devices/scalereader.h"
 
 #include "devices/indicatorlibrary.h"
-#include "shell/dialogs.h"
+#include "foundation/dialogs.h"
 
 #include <QEventLoop>
 #include <QLoggingCategory>

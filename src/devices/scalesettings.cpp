@@ -1,7 +1,7 @@
 #include "devices/scalesettings.h"
 
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/configrule.h"
+#include "foundation/configrule.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "losses/losscomputation.h"
 
-#include "shell/brazilianformat.h"
+#include "foundation/brazilianformat.h"
 
 #include <cmath>
 

@@ -13,11 +13,11 @@
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
 #include "devices/zpllabel.h"
+#include "foundation/brazilianformat.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 #include "losses/losslabel.h"
-#include "shell/brazilianformat.h"
-#include "shell/dialogs.h"
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
 
 #include <QLoggingCategory>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/clock.h"
+#include "foundation/configrule.h"
 #include "losses/losscomputation.h"
 #include "production/productionrecording.h"
-#include "shell/clock.h"
-#include "shell/configrule.h"
 
 #include <Qt>
 #include <QDateTime>

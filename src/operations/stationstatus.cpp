@@ -1,5 +1,5 @@
 #include "operations/stationstatus.h"
-#include "shell/brazilianformat.h"
+#include "foundation/brazilianformat.h"
 
 #include "operations/statusreport.h"
 
@@ -11,9 +11,9 @@
 #include "devices/fprintengine.h"
 #include "devices/printerqueueprobe.h"
 #include "devices/serialportprobe.h"
+#include "foundation/configreview.h"
+#include "foundation/singleinstance.h"
 #include "settings/resendengine.h"
-#include "shell/configreview.h"
-#include "shell/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/configrule.h"
 #include "settings/resendjournal.h"
-#include "shell/configrule.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 // balvora-admin status as a person reads it.
-#include "operations/statusreport.h"
+#include "foundation/brazilianformat.h"
 #include "operations/stationstatus.h"
-#include "shell/brazilianformat.h"
+#include "operations/statusreport.h"
 
 #include <QLocale>
 

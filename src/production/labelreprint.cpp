@@ -1,7 +1,7 @@
 #include "production/labelreprint.h"
 
 #include "data/rowreader.h"
-#include "shell/brazilianformat.h"
+#include "foundation/brazilianformat.h"
 
 namespace balvora::LabelReprint {
 

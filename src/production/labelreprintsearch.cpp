@@ -3,11 +3,12 @@
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/sqlexec.h"
+#include "data/stationcontext.h"
 #include "data/tdm1.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 #include "production/labelreprint.h"
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
-#include "shell/stationcontext.h"
 
 namespace balvora {
 
@@ -21,6 +22,18 @@ LabelReprintSearch::LabelReprintSearch(Kind kind, StationContext &context)
     : m_kind(kind)
     , m_context(context)
 {
+}
+
+bool LabelReprintSearch::openLaboratory(StationContext &context)
+{
+    Connection &laboratory = context.dm.UniConnection_Laboratorio;
+    laboratory.close();
+    laboratory.setConnectionText(context.config.readString(QStringLiteral("LABORATORIO"),
+                                                           QStringLiteral("ConnectString_Laboratorio"), QString()));
+    if (laboratory.open())
+        return true;
+    context.dialogs.notice(QStringLiteral("Não foi possível conectar-se ao banco de dados."));
+    return false;
 }
 
 QString LabelReprintSearch::caption(Kind kind)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/rowreader.h"
-#include "shell/configrule.h"
+#include "foundation/configrule.h"
 
 #include <QString>
 
@@ -35,6 +35,10 @@ public:
 
     Kind kind() const { return m_kind; }
     static QString caption(Kind kind);
+
+    // Closes the laboratory connection, gives it LABORATORIO/ConnectString_Laboratorio and opens
+    // it, for the laboratory's window only; on failure tells the operator and returns false.
+    static bool openLaboratory(StationContext &context);
 
     // What the field holds when the window opens: the station identifier for a label number (the
     // operator completes it), nothing for a weighing code.

@@ -1,7 +1,7 @@
 #include "production/productionlabel.h"
 
 #include "devices/zpllabel.h"
-#include "shell/brazilianformat.h"
+#include "foundation/brazilianformat.h"
 
 #include <algorithm>
 

@@ -11,11 +11,11 @@
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
 #include "devices/zpllabel.h"
+#include "foundation/brazilianformat.h"
+#include "foundation/dialogs.h"
+#include "foundation/stationconfig.h"
 #include "production/productionlabel.h"
 #include "production/taresettings.h"
-#include "shell/brazilianformat.h"
-#include "shell/dialogs.h"
-#include "shell/stationconfig.h"
 
 #include <QLoggingCategory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/clock.h"
 #include "production/recordingsettings.h"
 #include "production/tarecomputation.h"
-#include "shell/clock.h"
 
 #include <Qt>
 #include <QDateTime>

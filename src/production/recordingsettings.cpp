@@ -1,7 +1,7 @@
 #include "production/recordingsettings.h"
 
 #include "devices/labelprinter.h"
-#include "shell/settingscheck.h"
+#include "foundation/settingscheck.h"
 
 namespace balvora {
 

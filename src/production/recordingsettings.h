@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/configrule.h"
 #include "production/taresettings.h"
-#include "shell/configrule.h"
 
 #include <QString>
 

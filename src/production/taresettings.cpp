@@ -1,7 +1,7 @@
 #include "production/taresettings.h"
 
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 
 namespace balvora {
 

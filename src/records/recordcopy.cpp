@@ -9,9 +9,9 @@
 #include "data/tablelayout.h"
 #include "data/tablewriter.h"
 #include "data/tdm1.h"
+#include "foundation/dialogs.h"
 #include "records/recordtexts.h"
 #include "records/stationidentity.h"
-#include "shell/dialogs.h"
 
 #include <QLoggingCategory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "records/recordtable.h"
 #include "data/statements.h"
-#include "shell/clock.h"
+#include "foundation/clock.h"
+#include "records/recordtable.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "records/recordtexts.h"
 
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
 
 namespace balvora::recordtexts {
 

@@ -1,6 +1,6 @@
 #include "records/stationidentity.h"
 
-#include "shell/settingscheck.h"
+#include "foundation/settingscheck.h"
 
 namespace balvora {
 

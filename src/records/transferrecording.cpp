@@ -1,10 +1,10 @@
 #include "records/transferrecording.h"
 
 #include "data/recordtexts.h"
+#include "foundation/dialogs.h"
+#include "foundation/stationconfig.h"
 #include "records/recordtexts.h"
 #include "records/stationidentity.h"
-#include "shell/dialogs.h"
-#include "shell/stationconfig.h"
 
 namespace balvora {
 

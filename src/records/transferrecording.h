@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/clock.h"
 #include "records/recordcopy.h"
-#include "shell/clock.h"
 
 #include <QString>
 #include <QVariantHash>

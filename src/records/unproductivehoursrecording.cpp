@@ -1,8 +1,8 @@
 #include "records/unproductivehoursrecording.h"
 
 #include "data/recordtexts.h"
+#include "foundation/stationconfig.h"
 #include "records/recordtexts.h"
-#include "shell/stationconfig.h"
 
 namespace balvora {
 

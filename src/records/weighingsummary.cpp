@@ -4,8 +4,8 @@
 #include "data/erpqueries.h"
 #include "data/sqlexec.h"
 #include "devices/zpllabel.h"
-#include "shell/brazilianformat.h"
-#include "shell/settingscheck.h"
+#include "foundation/brazilianformat.h"
+#include "foundation/settingscheck.h"
 
 #include <QSqlQuery>
 #include <QVariant>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/statements.h"
-#include "shell/configrule.h"
+#include "foundation/configrule.h"
 
 #include <QDateTime>
 #include <QList>

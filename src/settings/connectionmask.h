@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/secrettext.h"
+#include "foundation/secrettext.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "settings/passwordscrambler.h"
 
-#include "shell/settingscheck.h"
-#include "shell/settingspassword.h"
-#include "shell/stationconfig.h"
-#include "shell/textutils.h"
+#include "foundation/settingscheck.h"
+#include "foundation/settingspassword.h"
+#include "foundation/stationconfig.h"
+#include "foundation/textutils.h"
 
 namespace balvora {
 

@@ -1,8 +1,8 @@
 #include "settings/scheduledupdate.h"
 
+#include "foundation/stationconfig.h"
+#include "foundation/textutils.h"
 #include "settings/updatescripts.h"
-#include "shell/stationconfig.h"
-#include "shell/textutils.h"
 
 namespace balvora {
 

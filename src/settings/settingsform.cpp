@@ -1,9 +1,9 @@
 #include "settings/settingsform.h"
 
+#include "foundation/profilefile.h"
+#include "foundation/stationconfig.h"
 #include "settings/connectionmask.h"
 #include "settings/passwordscrambler.h"
-#include "shell/profilefile.h"
-#include "shell/stationconfig.h"
 
 #include <QHash>
 #include <QRegularExpression>

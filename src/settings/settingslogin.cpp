@@ -1,7 +1,7 @@
 #include "settings/settingslogin.h"
 
+#include "foundation/stationconfig.h"
 #include "settings/passwordscrambler.h"
-#include "shell/stationconfig.h"
 
 namespace balvora {
 

@@ -2,7 +2,7 @@
 
 #include "data/connection.h"
 #include "data/scriptbatch.h"
-#include "shell/dialogs.h"
+#include "foundation/dialogs.h"
 
 #include <QDir>
 #include <QFile>

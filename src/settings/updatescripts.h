@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/clock.h"
+#include "foundation/clock.h"
 
 #include <QList>
 #include <QString>

@@ -1,27 +1,17 @@
 #include "shell/stationstartup.h"
 
 #include "data/localschema.h"
+#include "data/screendatastate.h"
 #include "data/tdm1.h"
-#include "shell/dialogs.h"
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStartup, "balvora.startup")
 
 namespace balvora {
-
-bool readRemoteSwitch(StationConfig &config, Dialogs &dialogs)
-{
-    SettingsCheck check(config);
-    const bool on = check.truth(QStringLiteral("BANCO_DADOS"), QStringLiteral("Conexao_Remota"), true);
-    if (!check.ok()) {
-        showRefusal(dialogs, *check.refusal());
-        return false;
-    }
-    return on;
-}
 
 StationStartup::StationStartup(StationConfig &config, TDM1 &dm, Dialogs &dialogs, StartupProgress &progress)
     : m_config(config)

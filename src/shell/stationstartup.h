@@ -8,11 +8,6 @@ class Dialogs;
 class StationConfig;
 class TDM1;
 
-// BANCO_DADOS / Conexao_Remota. A value other than 0 or 1 is shown (key, value and file) and
-// counts as off: nothing is written to a database nobody chose, and the records stay local and
-// pending until the value is corrected and they are resent.
-bool readRemoteSwitch(StationConfig &config, Dialogs &dialogs);
-
 // Receives the start-up's status texts and progress (the splash window; nothing in tests).
 class StartupProgress
 {

@@ -3,9 +3,9 @@
 // create is closed to other users (0640 or tighter), an older one they own is tightened at start,
 // and a mode someone set stricter is never loosened. Also `balvora-admin set-password`.
 #include "data/connection.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 #include "settings/settingslogin.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // The real station program started as an operator would, in a station folder of its own.
-#include "shell/singleinstance.h"
+#include "foundation/singleinstance.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

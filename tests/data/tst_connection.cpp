@@ -2,8 +2,10 @@
 #include "data/dataerror.h"
 #include "data/screendatastate.h"
 #include "data/sqlexec.h"
+#include "data/stationcontext.h"
 #include "data/tdm1.h"
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
+#include "production/labelreprintsearch.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 
@@ -422,12 +424,6 @@ private Q_SLOTS:
         dm.UniConnection_Remoto.close();
     }
 
-    void indicatorTexts()
-    {
-        QCOMPARE(ScreenDataState::indicatorText(true), QStringLiteral("Conectado"));
-        QCOMPARE(ScreenDataState::indicatorText(false), QStringLiteral("Desconectado"));
-    }
-
     void laboratoryFailureMessage()
     {
         TestStation station;
@@ -436,14 +432,15 @@ private Q_SLOTS:
         config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),
                            QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;User ID=x").arg(closedPort()));
         TDM1 dm(station.dir.path());
-        QVERIFY(!dm.openLaboratorio(config, dialogs));
+        StationContext context{station.dir.path(), dialogs, station.log, config, dm};
+        QVERIFY(!LabelReprintSearch::openLaboratory(context));
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
         QCOMPARE(dialogs.shown()[0].kind, QChar(u'I'));
 
         dialogs.clear();
         config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),
                            QStringLiteral("Provider Name=SQLite;Data Source=lab.db"));
-        QVERIFY(dm.openLaboratorio(config, dialogs));
+        QVERIFY(LabelReprintSearch::openLaboratory(context));
         QVERIFY(dialogs.shown().isEmpty());
     }
 };

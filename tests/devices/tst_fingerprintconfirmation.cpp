@@ -5,7 +5,7 @@
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
 #include "support/teststation.h"
 #include "support/waitfor.h"
 

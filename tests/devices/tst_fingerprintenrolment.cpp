@@ -8,7 +8,7 @@
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
 #include "devices/operatorrecord.h"
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
 #include "support/teststation.h"
 
 using namespace balvora;

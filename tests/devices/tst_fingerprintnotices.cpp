@@ -1,12 +1,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "devices/fingerprintenrolment.h"
 #include "devices/fingerprintfixture.h"
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
-#include "devices/fingerprintenrolment.h"
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
 #include "support/teststation.h"
 
 using namespace balvora;

@@ -1,7 +1,7 @@
 // The sharing of a loss among the order's components: weight bases by unit, shares, quantities in
 // each unit, the booked row and the loss's tare.
+#include "foundation/brazilianformat.h"
 #include "losses/losscomputation.h"
-#include "shell/brazilianformat.h"
 
 #include <QTest>
 

@@ -9,10 +9,10 @@
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
+#include "foundation/auditlog.h"
+#include "foundation/silentdialogs.h"
+#include "foundation/stationconfig.h"
 #include "losses/lossrecording.h"
-#include "shell/auditlog.h"
-#include "shell/silentdialogs.h"
-#include "shell/stationconfig.h"
 #include "support/ptypair.h"
 #include "support/testnumbers.h"
 

@@ -10,12 +10,12 @@
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/rowfactory.h"
+#include "data/stationcontext.h"
 #include "data/tdm1.h"
 #include "losses/losslabel.h"
 #include "production/labelreprint.h"
 #include "production/labelreprintsearch.h"
 #include "production/productionlabel.h"
-#include "shell/stationcontext.h"
 #include "support/teststation.h"
 
 using namespace balvora;

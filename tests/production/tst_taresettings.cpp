@@ -1,6 +1,6 @@
 #include "production/taresettings.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 #include "support/scripteddialogs.h"
 #include "support/teststation.h"
 

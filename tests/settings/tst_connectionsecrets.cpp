@@ -3,12 +3,12 @@
 // the one it was stored for, against a stand-in PostgreSQL server that records what a client sends.
 #include "data/connection.h"
 #include "data/connectiontext.h"
+#include "foundation/configrule.h"
+#include "foundation/profilefile.h"
+#include "foundation/secrettext.h"
+#include "foundation/stationconfig.h"
 #include "settings/connectionmask.h"
 #include "settings/settingsform.h"
-#include "shell/configrule.h"
-#include "shell/profilefile.h"
-#include "shell/secrettext.h"
-#include "shell/stationconfig.h"
 #include "support/pgpasswordstandin.h"
 #include "support/teststation.h"
 

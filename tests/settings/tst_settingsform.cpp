@@ -1,9 +1,9 @@
 // The settings screen's values without its widgets: loading, checking every field before
 // anything is written, writing only what changed, and the masked secrets.
+#include "foundation/profilefile.h"
+#include "foundation/textutils.h"
 #include "settings/connectionmask.h"
 #include "settings/settingsform.h"
-#include "shell/profilefile.h"
-#include "shell/textutils.h"
 #include "support/teststation.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The settings login's check and the password scrambler's key as a setting.
+#include "foundation/profilefile.h"
+#include "foundation/textutils.h"
 #include "settings/passwordscrambler.h"
 #include "settings/settingsform.h"
 #include "settings/settingslogin.h"
-#include "shell/profilefile.h"
-#include "shell/textutils.h"
 #include "support/teststation.h"
 
 #include <QTest>

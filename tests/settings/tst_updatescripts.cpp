@@ -4,13 +4,13 @@
 #include "data/enginefixture.h"
 #include "data/pesagemtable.h"
 #include "data/rowfactory.h"
+#include "foundation/stationconfig.h"
+#include "foundation/textutils.h"
 #include "settings/scheduledupdate.h"
 #include "settings/updatescripts.h"
-#include "shell/stationconfig.h"
-#include "shell/textutils.h"
 #include "support/pgscratch.h"
-#include "support/teststation.h"
 #include "support/testservices.h"
+#include "support/teststation.h"
 
 #include <QDir>
 #include <QFile>

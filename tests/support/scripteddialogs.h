@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/dialogs.h"
+#include "foundation/dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 #include "support/scripteddialogs.h"
 
 #include <QFile>

@@ -4,34 +4,34 @@
 // filled with the demo plant) and drawn on Qt's offscreen platform with one screen of the panel's size, so
 // the touch kit sizes it as a terminal of that panel does. Without PANEL the pictures are made
 // for 1024x768 and 1920x1080, each in a process of its own; file names end in the panel's size.
-#include "offscreenpanel.h"
-#include "stationwindows.h"
+#include "data/dataerror.h"
 #include "data/erpsync.h"
 #include "data/localschema.h"
-#include "data/tdm1.h"
-#include "demoplant.h"
-#include "devices/indicatorlibrary.h"
-#include "losses/ui/tapontamentoperdasfrm.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/tablelayout.h"
+#include "data/tdm1.h"
+#include "demoplant.h"
+#include "devices/indicatorlibrary.h"
+#include "foundation/auditlog.h"
+#include "foundation/silentdialogs.h"
+#include "foundation/stationconfig.h"
+#include "kit/messagelayout.h"
+#include "kit/tfrmmensagens.h"
+#include "losses/ui/tapontamentoperdasfrm.h"
+#include "offscreenpanel.h"
 #include "production/ui/talterarfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "production/ui/timpetiquetafrm.h"
-#include "records/ui/tresumofrm.h"
-#include "settings/ui/tconfigfrm.h"
-#include "settings/ui/tloginfrm.h"
 #include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tresumofrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
-#include "data/dataerror.h"
-#include "shell/auditlog.h"
-#include "shell/messagelayout.h"
-#include "shell/silentdialogs.h"
-#include "shell/stationconfig.h"
-#include "shell/ui/tfrmmensagens.h"
+#include "settings/ui/tconfigfrm.h"
+#include "settings/ui/tloginfrm.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "shell/ui/tsplashfrm.h"
+#include "stationwindows.h"
 
 #include "balvoraversion.h"
 
@@ -309,7 +309,7 @@ bool optionsPages(const QDir &out)
     // The summaries read the local weighings, as a station whose ERP is away does.
     station.dm.UniConnection_Remoto.close();
     for (auto kind : {WeighingSummary::Kind::Production, WeighingSummary::Kind::Loss}) {
-        TResumoFrm summary(kind, station.context, screen);
+        TResumoFrm summary(kind, station.context, [&screen](const QString &label) { return screen.printLabel(label); });
         summary.show();
         press(summary, "sRadioGroup1_Todos");
         press(summary, "sBitBtn1");

@@ -1,14 +1,14 @@
 // balvora-admin backup: a consistent copy of the station's local SQLite database, taken while the
 // station records (SQLite's online backup API), checked, named by station and moment; the last
 // BACKUP/Copias_Mantidas copies of the station are kept.
-#include "app/admin/admincommand.h"
-#include "app/admin/localsqlitefile.h"
-#include "app/admin/stationfolderoption.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/localsqlitefile.h"
+#include "admin/stationfolderoption.h"
+#include "admin/stderrdialogs.h"
+#include "foundation/auditlog.h"
+#include "foundation/settingscheck.h"
+#include "foundation/stationconfig.h"
 #include "operations/stationbackup.h"
-#include "shell/auditlog.h"
-#include "shell/settingscheck.h"
-#include "shell/stationconfig.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/admin/localsqlitefile.h"
+#include "admin/localsqlitefile.h"
 
 #include "data/connection.h"
+#include "foundation/stationconfig.h"
 #include "operations/stationbackup.h"
-#include "shell/stationconfig.h"
 
 namespace balvora::admin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/admin/admincommand.h"
+#include "admin/admincommand.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
 // balvora-admin: maintenance commands for a technician at a station terminal. It reads the same
 // BalvoraConfig.ini beside the program as the station itself.
-#include "app/admin/admincommand.h"
-#include "app/admin/stationuser.h"
-#include "shell/privatefiles.h"
-#include "shell/secrettext.h"
+#include "admin/admincommand.h"
+#include "admin/stationuser.h"
+#include "foundation/privatefiles.h"
+#include "foundation/secrettext.h"
 
 #include "balvoraversion.h"
 

@@ -1,6 +1,6 @@
 // balvora-admin preview FILE OUT.png: draws a label file as the printer would print it, for plant
 // IT to see a label without printing it.
-#include "app/admin/admincommand.h"
+#include "admin/admincommand.h"
 #include "devices/zplpreview.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 // balvora-admin print FILE: sends the text of FILE as a label through the printer path of the
 // stored configuration, exactly as a weighing screen prints its label.
-#include "app/admin/admincommand.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/stderrdialogs.h"
 #include "devices/labelprinter.h"
 #include "devices/zpllabel.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 
 #include <QFile>
 #include <QLoggingCategory>

@@ -1,16 +1,16 @@
 // balvora-admin resend: copies the station's pending records to the ERP database and marks them
 // sent, as "Integrar Registros" on the settings screen does, for plant IT and for a timer. Safe
 // beside a running station: both take the station's remote-copy lock around each copy.
-#include "app/admin/admincommand.h"
-#include "app/admin/stationdatabases.h"
-#include "app/admin/stationfolderoption.h"
+#include "admin/admincommand.h"
+#include "admin/stationdatabases.h"
+#include "admin/stationfolderoption.h"
 #include "data/dataerror.h"
 #include "data/remotecopylock.h"
 #include "data/tablelayout.h"
+#include "foundation/settingscheck.h"
 #include "settings/resendengine.h"
 #include "settings/resendjournal.h"
 #include "settings/resendtexts.h"
-#include "shell/settingscheck.h"
 
 #include <QDateTime>
 

@@ -1,14 +1,14 @@
 // balvora-admin restore FILE: puts a backup back as the station's local SQLite database. Refused
 // while the station runs; the database it replaces is kept beside it; the result is checked.
-#include "app/admin/admincommand.h"
-#include "app/admin/localsqlitefile.h"
-#include "app/admin/stationfolderoption.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/localsqlitefile.h"
+#include "admin/stationfolderoption.h"
+#include "admin/stderrdialogs.h"
 #include "data/remotecopylock.h"
+#include "foundation/auditlog.h"
+#include "foundation/singleinstance.h"
+#include "foundation/stationconfig.h"
 #include "operations/stationbackup.h"
-#include "shell/auditlog.h"
-#include "shell/singleinstance.h"
-#include "shell/stationconfig.h"
 
 #include <QFileInfo>
 

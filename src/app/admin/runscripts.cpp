@@ -1,12 +1,12 @@
 // balvora-admin run-scripts: the settings screen's "Atualizar Tabelas" for plant IT, without the
 // question: the update scripts of BANCO_DADOS / Caminho_Script run against the local database and
 // are archived in its "movido" folder.
-#include "app/admin/admincommand.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/stderrdialogs.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
+#include "foundation/textutils.h"
 #include "settings/updatescripts.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
-#include "shell/textutils.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 // balvora-admin scale-test: the settings screen's "Checar Balança" on a terminal, with the stored
 // configuration. Prints every decoded weight, one per line.
-#include "app/admin/admincommand.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/stderrdialogs.h"
 #include "devices/indicatorlibrary.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 
 namespace {
 

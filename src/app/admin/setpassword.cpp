@@ -1,12 +1,12 @@
 // balvora-admin set-password: plant IT sets the settings login's password from the terminal, for
 // instance when nobody remembers it. The password is read from standard input (typed without echo
 // on a terminal, or piped), never from the arguments, which every user sees in the process list.
-#include "app/admin/admincommand.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/stderrdialogs.h"
+#include "foundation/auditlog.h"
+#include "foundation/profilefile.h"
+#include "foundation/stationconfig.h"
 #include "settings/passwordscrambler.h"
-#include "shell/auditlog.h"
-#include "shell/profilefile.h"
-#include "shell/stationconfig.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "app/admin/stationdatabases.h"
+#include "admin/stationdatabases.h"
 
 #include "data/connectiontext.h"
 #include "data/localschema.h"

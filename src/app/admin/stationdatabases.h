@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/admin/admincommand.h"
-#include "app/admin/stderrdialogs.h"
+#include "admin/admincommand.h"
+#include "admin/stderrdialogs.h"
 #include "data/connection.h"
-#include "shell/auditlog.h"
-#include "shell/stationconfig.h"
+#include "foundation/auditlog.h"
+#include "foundation/stationconfig.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/admin/stationfolderoption.h"
+#include "admin/stationfolderoption.h"
 
 #include <QDir>
 #include <QFileInfo>

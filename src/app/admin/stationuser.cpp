@@ -1,4 +1,4 @@
-#include "app/admin/stationuser.h"
+#include "admin/stationuser.h"
 
 #ifndef _WIN32
 #include <QFile>

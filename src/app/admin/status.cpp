@@ -2,8 +2,8 @@
 // records, last resend, ERP, scale, printer, fingerprint reader, disk), as a page, as one JSON
 // document (--json) or as the monitoring file for node_exporter (--textfile PATH). Only looks: it
 // writes nothing the station reads and holds no port or lock the station takes.
-#include "app/admin/admincommand.h"
-#include "app/admin/stationfolderoption.h"
+#include "admin/admincommand.h"
+#include "admin/stationfolderoption.h"
 #include "operations/stationstatus.h"
 #include "operations/statusreport.h"
 

@@ -1,7 +1,7 @@
 // balvora-admin sync-erp: refreshes the station's local copies of the ERP views from the ERP
 // database, as configured in BalvoraConfig.ini beside the program.
-#include "app/admin/admincommand.h"
-#include "app/admin/stationdatabases.h"
+#include "admin/admincommand.h"
+#include "admin/stationdatabases.h"
 #include "data/erpsync.h"
 
 namespace {

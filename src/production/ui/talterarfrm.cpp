@@ -1,16 +1,25 @@
 #include "production/ui/talterarfrm.h"
 
+#include "kit/touchcontrols.h"
+#include "kit/touchmetrics.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
-#include "production/ui/timpetiquetafrm.h"
 #include "production/ui/tapontamentofrm.h"
+#include "production/ui/timpetiquetafrm.h"
 #include "records/ui/tresumofrm.h"
-#include "shell/ui/kit/touchcontrols.h"
-#include "shell/ui/kit/touchmetrics.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 
 namespace balvora {
+
+namespace {
+
+TResumoFrm::PrintLabel printerOf(WeighingScreen &screen)
+{
+    return [&screen](const QString &labelText) { return screen.printLabel(labelText); };
+}
+
+} // namespace
 
 TAlterarFrm::TAlterarFrm(StationContext &context, QWidget *parent)
     : QDialog(parent)
@@ -94,9 +103,9 @@ void TAlterarFrm::laboratory()
 void TAlterarFrm::summary()
 {
     if (TApontamentoFrm *production = TApontamentoFrm::instance())
-        openOver(new TResumoFrm(WeighingSummary::Kind::Production, m_context, *production, parentWidget()));
+        openOver(new TResumoFrm(WeighingSummary::Kind::Production, m_context, printerOf(*production), parentWidget()));
     else if (TApontamentoPerdasFrm *losses = TApontamentoPerdasFrm::instance())
-        openOver(new TResumoFrm(WeighingSummary::Kind::Loss, m_context, *losses, parentWidget()));
+        openOver(new TResumoFrm(WeighingSummary::Kind::Loss, m_context, printerOf(*losses), parentWidget()));
 }
 
 } // namespace balvora

@@ -1,17 +1,17 @@
 #include "production/ui/timpetiquetafrm.h"
 
 #include "data/dataerror.h"
+#include "data/stationcontext.h"
 #include "data/tdm1.h"
 #include "devices/fingerprintmessages.h"
+#include "devices/ui/labelpreview.h"
 #include "devices/zpllabel.h"
+#include "foundation/dialogs.h"
+#include "foundation/settingscheck.h"
+#include "kit/touchcontrols.h"
+#include "kit/touchkeypad.h"
+#include "kit/touchmetrics.h"
 #include "production/ui/weighingscreen.h"
-#include "shell/dialogs.h"
-#include "shell/settingscheck.h"
-#include "shell/stationcontext.h"
-#include "shell/ui/kit/labelpreview.h"
-#include "shell/ui/kit/touchcontrols.h"
-#include "shell/ui/kit/touchkeypad.h"
-#include "shell/ui/kit/touchmetrics.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -96,7 +96,7 @@ TImpEtiquetaFrm::~TImpEtiquetaFrm()
 
 TImpEtiquetaFrm *TImpEtiquetaFrm::openLaboratory(StationContext &context, WeighingScreen &screen, QWidget *parent)
 {
-    if (!context.dm.openLaboratorio(context.config, context.dialogs))
+    if (!LabelReprintSearch::openLaboratory(context))
         return nullptr;
     return new TImpEtiquetaFrm(LabelReprintSearch::Kind::Laboratory, context, screen, parent);
 }

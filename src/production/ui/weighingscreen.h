@@ -2,13 +2,13 @@
 
 #include "data/screendatastate.h"
 #include "data/statements.h"
+#include "data/stationcontext.h"
 #include "devices/fingerprintengine.h"
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
 #include "production/productionrecording.h"
 #include "production/tarecomputation.h"
-#include "shell/stationcontext.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/screendatastate.h"
+#include "data/stationcontext.h"
 #include "devices/fingerprintengine.h"
 #include "devices/fingerprintmessages.h"
-#include "shell/stationcontext.h"
-#include "shell/ui/kit/connectionindicator.h"
+#include "kit/connectionindicator.h"
 
 #include <QStringList>
 #include <QWidget>

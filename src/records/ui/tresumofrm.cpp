@@ -1,17 +1,16 @@
 #include "records/ui/tresumofrm.h"
 
 #include "data/dataerror.h"
+#include "data/stationcontext.h"
 #include "data/tdm1.h"
 #include "devices/fingerprintmessages.h"
+#include "devices/ui/labelpreview.h"
 #include "devices/zpllabel.h"
-#include "production/ui/weighingscreen.h"
-#include "shell/brazilianformat.h"
-#include "shell/dialogs.h"
-#include "shell/stationcontext.h"
-#include "shell/ui/kit/choicegroup.h"
-#include "shell/ui/kit/labelpreview.h"
-#include "shell/ui/kit/touchcontrols.h"
-#include "shell/ui/kit/touchmetrics.h"
+#include "foundation/brazilianformat.h"
+#include "foundation/dialogs.h"
+#include "kit/choicegroup.h"
+#include "kit/touchcontrols.h"
+#include "kit/touchmetrics.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -31,11 +30,11 @@ Q_LOGGING_CATEGORY(lcSummary, "balvora.summary")
 
 namespace balvora {
 
-TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, WeighingScreen &screen, QWidget *parent)
+TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, PrintLabel print, QWidget *parent)
     : QDialog(parent)
     , m_kind(kind)
     , m_context(context)
-    , m_screen(screen)
+    , m_print(std::move(print))
 {
     setObjectName(kind == WeighingSummary::Kind::Loss ? QStringLiteral("ResumoProdPerdas") : QStringLiteral("ResumoProd"));
     setWindowTitle(WeighingSummary::caption(kind));
@@ -187,7 +186,7 @@ void TResumoFrm::imprimir()
     // Each print goes over the whole result from its first row.
     const QList<QStringList> labels = WeighingSummary::labels(m_kind, m_rows, m_searched, m_station.filial, m_searchedChoice);
     for (const QStringList &label : labels)
-        m_screen.printLabel(ZplLabel::labelText(label));
+        m_print(ZplLabel::labelText(label));
 }
 
 } // namespace balvora

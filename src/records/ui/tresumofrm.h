@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDateTimeEdit;
 class QLabel;
 class QPushButton;
@@ -16,19 +18,20 @@ namespace balvora {
 class ChoiceGroup;
 class LabelPreview;
 struct StationContext;
-class WeighingScreen;
 
 // The twin summary windows "Resumo Apontamento" (production) and "Resumo Apontamento Perdas"
 // (losses): "Período:" with "De:" sDateEdit1 / sTimeEdit1 and "Até:" sDateEdit2 / sTimeEdit2,
 // "Centro de Custo:" sRadioGroup1 ("Todos" and the station's cost centres, each once), "Pesquisar"
 // sBitBtn1, the panel "Resultado" with the grid sDBGrid1 and the total sLabel1, "Imprimir" sBitBtn2
 // (after a search), "Fechar" sBitBtn3 and the picture of the first summary label imgPreview. The
-// labels go out through the weighing screen that opened the options.
+// labels go out through `print`: the printer of the weighing screen that opened the options.
 class TResumoFrm : public QDialog
 {
     Q_OBJECT
 public:
-    TResumoFrm(WeighingSummary::Kind kind, StationContext &context, WeighingScreen &screen, QWidget *parent = nullptr);
+    using PrintLabel = std::function<bool(const QString &labelText)>;
+
+    TResumoFrm(WeighingSummary::Kind kind, StationContext &context, PrintLabel print, QWidget *parent = nullptr);
     ~TResumoFrm() override;
 
     static inline const QString ChooseCentreMessage = QStringLiteral("Selecione o Centro de Custo.");
@@ -47,7 +50,7 @@ private:
 
     WeighingSummary::Kind m_kind;
     StationContext &m_context;
-    WeighingScreen &m_screen;
+    PrintLabel m_print;
     bool m_filled = false;
     bool m_remote = false;     // the remote database was connected when the window opened
     WeighingSummary::Station m_station;

@@ -2,12 +2,12 @@
 
 #include "data/erpqueries.h"
 #include "data/rowreader.h"
+#include "devices/ui/operatorpage.h"
+#include "kit/pageset.h"
+#include "kit/queryrowsmodel.h"
+#include "kit/touchcontrols.h"
+#include "kit/touchkeypad.h"
 #include "records/transferrecording.h"
-#include "shell/ui/kit/pageset.h"
-#include "shell/ui/kit/queryrowsmodel.h"
-#include "shell/ui/kit/touchcontrols.h"
-#include "shell/ui/kit/touchkeypad.h"
-#include "shell/ui/kit/operatorpage.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,15 +2,15 @@
 
 #include "data/dataerror.h"
 #include "data/remotecopylock.h"
+#include "data/stationcontext.h"
 #include "data/tablelayout.h"
 #include "data/tdm1.h"
+#include "foundation/dialogs.h"
+#include "kit/busyaction.h"
+#include "kit/touchcontrols.h"
+#include "kit/touchmetrics.h"
 #include "settings/resendtexts.h"
 #include "settings/ui/pendingrowsmodel.h"
-#include "shell/dialogs.h"
-#include "shell/stationcontext.h"
-#include "shell/ui/kit/busyaction.h"
-#include "shell/ui/kit/touchcontrols.h"
-#include "shell/ui/kit/touchmetrics.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/stationcontext.h"
 #include "devices/fingerprintengine.h"
 #include "settings/resendengine.h"
 #include "settings/settingsform.h"
-#include "shell/stationcontext.h"
 
 #include <QMap>
 #include <QWidget>

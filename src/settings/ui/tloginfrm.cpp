@@ -1,10 +1,10 @@
 #include "settings/ui/tloginfrm.h"
 
+#include "foundation/dialogs.h"
+#include "kit/touchcontrols.h"
+#include "kit/touchmetrics.h"
+#include "kit/touchpalette.h"
 #include "settings/settingslogin.h"
-#include "shell/dialogs.h"
-#include "shell/ui/kit/touchcontrols.h"
-#include "shell/ui/kit/touchmetrics.h"
-#include "shell/ui/kit/touchpalette.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "data/stationcontext.h"
 #include "settings/capslockinference.h"
 #include "settings/ui/capslockstate.h"
-#include "shell/stationcontext.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "shell/ui/stationstop.h"
 
-#include "shell/ui/tfrmmensagens.h"
+#include "kit/tfrmmensagens.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

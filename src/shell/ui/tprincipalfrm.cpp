@@ -1,8 +1,8 @@
 #include "shell/ui/tprincipalfrm.h"
 
-#include "shell/stationconfig.h"
-#include "shell/ui/kit/touchmetrics.h"
-#include "shell/ui/kit/touchpalette.h"
+#include "foundation/stationconfig.h"
+#include "kit/touchmetrics.h"
+#include "kit/touchpalette.h"
 
 #include <QApplication>
 #include <QCloseEvent>

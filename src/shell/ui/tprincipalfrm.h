@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/stationcontext.h"
+#include "data/stationcontext.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,7 +5,7 @@
 // caption fits, every target a finger touches has the touch size with room around it, and list
 // rows are tall with text large enough to read at arm's length.
 
-#include "shell/ui/kit/touchmetrics.h"
+#include "kit/touchmetrics.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -4,9 +4,9 @@
 // that size, because the touch unit is taken from the screen.
 #include "app/ui/touchlayoutcheck.h"
 #include "data/tdm1.h"
+#include "kit/messagelayout.h"
+#include "kit/tfrmmensagens.h"
 #include "offscreenpanel.h"
-#include "shell/messagelayout.h"
-#include "shell/ui/tfrmmensagens.h"
 #include "records/ui/thorasimprodfrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"

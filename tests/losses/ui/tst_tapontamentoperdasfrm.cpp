@@ -1,8 +1,8 @@
 // The loss screen through its named controls, offscreen, on the demo plant: the local database in
 // SQLite, the ERP in SQLite (the pages) or on PostgreSQL with the scale simulator and the serial
 // label printer on PTY pairs (the confirmations).
+#include "kit/queryrowsmodel.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
-#include "shell/ui/kit/queryrowsmodel.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
 

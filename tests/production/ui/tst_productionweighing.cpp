@@ -17,10 +17,10 @@
 
 #include "data/connection.h"
 #include "data/pesagemtable.h"
+#include "foundation/dialogs.h"
 #include "production/productionrecording.h"
 #include "production/ui/tapontamentofrm.h"
 #include "support/productionstation.h"
-#include "shell/dialogs.h"
 #include "support/testservices.h"
 
 using namespace balvora;

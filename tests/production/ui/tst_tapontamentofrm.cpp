@@ -5,7 +5,7 @@
 #include "devices/virtualfingerreader.h"
 #include "devices/indicatorlibrary.h"
 #include "production/ui/tapontamentofrm.h"
-#include "shell/stationconfig.h"
+#include "foundation/stationconfig.h"
 #include "support/productionstation.h"
 #include "support/scalepty.h"
 

@@ -1,9 +1,9 @@
 // The transfer, unproductive-hours and service-request screens driven offscreen through their
 // named controls, on the demo plant: the local database in an SQLite file, the ERP on PostgreSQL.
+#include "kit/queryrowsmodel.h"
 #include "records/ui/thorasimprodfrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
-#include "shell/ui/kit/queryrowsmodel.h"
 #include "support/productionstation.h"
 
 #include <QButtonGroup>

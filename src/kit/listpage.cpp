@@ -1,0 +1,62 @@
+#include "kit/listpage.h"
+
+#include "kit/recordnavigator.h"
+#include "kit/touchcontrols.h"
+#include "kit/touchmetrics.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace balvora {
+
+ListPage::ListPage(const QString &headerText, QTableView *list, const QString &navigatorName, QWidget *parent)
+    : QWidget(parent)
+    , m_list(list)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(parent);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(m.gap());
+    m_header = TouchControls::title(headerText, this);
+    m_layout->addWidget(m_header);
+    list->setParent(this);
+    m_layout->addWidget(list, 1);
+    auto *navigator = new RecordNavigator(list, this);
+    navigator->setObjectName(navigatorName);
+    m_layout->addWidget(navigator);
+}
+
+void ListPage::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+    setAccessibleName(caption);
+}
+
+void ListPage::setButtons(QPushButton *back, QPushButton *next)
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(m.gap() * 2);
+    row->addStretch();
+    if (back)
+        row->addWidget(back);
+    row->addWidget(next);
+    m_layout->addLayout(row);
+}
+
+ListPage::Steps ListPage::addSteps(const QString &backName, const QString &nextName, const QString &backCaption)
+{
+    const Steps steps{TouchControls::button(backName, backCaption, this), TouchControls::button(nextName, QStringLiteral("Próximo"), this)};
+    setButtons(steps.back, steps.next);
+    return steps;
+}
+
+void ListPage::addRow(QHBoxLayout *row)
+{
+    m_layout->addLayout(row);
+}
+
+} // namespace balvora

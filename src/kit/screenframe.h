@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kit/connectionindicator.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace balvora {
+
+class PageSet;
+class TopBar;
+
+// The frame of a shop-floor screen, laid out over the whole of `screen`: the top bar with the
+// screen's caption and the remote database's indicator ("Banco Nerb"), and under it the page set
+// `sPageControl1` within the kit's margins. The screen adds its pages, and what else its top bar
+// shows, to the parts returned.
+struct ScreenFrame
+{
+    TopBar *top;
+    ConnectionIndicator *connection;
+    PageSet *pages;
+
+    static ScreenFrame build(QWidget *screen, const QString &caption,
+                             const ConnectionIndicator::Names &indicatorNames = ConnectionIndicator::Names());
+};
+
+} // namespace balvora

@@ -1,0 +1,156 @@
+#include "kit/messagelayout.h"
+#include "kit/touchmetrics.h"
+#include "kit/touchpalette.h"
+#include "kit/tfrmmensagens.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace balvora;
+
+namespace {
+
+// Presses a button of the next station dialog once it is on screen.
+void pressWhenShown(const QString &button, QString *captionSeen = nullptr, QStringList *picturesSeen = nullptr)
+{
+    QTimer::singleShot(0, [=] {
+        auto *dialog = qobject_cast<TfrmMensagens *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (captionSeen)
+            *captionSeen = dialog->windowTitle();
+        if (picturesSeen)
+            for (auto *picture : dialog->findChildren<QLabel *>())
+                if (picture->objectName().startsWith(QStringLiteral("img")) && picture->isVisible())
+                    picturesSeen->append(picture->objectName());
+        auto *b = dialog->findChild<QPushButton *>(button);
+        if (!b || !b->isVisible())
+            dialog->reject();   // ends its exec(): the check fails the test instead of hanging it
+        QVERIFY(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TestMensagens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fontsAreInstalled() { QVERIFY(!QFontDatabase::families().isEmpty()); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QChar>("kind");
+        QTest::addColumn<QList<int>>("buttons");
+        QTest::addColumn<int>("picture");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QList<int>>("positions");
+        using P = MessageLayout::Picture;
+        QTest::newRow("question") << QChar(u'Q') << QList<int>{0, 1} << int(P::Questao) << "Confirmação" << QList<int>{288, 498};
+        QTest::newRow("warning ok") << QChar(u'C') << QList<int>{2} << int(P::Cuidado) << "Aviso!" << QList<int>{408};
+        QTest::newRow("error") << QChar(u'E') << QList<int>{2} << int(P::Erro) << "Erro" << QList<int>{408};
+        QTest::newRow("information") << QChar(u'I') << QList<int>{2} << int(P::Informacao) << "Informação" << QList<int>{408};
+        QTest::newRow("other kind keeps caption") << QChar(u'X') << QList<int>{7} << int(P::Informacao) << "previous" << QList<int>{408};
+        QTest::newRow("ok first then yes no") << QChar(u'Q') << QList<int>{2, 0, 1} << int(P::Questao) << "Confirmação"
+                                              << QList<int>{408, 408, 67};
+    }
+    void layout()
+    {
+        QFETCH(QChar, kind);
+        QFETCH(QList<int>, buttons);
+        QFETCH(QList<int>, positions);
+        const MessageLayout l = MessageLayout::forMessage(kind, buttons, QStringLiteral("previous"));
+        QTEST(int(l.picture), "picture");
+        QTEST(l.caption, "caption");
+        QList<int> xs;
+        for (const auto &b : l.buttons)
+            xs.append(b.x);
+        QCOMPARE(xs, positions);
+    }
+
+    void answersAndCaptionsThroughTheRealDialog()
+    {
+        WidgetDialogs dialogs;
+        QString caption;
+        QStringList pictures;
+
+        pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
+        QCOMPARE(dialogs.mensagem(QStringLiteral("primeiro"), u'Z', {BtnOk}), false);
+        QCOMPARE(caption, QStringLiteral("Balvora"));
+        QCOMPARE(pictures, QStringList{"imgInformacao"});
+
+        pressWhenShown(QStringLiteral("BtnSim"));
+        QCOMPARE(dialogs.ask(QStringLiteral("Confirma?")), true);
+        pressWhenShown(QStringLiteral("BtnNao"));
+        QCOMPARE(dialogs.ask(QStringLiteral("Confirma?")), false);
+
+        pictures.clear();
+        pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
+        dialogs.mensagem(QStringLiteral("falhou"), u'E', {BtnOk});
+        QCOMPARE(caption, QStringLiteral("Erro"));
+        QCOMPARE(pictures, QStringList{"imgErro"});
+
+        pictures.clear();
+        pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
+        dialogs.mensagem(QStringLiteral("depois"), u'?', {BtnOk});
+        QCOMPARE(caption, QStringLiteral("Erro"));
+        QCOMPARE(pictures, QStringList{"imgInformacao"});
+    }
+
+    void textWithCarriageReturnsIsShownOnSeveralLines()
+    {
+        TfrmMensagens dialog;
+        dialog.apply(QStringLiteral("um\rdois\r\ntrês"), MessageLayout::forMessage(u'I', {BtnOk}, {}));
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("lblMensagem"));
+        QCOMPARE(label->text(), QStringLiteral("um\ndois\ntrês"));
+        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        // Sized to its text, inside the screen.
+        QVERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(dialog.screen()->availableGeometry().contains(dialog.geometry()));
+        QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("BtnOk"))->isVisibleTo(&dialog));
+        QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("BtnSim"))->isVisibleTo(&dialog));
+    }
+
+    // The box of a refused second start keeps its caption, text and single button, drawn as the
+    // station's dialogs are: framed in its kind's colour, with a button of touch size.
+    void systemBoxInTheStationStyle()
+    {
+        WidgetDialogs dialogs;
+        QString caption;
+        QString text;
+        QSize ok;
+        QString sheet;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            ok = box->button(QMessageBox::Ok)->size();
+            sheet = box->styleSheet();
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialogs.systemMessage(QStringLiteral("Atenção!"),
+                              QStringLiteral("ORV Software\rO Aplicativo \"Balvora v1.0\" já está sendo executado.\rVerifique!"),
+                              SystemIcon::Information);
+        QCOMPARE(caption, QStringLiteral("Atenção!"));
+        QCOMPARE(text, QStringLiteral("ORV Software\nO Aplicativo \"Balvora v1.0\" já está sendo executado.\nVerifique!"));
+        QVERIFY2(ok.height() >= TouchMetrics::MinimumTarget && ok.width() >= TouchMetrics::MinimumTarget, qPrintable(QString::number(ok.height())));
+        QVERIFY(sheet.contains(TouchPalette::colour(TouchPalette::Kind::Information).name()));
+    }
+
+    void closingWithoutAButtonReturnsFalse()
+    {
+        WidgetDialogs dialogs;
+        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        QCOMPARE(dialogs.ask(QStringLiteral("Sair?")), false);
+    }
+};
+
+QTEST_MAIN(TestMensagens)
+#include "tst_tfrmmensagens.moc"
