@@ -3,6 +3,7 @@
 #include "data/dataerror.h"
 #include "data/dbdescription.h"
 #include "data/sqlexec.h"
+#include "data/sqltransaction.h"
 #include "data/tablewriter.h"
 
 #include <QLoggingCategory>
@@ -77,36 +78,30 @@ int ErpSync::copyView(const TableLayout &view)
     const QString what = QStringLiteral("reading the view %1").arg(view.name);
     QSqlQuery source = runSql(m_remote, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), view.name), what);
 
-    if (!m_local.transaction())
-        throw DataError(QStringLiteral("%1: cannot begin the copy of %2: %3").arg(describeDatabase(m_local), view.name, m_local.lastError().text().trimmed()));
+    // Emptied and filled in one transaction: a copy that fails on the way keeps the last one whole.
+    SqlTransaction copy(m_local, QStringLiteral("the copy of %1").arg(view.name));
     int rows = 0;
-    try {
-        runSql(m_local, QStringLiteral("DELETE FROM %1").arg(view.name), QStringLiteral("emptying the copy of %1").arg(view.name));
-        QSqlQuery insert(m_local);
-        const QString insertWhat = QStringLiteral("copying %1").arg(view.name);
-        QStringList marks;
-        for (qsizetype i = 0; i < cols.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(view.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+    runSql(m_local, QStringLiteral("DELETE FROM %1").arg(view.name), QStringLiteral("emptying the copy of %1").arg(view.name));
+    QSqlQuery insert(m_local);
+    const QString insertWhat = QStringLiteral("copying %1").arg(view.name);
+    QStringList marks;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(view.name, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
+        throw DataError(queryError(m_local, insertWhat, insert));
+    while (source.next()) {
+        const QSqlRecord rec = source.record();
+        for (int i = 0; i < cols.size(); ++i)
+            insert.bindValue(i, rec.value(i));
+        if (!insert.exec())
             throw DataError(queryError(m_local, insertWhat, insert));
-        while (source.next()) {
-            const QSqlRecord rec = source.record();
-            for (int i = 0; i < cols.size(); ++i)
-                insert.bindValue(i, rec.value(i));
-            if (!insert.exec())
-                throw DataError(queryError(m_local, insertWhat, insert));
-            ++rows;
-        }
-        // next() is false at the end and also when the remote database failed on the way.
-        if (source.lastError().isValid())
-            throw DataError(queryError(m_remote, what, source));
-        if (!m_local.commit())
-            throw DataError(QStringLiteral("%1: cannot commit the copy of %2: %3").arg(describeDatabase(m_local), view.name, m_local.lastError().text().trimmed()));
-    } catch (...) {
-        m_local.rollback();
-        throw;
+        ++rows;
     }
+    // next() is false at the end and also when the remote database failed on the way.
+    if (source.lastError().isValid())
+        throw DataError(queryError(m_remote, what, source));
+    copy.commit();
     qCInfo(lcSync).noquote() << view.name << rows << "rows copied from" << describeDatabase(m_remote);
     return rows;
 }

@@ -1,7 +1,9 @@
 #include "data/localschema.h"
 
+#include "data/dataerror.h"
 #include "data/dbdescription.h"
 #include "data/schemasql.h"
+#include "data/sqltransaction.h"
 #include "data/tablelayout.h"
 
 #include <QLoggingCategory>
@@ -146,17 +148,13 @@ bool LocalSchema::ensure(QSqlDatabase &db, QString *error)
             return false;
     while (version < currentVersion()) {
         // One transaction per step: a failed step leaves the file at the previous version.
-        if (!db.transaction()) {
-            *error = QStringLiteral("%1: %2").arg(describeDatabase(db), db.lastError().text().trimmed());
-            return false;
-        }
-        if (!steps().at(version)(db, error) || !run(db, QStringLiteral("PRAGMA user_version=%1").arg(version + 1), error)) {
-            db.rollback();
-            return false;
-        }
-        if (!db.commit()) {
-            *error = QStringLiteral("%1: %2").arg(describeDatabase(db), db.lastError().text().trimmed());
-            db.rollback();
+        try {
+            SqlTransaction step(db, QStringLiteral("the upgrade to schema version %1").arg(version + 1));
+            if (!steps().at(version)(db, error) || !run(db, QStringLiteral("PRAGMA user_version=%1").arg(version + 1), error))
+                return false;   // rolled back by the transaction's end
+            step.commit();
+        } catch (const DataError &e) {
+            *error = e.message();
             return false;
         }
         ++version;

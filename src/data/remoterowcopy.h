@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QSqlDatabase>
+#include "data/copiedtable.h"
+#include "foundation/clock.h"
+
 #include <QString>
+#include <QVariantHash>
 
 #include <functional>
 
@@ -10,31 +13,56 @@ namespace balvora {
 class ScreenDataState;
 class TDM1;
 
-// What became of the remote copy of one row a weighing screen has just stored locally.
+// Whether the ERP may be written, found just before a row is recorded.
+struct RemoteProbe
+{
+    bool online = false;      // the remote switch is on and OnlineRemoto answered
+    bool wasOnline = false;   // the screen's online flag before the probe
+};
+
+// What became of the remote copy of one row a screen has just stored locally.
 struct RemoteCopyResult
 {
-    bool online = false;   // OnlineRemoto found the ERP answering
+    bool online = false;   // the probe found the ERP answering
     bool stored = false;   // the row is in the ERP table
     bool marked = false;   // the local row was marked as copied
     bool failed = false;   // the insert or the mark failed: the operator is told, the row stays pending
 };
 
-// The remote part of a weighing screen's recording, for any of the station's tables: probes the
-// ERP, copies the row and marks the local row as copied. After an outage the remote connection is
-// dead or was never opened, so a fresh one is opened first. A copy that fails on a connection that
-// looked open is tried once more on a new one (the ERP server may have restarted under it), unless
-// `landed` says the first try got there after all, or the statement ran out of time (a stalled
+// The one way a recording copies a row it has just stored locally to the ERP, for every table
+// the station copies (production and loss weighings, transfers, stops, service requests):
+// inserts the row into the ERP's table (STATUS_BD 1) and marks the local row as copied. After an
+// outage the remote connection is dead or was never opened, so a fresh one is opened first. A
+// copy that fails on a connection that looked open is tried once more on a new one (the ERP
+// server may have restarted under it), unless the table's identity (CopiedTable, the resend's
+// too) shows the first try got there after all, or the statement ran out of time (a stalled
 // server process may still store it: a second try could store it twice; the resend finds it).
-// On a failure the remote connection is reopened for the next weighing.
+// On a failure the remote connection is reopened for the next row. The remote-copy lock
+// (RemoteCopyLock) is the caller's: it is taken before the local insert.
 class RemoteRowCopy
 {
 public:
-    using Insert = std::function<void(const QSqlDatabase &remote)>;
-    using Landed = std::function<bool(const QSqlDatabase &remote)>;
     using Mark = std::function<bool()>;   // marks the local row; true when it changed
 
-    static RemoteCopyResult send(TDM1 &dm, ScreenDataState &state, const QString &what, const Insert &insert,
-                                 const Landed &landed, const Mark &mark);
+    RemoteRowCopy(TDM1 &dm, const CopiedTable &table, Clock clock = {});
+
+    // Looks at the ERP only while the screen's remote switch is on (BANCO_DADOS/Conexao_Remota);
+    // the probe also refreshes the screen's indicator.
+    static RemoteProbe probe(ScreenDataState &state);
+
+    // Copies `row` (every column but the key, as stored locally) after `probe` found the ERP
+    // answering; nothing when it did not. `localKey` is the local row's key, needed where several
+    // rows share an identity (a counted one: the loss rows). `what` names the row in the log.
+    RemoteCopyResult send(const RemoteProbe &probe, const QString &what, const QVariantHash &row, const Mark &mark,
+                          qint64 localKey = 0);
+
+    // Whether the ERP holds the copy of `row` already, by the table's identity.
+    bool landed(const QVariantHash &row, qint64 localKey);
+
+private:
+    TDM1 &m_dm;
+    const CopiedTable &m_table;
+    Clock m_clock;
 };
 
 } // namespace balvora

@@ -97,7 +97,7 @@ QStringList ignoringTrailingBlanks(QStringList lines)
     return lines;
 }
 
-// A record row's identity (RecordIdentity): whether a moment of the station is taken, how many rows
+// A record row's identity (RecordTable): whether a moment of the station is taken, the rows that
 // carry one identity, and the mark of a row whose remote copy was made.
 struct IdentityNames
 {
@@ -115,7 +115,7 @@ QList<Entry> identityEntries(const IdentityNames &n, const char *table, const ch
     const QString station = QStringLiteral("WHERE ID_MAQUINA = :ID_MAQUINA AND ULTATUAL = :ULTATUAL");
     const QString row = QStringLiteral("AND %1 = :%1").arg(QLatin1String(discriminator));
     return {{n.taken, n.takenName, {QStringLiteral("select count(*) from ") + t, station}, {}, {}},
-            {n.byIdentity, n.byIdentityName, {QStringLiteral("select count(*) from ") + t, station, row}, {}, {}},
+            {n.byIdentity, n.byIdentityName, {QStringLiteral("select * from ") + t, station, row}, {}, {}},
             {n.copied, n.copiedName, {QStringLiteral("UPDATE %1 SET STATUS_BD = :STATUS_BD").arg(t), station, row}, {}, {}}};
 }
 

@@ -6,13 +6,14 @@
 
 #include "data/dbdescription.h"
 #include "data/tablelayout.h"
+#include "data/usuariotable.h"
 #include "devices/fingerprintengine.h"
 
 namespace balvora {
 
 namespace {
 
-const QString keyColumn = QStringLiteral("COD_USUARIO");
+const QString &keyColumn = UsuarioTable::KeyColumn;
 
 } // namespace
 
@@ -40,8 +41,8 @@ bool OperatorRecord::load(int codUsuario, QString *error)
     m_loaded = false;
     m_state = State::Browse;
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("select * from %1 where COD_USUARIO = :COD_USUARIO").arg(tables::operatorViewName()));
-    query.bindValue(QStringLiteral(":COD_USUARIO"), codUsuario);
+    query.prepare(UsuarioTable::byKeySql());
+    query.bindValue(QLatin1Char(':') + keyColumn, codUsuario);
     if (!query.exec() || !query.next()) {
         const QString why = QStringLiteral("operator %1 not read from %2: %3")
                                 .arg(codUsuario)
@@ -110,15 +111,11 @@ bool OperatorRecord::post(QString *error)
         // A new operator carries the moment of its creation.
         m_pending.insert(QStringLiteral("ULTATUAL"), m_clock());
         QStringList columns;
-        QStringList params;
         for (const QString &c : writableColumns()) {
-            if (!m_pending.contains(c) && !m_stored.contains(c))
-                continue;
-            columns.append(c);
-            params.append(QLatin1Char(':') + c);
+            if (m_pending.contains(c) || m_stored.contains(c))
+                columns.append(c);
         }
-        query.prepare(QStringLiteral("insert into %1 (%2) values (%3)")
-                          .arg(tables::usuario().name, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+        query.prepare(UsuarioTable::insertSql(columns));
         for (const QString &c : columns)
             query.bindValue(QLatin1Char(':') + c, value(c));
     } else {
@@ -127,12 +124,11 @@ bool OperatorRecord::post(QString *error)
             return true;
         }
         // Only the changed columns, by name from the fixed list of writable ones.
-        QStringList sets;
+        QStringList changed;
         for (const QString &c : writableColumns())
             if (m_pending.contains(c))
-                sets.append(QStringLiteral("%1 = :%1").arg(c));
-        query.prepare(QStringLiteral("update %1 set %2 where %3 = :%3")
-                          .arg(tables::usuario().name, sets.join(QStringLiteral(", ")), keyColumn));
+                changed.append(c);
+        query.prepare(UsuarioTable::updateSql(changed));
         for (const QString &c : writableColumns())
             if (m_pending.contains(c))
                 query.bindValue(QLatin1Char(':') + c, m_pending.value(c));

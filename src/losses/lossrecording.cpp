@@ -7,7 +7,6 @@
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
 #include "data/remoterowcopy.h"
-#include "data/rowidentity.h"
 #include "data/screendatastate.h"
 #include "data/sqltransaction.h"
 #include "data/tdm1.h"
@@ -378,35 +377,14 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
         m_dialogs.notice(ProductionRecording::RemoteErrorMessage);
         return;
     }
-    QVariantHash remoteRow = result.row;
-    remoteRow.insert(QStringLiteral("STATUS_BD"), QStringLiteral("1"));
-    const QString what = etiqueta + QLatin1Char('/') + component;
-    const RemoteCopyResult copy = RemoteRowCopy::send(
-        m_dm, m_state, what,
-        [&](const QSqlDatabase &remote) {
-            remoteRow.insert(QStringLiteral("ULTATUAL"), m_clock());
-            PerdasTable(remote).insert(remoteRow);
-        },
-        [&](const QSqlDatabase &remote) {
-            // The resend's identity: the label and component, counted over the station's rows
-            // of the label in key order.
-            QList<RowReader> local = PerdasTable(m_dm.UniConnection_Local.database()).byLabel(etiqueta);
-            const QString key = QStringLiteral("COD_PESAGEM_PERDAS");
-            std::sort(local.begin(), local.end(), [&](const RowReader &a, const RowReader &b) { return a.integer(key) < b.integer(key); });
-            QList<RowIdentity::ValueOf> localRows, remoteRows;
-            qsizetype at = -1;
-            for (const RowReader &r : std::as_const(local)) {
-                if (r.integer(key) == result.localCode)
-                    at = localRows.size();
-                localRows.append(RowIdentity::valuesOf(r.record()));
-            }
-            if (at < 0)
-                throw DataError(QStringLiteral("pesagem_perdas_orv: the local row %1 of label %2 is gone").arg(result.localCode).arg(etiqueta));
-            for (const RowReader &r : PerdasTable(remote).byLabel(etiqueta))
-                remoteRows.append(RowIdentity::valuesOf(r.record()));
-            return RowIdentity::perdas().stateOf(PerdasTable::layout(), localRows, at, remoteRows) == RemoteCopyState::Held;
-        },
-        [&] { return PerdasTable(m_dm.UniConnection_Local.database()).setStatusByCode(result.localCode, QStringLiteral("1")) > 0; });
+    const RemoteCopyResult copy = RemoteRowCopy(m_dm, CopiedTable::perdas(), m_clock)
+                                      .send(RemoteRowCopy::probe(m_state), etiqueta + QLatin1Char('/') + component, result.row,
+                                            [&] {
+                                                return PerdasTable(m_dm.UniConnection_Local.database())
+                                                           .setStatusByCode(result.localCode, QStringLiteral("1"))
+                                                       > 0;
+                                            },
+                                            result.localCode);
     result.remoteStored = copy.stored;
     result.localMarked = copy.marked;
     if (!copy.stored)

@@ -6,7 +6,6 @@
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
 #include "data/remoterowcopy.h"
-#include "data/rowidentity.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
@@ -340,23 +339,10 @@ void ProductionRecording::printLabel(const WeighingInputs &in, int copies, Recor
 void ProductionRecording::sendRemote(RecordingResult &result)
 {
     result.remoteTried = true;
-    QVariantHash row = result.row;
-    row.insert(QStringLiteral("STATUS_BD"), 1);
-    const RemoteCopyResult copy = RemoteRowCopy::send(
-        m_dm, m_state, result.etiqueta,
-        [&](const QSqlDatabase &remote) {
-            row.insert(QStringLiteral("ULTATUAL"), m_clock());
-            PesagemTable(remote).insert(row);
-        },
-        [&](const QSqlDatabase &remote) {
-            // The resend's identity: the label of this weighing, not one another weighing left there.
-            QList<RowIdentity::ValueOf> stored;
-            for (const RowReader &r : PesagemTable(remote).byLabel(result.etiqueta))
-                stored.append(RowIdentity::valuesOf(r.record()));
-            return RowIdentity::pesagem().stateOf(PesagemTable::layout(), {RowIdentity::valuesOf(result.row)}, 0, stored)
-                   == RemoteCopyState::Held;
-        },
-        [&] { return PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0; });
+    const RemoteCopyResult copy = RemoteRowCopy(m_dm, CopiedTable::pesagem(), m_clock)
+                                      .send(RemoteRowCopy::probe(m_state), result.etiqueta, result.row, [&] {
+                                          return PesagemTable(m_dm.UniConnection_Local.database()).setStatusByLabel(result.etiqueta, 1) > 0;
+                                      });
     result.remoteOnline = copy.online;
     result.remoteStored = copy.stored;
     result.localMarked = copy.marked;

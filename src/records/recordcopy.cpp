@@ -1,6 +1,6 @@
 #include "records/recordcopy.h"
 
-#include "data/connection.h"
+#include "data/copiedtable.h"
 #include "data/dataerror.h"
 #include "data/remotecopylock.h"
 #include "data/rowreader.h"
@@ -26,7 +26,7 @@ constexpr int RemoteCopyWaitMs = 3000;
 
 const QString &IdMaquina = RecordTable::StationColumn;
 const QString &Ultatual = RecordTable::MomentColumn;
-const QString StatusBd = QStringLiteral("STATUS_BD");
+const QString &StatusBd = CopiedTable::StatusColumn;
 
 qint64 countOf(const QSqlDatabase &db, Stmt id, const SqlParams &params, const QString &table)
 {
@@ -51,10 +51,7 @@ RecordCopy::RecordCopy(TDM1 &dm, ScreenDataState &state, QString stationFolder, 
 
 RemoteProbe RecordCopy::probe()
 {
-    RemoteProbe p;
-    p.wasOnline = m_state.online();
-    p.online = m_state.remoteSwitch() && m_state.OnlineRemoto();
-    return p;
+    return RemoteRowCopy::probe(m_state);
 }
 
 QDateTime RecordCopy::moment(const QString &idMaquina, const QDateTime &now)
@@ -135,7 +132,7 @@ RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &
         }
     }
     QVariantHash local = row;
-    local.insert(StatusBd, QString::fromLatin1(Pending));
+    local.insert(StatusBd, CopiedTable::of(m_table.layout).status(0));
     try {
         TableWriter(m_dm.UniConnection_Local.database(), m_table.layout).insert(local);
         result.localStored = true;
@@ -156,53 +153,17 @@ RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &
 void RecordCopy::copyRemote(const QVariantHash &row, const RemoteProbe &probe, RecordCopyResult &result)
 {
     result.remoteTried = true;
-    const QString &table = m_table.layout.name;
-    SqlParams identity;
-    for (const QString &column : m_table.identityColumns())
-        identity.append({column, row.value(column)});
-
-    Connection &remote = m_dm.UniConnection_Remoto;
-    const auto reopen = [&remote] {
-        remote.close();
-        if (!remote.open())
-            throw DataError(remote.lastError());
-    };
-    QVariantHash copy = row;
-    copy.insert(StatusBd, QString::fromLatin1(Copied));
-    try {
-        // After an outage (the last look found the ERP off line, or the screen opened off line)
-        // the remote connection is dead or was never opened: a fresh one.
-        const bool fresh = !probe.wasOnline || !remote.isConnected();
-        if (fresh)
-            reopen();
-        try {
-            TableWriter(remote.database(), m_table.layout).insert(copy);
-        } catch (const DataError &e) {
-            // A statement that ran out of time may still land: tried again it could be stored
-            // twice, so the row stays pending and the resend finds it by its identity.
-            if (fresh || e.timedOut())
-                throw;
-            // A connection that looked open may have been lost without a word (the ERP restarted):
-            // once more on a new one, unless the first try landed after all.
-            qCWarning(lcRecordCopy).noquote() << "remote copy into" << table << "retried on a new connection:" << e.message();
-            reopen();
-            if (countOf(remote.database(), m_table.byIdentity, identity, table) == 0)
-                TableWriter(remote.database(), m_table.layout).insert(copy);
-        }
-        result.remoteStored = true;
-        SqlParams mark{{StatusBd, QString::fromLatin1(Copied)}};
-        mark += identity;
-        result.localMarked = runStatement(m_dm.UniConnection_Local.database(), m_table.copied, mark).numRowsAffected() > 0;
-        if (!result.localMarked)
-            qCWarning(lcRecordCopy) << "the local row of" << table << "copied to the ERP was not found to be marked";
-    } catch (const DataError &e) {
-        qCWarning(lcRecordCopy).noquote() << "remote part of a row of" << table << "failed:" << e.message();
+    const CopiedTable &table = CopiedTable::of(m_table.layout);
+    const RemoteCopyResult copy = RemoteRowCopy(m_dm, table).send(probe, QStringLiteral("a row"), row, [&] {
+        SqlParams mark{{StatusBd, table.status(1)}};
+        for (const QString &column : m_table.identityColumns())
+            mark.append({column, row.value(column)});
+        return runStatement(m_dm.UniConnection_Local.database(), m_table.copied, mark).numRowsAffected() > 0;
+    });
+    result.remoteStored = copy.stored;
+    result.localMarked = copy.marked;
+    if (copy.failed)
         m_dialogs.notice(m_messages.remoteError);
-        // A fresh connection for the next row.
-        remote.close();
-        if (!remote.open())
-            qCWarning(lcRecordCopy).noquote() << remote.lastError();
-    }
 }
 
 } // namespace balvora

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "data/recordtable.h"
+#include "data/remoterowcopy.h"
 #include "data/statements.h"
 #include "foundation/clock.h"
-#include "records/recordtable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,13 +25,6 @@ struct RecordMessages
 {
     QString localError;
     QString remoteError;
-};
-
-// Whether the ERP may be written, found just before a row is recorded.
-struct RemoteProbe
-{
-    bool online = false;      // the remote switch is on and OnlineRemoto answered
-    bool wasOnline = false;   // the screen's online flag before the probe
 };
 
 // What became of one row.
@@ -58,16 +52,12 @@ struct RecordBatch
 // only when that copy was made the local row is marked "1". When the ERP answered, the
 // remote-copy lock is taken before the local insert and held to the mark, as the weighings do,
 // so a resend beside the station never finds the row pending while the station copies it. A row whose local insert failed is
-// not copied: the ERP would hold a row the station does not know. The remote connection is
-// opened anew when the screen was off line at the last look or the connection is closed, so a
-// screen opened while the ERP was down copies its rows once the ERP is back. Failures go to the
-// log and reach the operator as the screen's texts, one for each insert.
+// not copied: the ERP would hold a row the station does not know. The copy is RemoteRowCopy's,
+// the weighings' too, so a screen opened while the ERP was down copies its rows once the ERP is
+// back. Failures go to the log and reach the operator as the screen's texts, one for each insert.
 class RecordCopy
 {
 public:
-    static constexpr const char *Pending = "0";
-    static constexpr const char *Copied = "1";
-
     RecordCopy(TDM1 &dm, ScreenDataState &state, QString stationFolder, Dialogs &dialogs, const RecordTable &table,
                RecordMessages messages);
 

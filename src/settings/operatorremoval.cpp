@@ -1,7 +1,7 @@
 #include "settings/operatorremoval.h"
 
 #include "data/dbdescription.h"
-#include "data/tablelayout.h"
+#include "data/usuariotable.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,8 +12,8 @@ namespace balvora {
 bool removeOperator(const QSqlDatabase &local, int codUsuario, QString *error)
 {
     QSqlQuery query(local);
-    query.prepare(QStringLiteral("delete from %1 where COD_USUARIO = :COD_USUARIO").arg(tables::usuario().name));
-    query.bindValue(QStringLiteral(":COD_USUARIO"), codUsuario);
+    query.prepare(UsuarioTable::deleteSql());
+    query.bindValue(QLatin1Char(':') + UsuarioTable::KeyColumn, codUsuario);
     if (query.exec())
         return true;
     if (error)

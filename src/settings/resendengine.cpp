@@ -1,5 +1,6 @@
 #include "settings/resendengine.h"
 
+#include "data/copiedtable.h"
 #include "data/dataerror.h"
 #include "data/dbdescription.h"
 #include "data/erpqueries.h"
@@ -10,7 +11,6 @@
 #include "data/sqlexec.h"
 #include "data/sqltransaction.h"
 #include "data/tablelayout.h"
-#include "records/recordtable.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -121,17 +121,13 @@ struct ResendEngine::Batch
     QList<qint64> keys;
 };
 
-// What a run of one table needs to know about it.
+// What a run of one table needs to know about it: the table as it is copied (its identity, what
+// a copy writes), and the list of its pending rows.
 struct ResendEngine::TablePlan
 {
-    const TableLayout &layout;
+    const CopiedTable &copied;
     Stmt list;
     QStringList filter;         // the station's values the list binds (names of listParams)
-    RowIdentity identity;       // how a row's remote copy is found
-    QStringList lookupBy;       // the identity's columns the ERP is asked by, each as an "in" list
-    bool stampsRunTime;         // ULTATUAL gets the run's time in both databases
-    bool copyInto;              // PostgreSQL may take the rows by COPY
-    QStringList notCopied;
     QList<PendingColumn> listed;
     int description;            // the listed column that takes the spare width
 };
@@ -139,7 +135,7 @@ struct ResendEngine::TablePlan
 const ResendEngine::TablePlan &ResendEngine::plan(ResendTable table)
 {
     const QString etiqueta = QStringLiteral("ETIQUETA_ORV");
-    const QString statusBd = QStringLiteral("STATUS_BD");
+    const QString statusBd = CopiedTable::StatusColumn;
     const QStringList weighingFilter{QStringLiteral("CCUSTO1"), QStringLiteral("CCUSTO2"), QStringLiteral("CCUSTO3"),
                                      QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
     const QList<PendingColumn> weighingList{{QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO")},
@@ -148,44 +144,30 @@ const ResendEngine::TablePlan &ResendEngine::plan(ResendTable table)
                                             {etiqueta, etiqueta},
                                             {statusBd, statusBd}};
     const auto same = [](const QString &c) { return PendingColumn{c, c}; };
-    // A record's moment is its identity, written as the recording bound it: COPY would write it
-    // in another form than the lookup binds it (Qt's driver sends a date-time as UTC), so records
-    // go by bound inserts, as the recording's own copy does. They are few; speed is the
-    // weighings' concern.
-    const auto record = [&](const RecordTable &r, Stmt list, QStringList filter, QList<PendingColumn> columns,
-                            int description) {
-        return TablePlan{r.layout, list, std::move(filter), r.identity(),
-                    {RecordTable::StationColumn, RecordTable::MomentColumn}, false, false, {}, std::move(columns),
-                    description};
-    };
     const QStringList stationAndBranch{QStringLiteral("FILIAL"), QStringLiteral("ID_MAQUINA")};
 
-    static const TablePlan producao{tables::pesagemOrv(), Stmt::PesagemPendingOfStation, weighingFilter, RowIdentity::pesagem(),
-                               {etiqueta}, true, true, {}, weighingList, 1};
-    // The loss rows' ERP record numbers of the motive and the component stay local.
-    static const TablePlan perdas{tables::pesagemPerdasOrv(), Stmt::PerdasPendingOfStation, weighingFilter,
-                             RowIdentity::perdas(), {etiqueta}, true, true,
-                             {QStringLiteral("R_E_C_N_O_SX5010"), QStringLiteral("R_E_C_N_O_SD4010")}, weighingList, 1};
+    static const TablePlan producao{CopiedTable::pesagem(), Stmt::PesagemPendingOfStation, weighingFilter, weighingList, 1};
+    static const TablePlan perdas{CopiedTable::perdas(), Stmt::PerdasPendingOfStation, weighingFilter, weighingList, 1};
     // A transfer's and a stop's FILIAL is the station's branch; a service request's CCUSTO and
     // FILIAL are its asset's, and a transfer's or a stop's CCUSTO the destination's or the
     // reason's, so no cost centre of the station filters them.
-    static const TablePlan transferencias = record(
-        RecordTable::transferencia(), Stmt::TransferenciaPendingOfStation, stationAndBranch,
+    static const TablePlan transferencias{
+        CopiedTable::transferencia(), Stmt::TransferenciaPendingOfStation, stationAndBranch,
         {same(QStringLiteral("ETIQUETA")), same(QStringLiteral("DTATRANSF")), same(QStringLiteral("HORATRANSF")),
          same(QStringLiteral("CCUSTO")), same(QStringLiteral("DESC_ARMAZEM")), same(QStringLiteral("OPERADOR")), same(statusBd)},
-        4);
-    static const TablePlan horas = record(
-        RecordTable::horasImprodutivas(), Stmt::HorasImprodPendingOfStation, stationAndBranch,
+        4};
+    static const TablePlan horas{
+        CopiedTable::horasImprodutivas(), Stmt::HorasImprodPendingOfStation, stationAndBranch,
         {same(QStringLiteral("DATAINI")), same(QStringLiteral("HORAINI")), same(QStringLiteral("DATAFIM")),
          same(QStringLiteral("HORAFIM")), same(QStringLiteral("COD_RECURSO")), same(QStringLiteral("DESC_RECURSO")),
          same(QStringLiteral("DESC_MOTIVO")), same(statusBd)},
-        6);
-    static const TablePlan solicitacoes = record(
-        RecordTable::solicitacaoServico(), Stmt::SolicitacaoPendingOfStation, {QStringLiteral("ID_MAQUINA")},
+        6};
+    static const TablePlan solicitacoes{
+        CopiedTable::solicitacaoServico(), Stmt::SolicitacaoPendingOfStation, {QStringLiteral("ID_MAQUINA")},
         {same(QStringLiteral("DATA_SOLICITACAO")), same(QStringLiteral("HORA_SOLICITACAO")), same(QStringLiteral("CODBEM")),
          same(QStringLiteral("NOME_BEM")), same(QStringLiteral("CODTAREFA")), same(QStringLiteral("DESCRICAO_TAREFA")),
          same(QStringLiteral("TIPO_MANUTENCAO")), same(statusBd)},
-        5);
+        5};
     switch (table) {
     case ResendTable::Producao: return producao;
     case ResendTable::Perdas: return perdas;
@@ -229,7 +211,7 @@ void ResendEngine::setLock(RemoteCopyLock *lock, int timeoutMs)
 
 const TableLayout &ResendEngine::layout(ResendTable table)
 {
-    return plan(table).layout;
+    return plan(table).copied.layout;
 }
 
 QStringList ResendEngine::copyColumns(ResendTable table)
@@ -237,7 +219,7 @@ QStringList ResendEngine::copyColumns(ResendTable table)
     // Every column the station writes, in table order, which is the copy lists' order; the local
     // key is the remote table's own.
     QStringList columns = layout(table).writableColumns();
-    for (const QString &local : plan(table).notCopied)
+    for (const QString &local : plan(table).copied.notCopied)
         columns.removeIf([&local](const QString &c) { return c.compare(local, Qt::CaseInsensitive) == 0; });
     return columns;
 }
@@ -254,7 +236,7 @@ int ResendEngine::descriptionColumn(ResendTable table)
 
 bool ResendEngine::stampsRunTime(ResendTable table)
 {
-    return plan(table).stampsRunTime;
+    return plan(table).copied.stampsCopyTime;
 }
 
 SqlParams ResendEngine::listParams(const ResendFilter &filter) const
@@ -341,7 +323,7 @@ int ResendEngine::batchRows() const
 
 bool ResendEngine::copiesStraightFromSqlite() const
 {
-    return engineOf(m_remote) == Engine::PostgreSQL && plan(m_table).copyInto && engineOf(m_local) == Engine::SQLite;
+    return engineOf(m_remote) == Engine::PostgreSQL && plan(m_table).copied.copyInto && engineOf(m_local) == Engine::SQLite;
 }
 
 void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
@@ -369,7 +351,7 @@ void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlR
     };
     const Engine engine = engineOf(m_remote);
 
-    if (engine == Engine::PostgreSQL && plan(m_table).copyInto) {
+    if (engine == Engine::PostgreSQL && plan(m_table).copied.copyInto) {
         // COPY, on the same connection and inside the batch's transaction.
         // The local values go as they are: CSV carries numbers and texts alike as text, and the
         // column's own type reads them.
@@ -535,7 +517,7 @@ bool ResendEngine::remoteAnswers() const
 void ResendEngine::insertOrFindRefused(const QList<Candidate> &rows, const QSqlRecord &header, const QDateTime &runTime,
                                        QHash<QString, qint64> &blocked, QList<qint64> &inserted, ResendReport &report)
 {
-    const QString &tableName = plan(m_table).layout.name;
+    const QString &tableName = plan(m_table).copied.layout.name;
     QList<const LocalRow *> go;
     QList<const Candidate *> going;
     for (const Candidate &c : rows) {
@@ -576,7 +558,7 @@ void ResendEngine::insertOrFindRefused(const QList<Candidate> &rows, const QSqlR
         report.problems.append({ResendProblem::Kind::Refused, refused.key, refused.identityValues, databaseReason(e), 0});
         if (report.firstError.isEmpty())
             report.firstError = e.message();
-        if (plan(m_table).identity.counted && blocked.value(refused.identity, refused.key) >= refused.key)
+        if (plan(m_table).copied.identity.counted && blocked.value(refused.identity, refused.key) >= refused.key)
             blocked.insert(refused.identity, refused.key);
         const auto refusedRows = std::count_if(report.problems.cbegin(), report.problems.cend(),
                                                [](const ResendProblem &p) { return p.kind == ResendProblem::Kind::Refused; });
@@ -594,7 +576,7 @@ void ResendEngine::insertOrFindRefused(const QList<Candidate> &rows, const QSqlR
 
 void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun, ResendReport &report)
 {
-    const TablePlan &table = plan(m_table);
+    const CopiedTable &table = plan(m_table).copied;
     const TableLayout &layout = table.layout;
     const QString &tableName = layout.name;
     const QString keyColumn = layout.identity()->name;
@@ -825,7 +807,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
     const QVariant sent = layout.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
-    const QString setRunTime = table.stampsRunTime ? QStringLiteral(", ULTATUAL = ?") : QString();
+    const QString setRunTime = table.stampsCopyTime ? QStringLiteral(", ULTATUAL = ?") : QString();
     runInChunks(
         m_local, toMark.size(), KeysPerStatement, markWhat,
         [&](int n) {
@@ -833,7 +815,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         },
         [&](qsizetype at, int n) {
             QVariantList values{sent};
-            if (table.stampsRunTime)
+            if (table.stampsCopyTime)
                 values.append(runTime);
             for (int i = 0; i < n; ++i)
                 values.append(toMark[at + i]);

@@ -113,7 +113,7 @@ struct ResendReport
 // remote row with the identity but another date or start time is a different weighing that
 // reused the label number: the local row is then left pending and reported rather than marking a
 // weighing the ERP never received.
-// Transfers, stops and service requests by the identity their recording gives them (RecordTable:
+// Transfers, stops and service requests by the identity their recording gives them (RecordTable and CopiedTable:
 // station, moment of the confirmation, and the label, resource or task). Their moment is that
 // identity, so a resend keeps it: the remote copy carries the row's own ULTATUAL and only
 // STATUS_BD 3 is marked, in the copy and in the local row (a run time there would make the copy

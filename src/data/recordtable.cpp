@@ -1,4 +1,4 @@
-#include "records/recordtable.h"
+#include "data/recordtable.h"
 
 #include "data/tablelayout.h"
 

@@ -15,13 +15,14 @@ struct TableLayout;
 // confirmation to the second (ULTATUAL, the same in the local row and its remote copy) and the
 // column that tells the rows of one confirmation apart. The moment is never used twice by a
 // station (RecordCopy::moment), so the identity names one row; the recording and the resend ask
-// the ERP for it and only mark a row the ERP already holds instead of copying it again.
+// the ERP for it (CopiedTable) and only mark a row the ERP already holds instead of copying it
+// again.
 struct RecordTable
 {
     const TableLayout &layout;
     QString discriminator;    // ETIQUETA, COD_RECURSO or CODTAREFA
     Stmt momentTaken;         // how many rows of the station carry a moment
-    Stmt byIdentity;          // how many rows carry one identity
+    Stmt byIdentity;          // the rows that carry one identity
     Stmt copied;              // sets STATUS_BD of one identity
 
     static inline const QString StationColumn = QStringLiteral("ID_MAQUINA");
