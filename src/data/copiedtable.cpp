@@ -1,5 +1,6 @@
 #include "data/copiedtable.h"
 
+#include "data/positionalsql.h"
 #include "data/recordtable.h"
 #include "data/tablelayout.h"
 
@@ -35,6 +36,48 @@ SqlParams CopiedTable::lookupValues(const RowIdentity::ValueOf &row) const
     for (const auto &[column, parameter] : lookupParams)
         params.append({parameter, row(column)});
     return params;
+}
+
+QStringList CopiedTable::copyColumns() const
+{
+    QStringList columns = layout.writableColumns();
+    for (const QString &local : notCopied)
+        columns.removeIf([&local](const QString &c) { return c.compare(local, Qt::CaseInsensitive) == 0; });
+    return columns;
+}
+
+QString CopiedTable::rowsInKeyRangeSql(const QStringList &columns) const
+{
+    return QStringLiteral("select %1 from %2 where %3 between ? and ?")
+        .arg(columns.join(QStringLiteral(", ")), layout.name, layout.identity()->name);
+}
+
+QString CopiedTable::rowsOfLookupOutsideKeyRangeSql(const QStringList &columns, int values) const
+{
+    return QStringLiteral("select %1 from %2 where %3 in %4 and (%5 < ? or %5 > ?)")
+        .arg(columns.join(QStringLiteral(", ")), layout.name, lookupBy.first(), placeholders(values), layout.identity()->name);
+}
+
+QString CopiedTable::lookupInSql(const QStringList &columns, const QList<int> &values) const
+{
+    QStringList where;
+    for (qsizetype i = 0; i < lookupBy.size(); ++i)
+        where.append(QStringLiteral("%1 in %2").arg(lookupBy[i], placeholders(values.value(i))));
+    return QStringLiteral("select %1 from %2 where %3").arg(columns.join(QStringLiteral(", ")), layout.name, where.join(QStringLiteral(" and ")));
+}
+
+QString CopiedTable::insertSql(int rows) const
+{
+    const QStringList columns = copyColumns();
+    return QStringLiteral("insert into %1 (%2) values ").arg(layout.name, columns.join(u','))
+           + QStringList(rows, placeholders(int(columns.size()))).join(u',');
+}
+
+QString CopiedTable::markResentSql(int keys) const
+{
+    return QStringLiteral("update %1 set %2 = ?%3 where %4 in %5")
+        .arg(layout.name, StatusColumn, stampsCopyTime ? QStringLiteral(", %1 = ?").arg(MomentColumn) : QString(),
+             layout.identity()->name, placeholders(keys));
 }
 
 const CopiedTable &CopiedTable::pesagem()

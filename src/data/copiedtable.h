@@ -45,6 +45,24 @@ struct CopiedTable
     QVariant status(int value) const;
     // The lookup's parameters for one row.
     SqlParams lookupValues(const RowIdentity::ValueOf &row) const;
+    // The columns a copy writes into the ERP, in table order (the copy lists' order); the local
+    // key is the remote table's own.
+    QStringList copyColumns() const;
+
+    // The resend's statements over many rows, with positional parameters ("?"):
+    // these columns of the rows whose key is between two values;
+    QString rowsInKeyRangeSql(const QStringList &columns) const;
+    // these columns of the rows whose first lookupBy column is one of `values` values, with a key
+    // outside a range (below the first value or above the second);
+    QString rowsOfLookupOutsideKeyRangeSql(const QStringList &columns, int values) const;
+    // these columns of the rows whose lookupBy columns are each one of a list of values, the
+    // lists' lengths in `values`;
+    QString lookupInSql(const QStringList &columns, const QList<int> &values) const;
+    // `rows` rows of copyColumns();
+    QString insertSql(int rows) const;
+    // the resend's mark of `keys` rows by their keys: STATUS_BD, and ULTATUAL when the copy's
+    // time is stamped.
+    QString markResentSql(int keys) const;
 
     static const CopiedTable &pesagem();               // pesagem_orv
     static const CopiedTable &perdas();                // pesagem_perdas_orv

@@ -2,8 +2,12 @@
 
 #include "data/connection.h"
 #include "data/dataerror.h"
+#include "data/dbdescription.h"
+#include "data/positionalsql.h"
+#include "data/postgrescopy.h"
 #include "data/rowreader.h"
 #include "data/screendatastate.h"
+#include "data/sqlitecopyrows.h"
 #include "data/tablelayout.h"
 #include "data/tablewriter.h"
 #include "data/tdm1.h"
@@ -122,6 +126,94 @@ RemoteCopyResult RemoteRowCopy::send(const RemoteProbe &probe, const QString &wh
             qCWarning(lcRemoteCopy).noquote() << remote.lastError();
     }
     return result;
+}
+
+namespace {
+
+// SQL Server takes at most 2,100 parameters and 1,000 rows of values per statement.
+constexpr int SqlServerParameterLimit = 2100;
+constexpr int SqlServerValuesRowLimit = 1000;
+// SQLite's parameter limit in older builds (newer ones take 32,766).
+constexpr int SqliteParameterLimit = 999;
+
+} // namespace
+
+bool RemoteRowCopy::copiesStraightFromSqlite(const QSqlDatabase &local, const QSqlDatabase &remote, const CopiedTable &table)
+{
+    return engineOf(remote) == Engine::PostgreSQL && table.copyInto && engineOf(local) == Engine::SQLite;
+}
+
+void RemoteRowCopy::insertRows(const QSqlDatabase &local, const QSqlDatabase &remote, const CopiedTable &copied,
+                               const QSqlRecord &header, const QList<const LocalRow *> &rows, int status,
+                               const QDateTime &runTime, const QString &what)
+{
+    const TableLayout &table = copied.layout;
+    const QStringList columns = copied.copyColumns();
+    QList<const Column *> defs;
+    for (const QString &c : columns)
+        defs.append(table.column(c));
+    const QVariant sentStatus = copied.status(status);
+    // Every row comes from one query: the columns' positions are looked up once, not by name for
+    // each value (a name lookup compares every field name).
+    QList<int> position;
+    for (const Column *c : std::as_const(defs))
+        position.append(header.indexOf(c->name));
+    const bool stamp = copied.stampsCopyTime;
+    const auto fixed = [&](const Column *c) { return (stamp && c->name == CopiedTable::MomentColumn) || c->name == CopiedTable::StatusColumn; };
+    const auto value = [&](const LocalRow &r, qsizetype k) {
+        const Column *c = defs[k];
+        if (stamp && c->name == CopiedTable::MomentColumn)
+            return QVariant(runTime);
+        if (c->name == CopiedTable::StatusColumn)
+            return sentStatus;
+        return columnValue(*c, r[position[k]]);
+    };
+    const Engine engine = engineOf(remote);
+
+    if (engine == Engine::PostgreSQL && copied.copyInto) {
+        // COPY, on the same connection and inside the batch's transaction.
+        // The local values go as they are: CSV carries numbers and texts alike as text, and the
+        // column's own type reads them.
+        PostgresCopy copy(remote, table.name, columns);
+        if (copiesStraightFromSqlite(local, remote, copied)) {
+            const int keyAt = header.indexOf(table.identity()->name);
+            QList<qint64> keys;
+            keys.reserve(rows.size());
+            for (const LocalRow *r : rows)
+                keys.append((*r)[keyAt].toLongLong());
+            QList<CopiedColumn> fields;
+            for (const Column *c : std::as_const(defs))
+                fields.append({c->name, fixed(c) ? value(LocalRow(), fields.size()) : QVariant()});
+            copySqliteRows(local, table.name, table.identity()->name, fields, keys, copy, what);
+            copy.finish(what);
+            return;
+        }
+        QList<QVariant> values(defs.size());
+        for (const LocalRow *r : rows) {
+            for (qsizetype k = 0; k < defs.size(); ++k)
+                values[k] = fixed(defs[k]) ? value(*r, k) : (*r)[position[k]];
+            copy.addRow(values);
+        }
+        copy.finish(what);
+        return;
+    }
+
+    // Bound parameters (texts keep every character whatever the server's code page), as many
+    // rows per statement as the engine's parameter limit allows.
+    const int perStatement = engine == Engine::SqlServer
+                                 ? std::min((SqlServerParameterLimit - 1) / int(columns.size()), SqlServerValuesRowLimit)
+                                 : std::max(1, SqliteParameterLimit / int(columns.size()));
+    runInChunks(
+        remote, rows.size(), perStatement, what, [&](int n) { return copied.insertSql(n); },
+        [&](qsizetype at, int n) {
+            QVariantList values;
+            values.reserve(n * defs.size());
+            for (int i = 0; i < n; ++i) {
+                for (qsizetype k = 0; k < defs.size(); ++k)
+                    values.append(value(*rows[at + i], k));
+            }
+            return values;
+        });
 }
 
 } // namespace balvora

@@ -3,7 +3,12 @@
 #include "data/copiedtable.h"
 #include "foundation/clock.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
 #include <QVariantHash>
 
 #include <functional>
@@ -29,8 +34,10 @@ struct RemoteCopyResult
     bool failed = false;   // the insert or the mark failed: the operator is told, the row stays pending
 };
 
-// The one way a recording copies a row it has just stored locally to the ERP, for every table
-// the station copies (production and loss weighings, transfers, stops, service requests):
+// The one way rows reach the ERP, for every table the station copies (production and loss
+// weighings, transfers, stops, service requests), from a recording and from the resend.
+//
+// A recording copies a row it has just stored locally:
 // inserts the row into the ERP's table (STATUS_BD 1) and marks the local row as copied. After an
 // outage the remote connection is dead or was never opened, so a fresh one is opened first. A
 // copy that fails on a connection that looked open is tried once more on a new one (the ERP
@@ -58,6 +65,19 @@ public:
 
     // Whether the ERP holds the copy of `row` already, by the table's identity.
     bool landed(const QVariantHash &row, qint64 localKey);
+
+    // The resend copies many local rows at once, inside the remote transaction it holds: by COPY
+    // into PostgreSQL where the table allows it (read straight from the station's table when that
+    // is SQLite), otherwise by multi-row inserts within the engines' parameter limits. `rows` hold
+    // local values by the positions of `header`; every copy gets STATUS_BD `status`, and
+    // ULTATUAL `runTime` where the table stamps the copy's time. Throws DataError naming `what`.
+    using LocalRow = QList<QVariant>;
+    static void insertRows(const QSqlDatabase &local, const QSqlDatabase &remote, const CopiedTable &table,
+                           const QSqlRecord &header, const QList<const LocalRow *> &rows, int status, const QDateTime &runTime,
+                           const QString &what);
+    // Whether insertRows() reads the rows from the station's SQLite table itself, so that a caller
+    // reads only what tells the rows apart.
+    static bool copiesStraightFromSqlite(const QSqlDatabase &local, const QSqlDatabase &remote, const CopiedTable &table);
 
 private:
     TDM1 &m_dm;

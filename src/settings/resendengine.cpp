@@ -4,10 +4,10 @@
 #include "data/dataerror.h"
 #include "data/dbdescription.h"
 #include "data/erpqueries.h"
-#include "data/postgrescopy.h"
+#include "data/positionalsql.h"
 #include "data/remotecopylock.h"
+#include "data/remoterowcopy.h"
 #include "data/rowidentity.h"
-#include "data/sqlitecopyrows.h"
 #include "data/sqlexec.h"
 #include "data/sqltransaction.h"
 #include "data/tablelayout.h"
@@ -27,87 +27,8 @@ namespace balvora {
 
 namespace {
 
-const QString StatusColumn = QStringLiteral("STATUS_BD");
-const QString RunTimeColumn = QStringLiteral("ULTATUAL");
-
-// SQL Server takes at most 2,100 parameters and 1,000 rows of values per statement.
-constexpr int SqlServerParameterLimit = 2100;
-constexpr int SqlServerValuesRowLimit = 1000;
-// SQLite's parameter limit in older builds (newer ones take 32,766).
-constexpr int SqliteParameterLimit = 999;
-
-QString placeholders(int count)
-{
-    QString s;
-    s.reserve(count * 2 + 2);
-    s += u'(';
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            s += u',';
-        s += u'?';
-    }
-    s += u')';
-    return s;
-}
-
-QSqlQuery newQuery(const QSqlDatabase &db)
-{
-    QSqlQuery q(db);
-    // Forward-only PostgreSQL results arrive row by row after exec(), outside the statement bound.
-    q.setForwardOnly(engineOf(db) != Engine::PostgreSQL);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    return q;
-}
-
-// One generated statement per chunk of `count` items, `perChunk` at a time, within the engines'
-// parameter limits; the statement of a whole chunk is prepared once. `sqlFor(n)` gives the text
-// for n items, `valuesFor(at, n)` their values.
-template<typename SqlFor, typename ValuesFor>
-void runInChunks(const QSqlDatabase &db, qsizetype count, int perChunk, const QString &what, const SqlFor &sqlFor,
-                 const ValuesFor &valuesFor)
-{
-    QSqlQuery whole = newQuery(db);
-    bool wholePrepared = false;
-    for (qsizetype at = 0; at < count; at += perChunk) {
-        const int n = int(std::min<qsizetype>(perChunk, count - at));
-        if (n == perChunk) {
-            execPositional(db, whole, wholePrepared ? QString() : sqlFor(n), wholePrepared, what, valuesFor(at, n));
-            wholePrepared = true;
-        } else {
-            QSqlQuery rest = newQuery(db);
-            execPositional(db, rest, sqlFor(n), false, what, valuesFor(at, n));
-        }
-    }
-}
-
-// The value as the remote column takes it: the local value of the same kind, a NULL kept NULL.
-QVariant copied(const Column &c, const QVariant &v)
-{
-    if (v.isNull()) {
-        switch (c.kind) {
-        case ColumnKind::Integer:
-        case ColumnKind::Flag:
-            return QVariant(QMetaType::fromType<qlonglong>());
-        case ColumnKind::Float:
-            return QVariant(QMetaType::fromType<double>());
-        case ColumnKind::DateTime:
-            return QVariant(QMetaType::fromType<QDateTime>());
-        default:
-            return QVariant(QMetaType::fromType<QString>());
-        }
-    }
-    switch (c.kind) {
-    case ColumnKind::Integer:
-    case ColumnKind::Flag:
-        return v.toLongLong();
-    case ColumnKind::Float:
-        return v.toDouble();
-    case ColumnKind::DateTime:
-        return v.toDateTime();
-    default:
-        return v.toString();
-    }
-}
+const QString &StatusColumn = CopiedTable::StatusColumn;
+const QString &RunTimeColumn = CopiedTable::MomentColumn;
 
 QString trimmed(const QVariant &v)
 {
@@ -216,12 +137,7 @@ const TableLayout &ResendEngine::layout(ResendTable table)
 
 QStringList ResendEngine::copyColumns(ResendTable table)
 {
-    // Every column the station writes, in table order, which is the copy lists' order; the local
-    // key is the remote table's own.
-    QStringList columns = layout(table).writableColumns();
-    for (const QString &local : plan(table).copied.notCopied)
-        columns.removeIf([&local](const QString &c) { return c.compare(local, Qt::CaseInsensitive) == 0; });
-    return columns;
+    return plan(table).copied.copyColumns();
 }
 
 QList<PendingColumn> ResendEngine::listColumns(ResendTable table)
@@ -323,84 +239,7 @@ int ResendEngine::batchRows() const
 
 bool ResendEngine::copiesStraightFromSqlite() const
 {
-    return engineOf(m_remote) == Engine::PostgreSQL && plan(m_table).copied.copyInto && engineOf(m_local) == Engine::SQLite;
-}
-
-void ResendEngine::insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
-                                const QString &what)
-{
-    const TableLayout &table = layout(m_table);
-    const QStringList columns = copyColumns(m_table);
-    QList<const Column *> defs;
-    for (const QString &c : columns)
-        defs.append(table.column(c));
-    const QVariant sentStatus = table.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
-    // Every row comes from one query: the columns' positions are looked up once, not by name for
-    // each value (a name lookup compares every field name).
-    QList<int> position;
-    for (const Column *c : std::as_const(defs))
-        position.append(header.indexOf(c->name));
-    const bool stamp = stampsRunTime(m_table);
-    const auto value = [&](const LocalRow &r, qsizetype k) {
-        const Column *c = defs[k];
-        if (stamp && c->name == RunTimeColumn)
-            return QVariant(runTime);
-        if (c->name == StatusColumn)
-            return sentStatus;
-        return copied(*c, r[position[k]]);
-    };
-    const Engine engine = engineOf(m_remote);
-
-    if (engine == Engine::PostgreSQL && plan(m_table).copied.copyInto) {
-        // COPY, on the same connection and inside the batch's transaction.
-        // The local values go as they are: CSV carries numbers and texts alike as text, and the
-        // column's own type reads them.
-        PostgresCopy copy(m_remote, table.name, columns);
-        if (copiesStraightFromSqlite()) {
-            const int keyAt = header.indexOf(table.identity()->name);
-            QList<qint64> keys;
-            keys.reserve(rows.size());
-            for (const LocalRow *r : rows)
-                keys.append((*r)[keyAt].toLongLong());
-            QList<CopiedColumn> fields;
-            for (const Column *c : std::as_const(defs)) {
-                const bool fixed = (stamp && c->name == RunTimeColumn) || c->name == StatusColumn;
-                fields.append({c->name, fixed ? value(LocalRow(), fields.size()) : QVariant()});
-            }
-            copySqliteRows(m_local, table.name, table.identity()->name, fields, keys, copy, what);
-            copy.finish(what);
-            return;
-        }
-        QList<QVariant> values(defs.size());
-        for (const LocalRow *r : rows) {
-            for (qsizetype k = 0; k < defs.size(); ++k) {
-                const QString &name = defs[k]->name;
-                values[k] = (stamp && name == RunTimeColumn) || name == StatusColumn ? value(*r, k) : (*r)[position[k]];
-            }
-            copy.addRow(values);
-        }
-        copy.finish(what);
-        return;
-    }
-
-    // Bound parameters (texts keep every character whatever the server's code page), as many
-    // rows per statement as the engine's parameter limit allows.
-    const int perStatement = engine == Engine::SqlServer
-                                 ? std::min((SqlServerParameterLimit - 1) / int(columns.size()), SqlServerValuesRowLimit)
-                                 : std::max(1, SqliteParameterLimit / int(columns.size()));
-    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table.name, columns.join(u','));
-    const QString rowMarks = placeholders(int(columns.size()));
-    runInChunks(
-        m_remote, rows.size(), perStatement, what, [&](int n) { return head + QStringList(n, rowMarks).join(u','); },
-        [&](qsizetype at, int n) {
-            QVariantList values;
-            values.reserve(n * defs.size());
-            for (int i = 0; i < n; ++i) {
-                for (qsizetype k = 0; k < defs.size(); ++k)
-                    values.append(value(*rows[at + i], k));
-            }
-            return values;
-        });
+    return RemoteRowCopy::copiesStraightFromSqlite(m_local, m_remote, plan(m_table).copied);
 }
 
 ResendReport ResendEngine::run(const ResendFilter &filter, const QDateTime &runTime, const Progress &progress, bool dryRun)
@@ -536,7 +375,7 @@ void ResendEngine::insertOrFindRefused(const QList<Candidate> &rows, const QSqlR
     const QString what = QStringLiteral("copying rows of %1 to the ERP").arg(tableName);
     try {
         SqlTransaction copy(m_remote, what);
-        insertRemote(go, header, runTime, what);
+        RemoteRowCopy::insertRows(m_local, m_remote, plan(m_table).copied, header, go, 3, runTime, what);
         copy.commit();
     } catch (const DataError &e) {
         // Rolled back on the way here. An ERP that stopped answering ends the run; one that
@@ -596,9 +435,9 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             told.append(c);
     }
     // When the copy reads the rows from SQLite itself, only what tells a row apart is read here.
-    const QString selected = copiesStraightFromSqlite() ? told.join(QStringLiteral(", ")) : QStringLiteral("*");
-    QSqlQuery read = newQuery(m_local);
-    execPositional(m_local, read, QStringLiteral("select %1 from %2 where %3 between ? and ?").arg(selected, tableName, keyColumn), false,
+    const QStringList selected = copiesStraightFromSqlite() ? told : QStringList{QStringLiteral("*")};
+    QSqlQuery read = positionalQuery(m_local);
+    execPositional(m_local, read, table.rowsInKeyRangeSql(selected), false,
                    QStringLiteral("reading the pending rows of %1").arg(tableName), {*lowest, *highest});
     // The station's rows of each identity, in key order: for a counted identity every local row
     // of it, pending or not (the ERP's k rows are the first k of them); otherwise the batch's.
@@ -674,11 +513,8 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         constexpr int LabelsPerStatement = 500;
         for (qsizetype at = 0; at < labels.size(); at += LabelsPerStatement) {
             const QStringList some = labels.mid(at, LabelsPerStatement);
-            QSqlQuery q = newQuery(m_local);
-            execPositional(m_local, q,
-                           QStringLiteral("select %1 from %2 where %3 in %4 and (%5 < ? or %5 > ?)")
-                               .arg(columns.join(QStringLiteral(", ")), tableName, by, placeholders(int(some.size())), keyColumn),
-                           false, QStringLiteral("reading the rows of the pending labels of %1").arg(tableName),
+            QSqlQuery q = positionalQuery(m_local);
+            execPositional(m_local, q, table.rowsOfLookupOutsideKeyRangeSql(columns, int(some.size())), false, QStringLiteral("reading the rows of the pending labels of %1").arg(tableName),
                            QVariantList(some.cbegin(), some.cend()) + QVariantList{*lowest, *highest});
             while (q.next()) {
                 const auto row = [&q, &columns](const QString &c) { return q.value(int(columns.indexOf(c))); };
@@ -695,7 +531,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     // 2. Which of them the ERP holds already, with the values that tell the same record. Asked by
     // the identity's narrowing columns, each an "in" list of the batch's distinct values; the
     // answer is matched on the whole identity here.
-    QStringList where;
+    QList<int> listed;
     QVariantList lookupValues;
     for (const QString &by : table.lookupBy) {
         const Column &def = *layout.column(by);
@@ -706,23 +542,21 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             const QString text = RowIdentity::valueText(def, v);
             if (!seenValue.contains(text)) {
                 seenValue.insert(text);
-                values.append(def.kind == ColumnKind::DateTime ? copied(def, v) : QVariant(trimmed(v)));
+                values.append(def.kind == ColumnKind::DateTime ? columnValue(def, v) : QVariant(trimmed(v)));
             }
         }
-        where.append(QStringLiteral("%1 in %2").arg(by, placeholders(int(values.size()))));
+        listed.append(int(values.size()));
         lookupValues += values;
     }
     QHash<QString, QStringList> remoteGroups;   // identity -> the same-record values of each ERP row of it
-    QSqlQuery lookup = newQuery(m_remote);
+    QSqlQuery lookup = positionalQuery(m_remote);
     QStringList returned = identity.columns;
     for (const QString &c : identity.sameRecord) {
         if (!returned.contains(c))
             returned.append(c);
     }
     execPositional(m_remote, lookup,
-                   QStringLiteral("select %1 from %2 where %3").arg(returned.join(QStringLiteral(", ")), tableName,
-                                                                   where.join(QStringLiteral(" and "))),
-                   false, QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName), lookupValues);
+                   table.lookupInSql(returned, listed), false, QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName), lookupValues);
     while (lookup.next()) {
         const auto answer = [&lookup, &returned](const QString &c) { return lookup.value(int(returned.indexOf(c))); };
         remoteGroups[idOf(answer)].append(sameOf(answer));
@@ -806,13 +640,9 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     SqlTransaction marks(m_local, markWhat);
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
-    const QVariant sent = layout.column(StatusColumn)->kind == ColumnKind::Integer ? QVariant(3) : QVariant(QStringLiteral("3"));
-    const QString setRunTime = table.stampsCopyTime ? QStringLiteral(", ULTATUAL = ?") : QString();
+    const QVariant sent = table.status(3);
     runInChunks(
-        m_local, toMark.size(), KeysPerStatement, markWhat,
-        [&](int n) {
-            return QStringLiteral("update %1 set STATUS_BD = ?%2 where %3 in %4").arg(tableName, setRunTime, keyColumn, placeholders(n));
-        },
+        m_local, toMark.size(), KeysPerStatement, markWhat, [&](int n) { return table.markResentSql(n); },
         [&](qsizetype at, int n) {
             QVariantList values{sent};
             if (table.stampsCopyTime)

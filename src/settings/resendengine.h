@@ -173,13 +173,11 @@ private:
                              QHash<QString, qint64> &blocked, QList<qint64> &inserted, ResendReport &report);
     bool remoteAnswers() const;
     int batchRows() const;
-    using LocalRow = QList<QVariant>;   // one local row's values, by the position of its query's columns
+    using LocalRow = QList<QVariant>;   // one local row's values, by the position of its query's columns (RemoteRowCopy's)
     // The copy into PostgreSQL reads the local rows from SQLite itself (the fast way of the
     // weighings' resend), so a batch reads only what tells its rows apart; otherwise the rows a
     // batch reads whole are what is inserted.
     bool copiesStraightFromSqlite() const;
-    void insertRemote(const QList<const LocalRow *> &rows, const QSqlRecord &header, const QDateTime &runTime,
-                      const QString &what);
 
     QSqlDatabase m_local;
     QSqlDatabase m_remote;
