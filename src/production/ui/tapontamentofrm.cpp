@@ -15,8 +15,8 @@
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
-#include "production/tarecomputation.h"
-#include "production/tarepageflow.h"
+#include "weighing/tarecomputation.h"
+#include "weighing/tarepageflow.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,7 +36,6 @@ namespace balvora {
 
 namespace {
 
-TApontamentoFrm *g_instance = nullptr;
 
 template <typename T> T *child(QWidget *screen, const char *name)
 {
@@ -49,7 +48,6 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     : WeighingScreen(context, std::move(devices), FingerprintScreen::Production, QStringLiteral("Apontamento de Produção"), parent)
 {
     setObjectName(QStringLiteral("ApontamentoFrm"));
-    g_instance = this;
 
     buildFrame();
     buildListPages();
@@ -70,21 +68,7 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     FormCreate();
 }
 
-TApontamentoFrm::~TApontamentoFrm()
-{
-    forgetInstance();
-}
-
-void TApontamentoFrm::forgetInstance()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-TApontamentoFrm *TApontamentoFrm::instance()
-{
-    return g_instance;
-}
+TApontamentoFrm::~TApontamentoFrm() = default;
 
 QString TApontamentoFrm::closeQuestion()
 {
@@ -241,29 +225,12 @@ void TApontamentoFrm::resourceProximo()
 
 void TApontamentoFrm::tareProximo()
 {
-    TarePageState state;
-    state.tara = m_tare.tara;
-    state.outro = m_tare.outro;
-    const int sector = m_tare.tara - 1;
-    QStackedWidget *inner = innerSetOf(sector);
-    state.inner = inner ? inner->currentIndex() : 0;
-    state.extrusaoChoice = extrusaoChoiceValue();
-    state.qtdTubeteExtrusao = quantityOf(m_qtdTubeteExtrusao);
-    state.qtdDivisoria = quantityOf(m_qtdDivisoria);
-    state.qtdTubeteTecelagem = quantityOf(m_qtdTubeteTecelagem);
-    state.qtdTubeteOutro = quantityOf(m_qtdTubeteOutro);
-    applyTareStep(TarePageFlow::next(state));
+    applyTareStep(TarePageFlow::next(tarePageState()));
 }
 
 void TApontamentoFrm::tareAnterior()
 {
-    TarePageState state;
-    state.tara = m_tare.tara;
-    state.outro = m_tare.outro;
-    QStackedWidget *inner = innerSetOf(m_tare.tara - 1);
-    state.inner = inner ? inner->currentIndex() : 0;
-    state.extrusaoChoice = extrusaoChoiceValue();
-    applyTareStep(TarePageFlow::previous(state));
+    applyTareStep(TarePageFlow::previous(tarePageState()));
 }
 
 void TApontamentoFrm::applyTareStep(const TareStep &step)

@@ -7,8 +7,9 @@
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
-#include "production/productionrecording.h"
-#include "production/tarecomputation.h"
+#include "weighing/ordervalues.h"
+#include "weighing/tarecomputation.h"
+#include "weighing/tarepageflow.h"
 
 #include <QColor>
 #include <QWidget>
@@ -44,8 +45,14 @@ class ScaleReader;
 class SidePanel;
 class StatusLine;
 class TouchKeypad;
+class WeighingScreen;
 
-// What a weighing screen needs of the station's devices beyond its context.
+// Opens the options window ("Opções") over the weighing screen that asks for it. The options sit
+// above both weighing screens, so whoever builds a screen hands it this (TAlterarFrm::openOver).
+using OptionsWindow = std::function<void(StationContext &context, WeighingScreen &screen)>;
+
+// What a weighing screen needs of the station's devices beyond its context, and the options
+// window it opens.
 struct WeighingScreenDevices
 {
     FingerprintEngineFactory fingerprints;
@@ -53,6 +60,8 @@ struct WeighingScreenDevices
     // The pause before the success message of a weighing; empty: one second during which the
     // screen keeps painting but takes no input.
     std::function<void(int milliseconds)> pause = {};
+    // "Opções"; empty: the button is disabled.
+    OptionsWindow options = {};
 };
 
 // What the production and the loss screens share, built once here: the top bar with the ERP's
@@ -159,6 +168,9 @@ protected:
     void corteChoice(int id);
     ExtrusaoChoice extrusaoChoiceValue() const;
     CorteChoice corteChoiceValue() const;
+    // Where the tare page stands, for TarePageFlow: the scheme and Outro items read on the
+    // resource page, the station's sector's inner page, the choice and the quantity fields.
+    TarePageState tarePageState() const;
     // Opens the shown list of a choice sector and lets "Próximo" on only when a choice is marked
     // and its list has rows: before a choice the tare would be nothing and the weight 0.
     void enableTareProximoForChoice(int sector);
@@ -196,8 +208,6 @@ protected:
     // The question asked before the screen closes.
     virtual QString closeQuestionText() const = 0;
     void closeEvent(QCloseEvent *event) override;
-    // Called when the screen goes; clears the screen-wide reference.
-    virtual void forgetInstance() = 0;
 
     static bool isEnterKey(const QKeyEvent *key);
 

@@ -1,4 +1,4 @@
-#include "production/ui/weighingscreen.h"
+#include "weighing/ui/weighingscreen.h"
 
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
@@ -27,8 +27,7 @@
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
 #include "kit/touchpalette.h"
-#include "production/tarepageflow.h"
-#include "production/ui/talterarfrm.h"
+#include "weighing/tarepageflow.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -123,8 +122,7 @@ bool WeighingScreen::printLabel(const QString &labelText)
 
 void WeighingScreen::openOptions()
 {
-    auto *options = new TAlterarFrm(m_context, this);
-    options->open();
+    m_devices.options(m_context, *this);
 }
 
 bool WeighingScreen::isEnterKey(const QKeyEvent *key)
@@ -362,6 +360,7 @@ SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPus
     m_sideRecurso = side->addField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
     m_suporte = TouchControls::button(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"), side);
     m_opcoes = TouchControls::button(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"), side);
+    m_opcoes->setEnabled(bool(m_devices.options));
     back->setParent(side);
     side->addButtons({m_suporte});
     side->addButtons({m_opcoes});
@@ -548,6 +547,21 @@ CorteChoice WeighingScreen::corteChoiceValue() const
 {
     const int id = m_corteChoice->checkedId();
     return id == 0 ? CorteChoice::Paleteira : id == 1 ? CorteChoice::Pallet : CorteChoice::None;
+}
+
+TarePageState WeighingScreen::tarePageState() const
+{
+    TarePageState state;
+    state.tara = m_tara;
+    state.outro = m_outro;
+    QStackedWidget *inner = innerSetOf(m_tara - 1);
+    state.inner = inner ? inner->currentIndex() : 0;
+    state.extrusaoChoice = extrusaoChoiceValue();
+    state.qtdTubeteExtrusao = quantityOf(m_qtdTubeteExtrusao);
+    state.qtdDivisoria = quantityOf(m_qtdDivisoria);
+    state.qtdTubeteTecelagem = quantityOf(m_qtdTubeteTecelagem);
+    state.qtdTubeteOutro = quantityOf(m_qtdTubeteOutro);
+    return state;
 }
 
 void WeighingScreen::extrusaoChoice(int id)
@@ -814,7 +828,6 @@ void WeighingScreen::closeEvent(QCloseEvent *event)
     }
     m_scale->closePort();
     m_printer->closePort();
-    forgetInstance();
     event->accept();
 }
 
