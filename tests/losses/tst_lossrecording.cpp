@@ -16,6 +16,7 @@
 #include "devices/zpllabel.h"
 #include "losses/losslabel.h"
 #include "losses/lossrecording.h"
+#include "production/productionrecording.h"
 #include "settings/resendengine.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
