@@ -115,7 +115,7 @@ TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingSc
     // the Extrusão box list, the Corte pallet-jack list and the Outro tube list when it opens.
     m_pages->addPage(buildTarePage({TareInner::ExtrusaoCaixa, TareInner::CortePaleteira, TareInner::OutroTubete}),
                      QStringLiteral("Tara"));
-    connect(m_tareProximo, &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareProximo);
+    connect(m_tarePage->proximo(), &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareProximo);
     connect(child<QPushButton>(this, "sBitBtn13"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareAnterior);
 
     // 5 Motivos
@@ -302,42 +302,25 @@ void TApontamentoPerdasFrm::resourceProximo()
         showRefusal(m_context.dialogs, *tare.refusal);
         return;
     }
-    m_tara = tare.tara;
-    m_outro = tare.outro;
+    m_tarePage->setScheme(tare.tara, tare.outro);
     const TareStep step = TarePageFlow::fromResourcePage(tare.tara, tare.tareDisabled, tare.outro);
     // This screen has no tube list: a Tecelagem station, whose tare is tubes only, goes on as one
     // without tare.
     const bool tecelagem = tare.tara == int(TareScheme::TecelagemImpressaoLaminacao);
     if (step.kind == TareStep::EnterWeighing || tecelagem) {
         if (tecelagem)
-            m_tareHeader->hide();
+            m_tarePage->hideHeader();
         m_motivesFromTarePage = false;
         openMotives();
         return;
     }
-    const int sector = tare.tara - 1;
-    m_tareHeader->setVisible(sector != SectorOutro);
-    m_sectors->setCurrentIndex(sector);
-    showTareKeypad(false);
+    m_tarePage->showSector(tare.tara - 1 != SectorOutro);
     showPage(PageTara);
-    if (sector != SectorOutro) {
-        enableTareProximoForChoice(sector);
-        return;
-    }
-    m_tareProximo->setEnabled(true);
-    if (step.inner >= 0)
-        showOutroList(step.inner);
+    m_tarePage->open(step);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Page 4: the tare
-
-void TApontamentoPerdasFrm::showOutroList(int inner)
-{
-    m_innerOutro->setCurrentIndex(inner);
-    const int kind = tareKindOfInner(SectorOutro, inner);
-    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
-}
 
 void TApontamentoPerdasFrm::tareProximo()
 {
@@ -349,9 +332,9 @@ void TApontamentoPerdasFrm::tareProximo()
 // sectors' single lists lead back to the resource page.
 void TApontamentoPerdasFrm::tareAnterior()
 {
-    const TareStep step = TarePageFlow::previous(tarePageState());
-    if (m_tara == int(TareScheme::Outro) && step.kind == TareStep::ShowInner && step.inner >= 0) {
-        showOutroList(step.inner);
+    const TareStep step = TarePageFlow::previous(m_tarePage->state());
+    if (m_tarePage->tara() == int(TareScheme::Outro) && step.kind == TareStep::ShowInner && step.inner >= 0) {
+        m_tarePage->showList(step.inner);
         return;
     }
     showPage(PageRecurso);
@@ -567,11 +550,11 @@ std::optional<LossInputs> TApontamentoPerdasFrm::lossInputs()
                                            r.text(QStringLiteral("UM"))};
         }
         using K = erp::TareKind;
-        in.caixa = currentTareRow(int(K::Caixa));
-        in.pallet = currentTareRow(int(K::Pallet));
-        in.paleteira = currentTareRow(int(K::Paleteira));
-        in.extrusaoChoice = extrusaoChoiceValue();
-        in.corteChoice = corteChoiceValue();
+        in.caixa = m_tarePage->currentRow(K::Caixa);
+        in.pallet = m_tarePage->currentRow(K::Pallet);
+        in.paleteira = m_tarePage->currentRow(K::Paleteira);
+        in.extrusaoChoice = m_tarePage->extrusaoChoice();
+        in.corteChoice = m_tarePage->corteChoice();
         in.idMaquina = m_idMaquina;
         return in;
     } catch (const DataError &e) {

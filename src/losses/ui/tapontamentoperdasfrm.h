@@ -75,7 +75,6 @@ private:
     void resourceProximo();
     void tareProximo();
     void tareAnterior();
-    void showOutroList(int inner);
     void openMotives();
     void motiveAnterior();
     void destinationProximo();
