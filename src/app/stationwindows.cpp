@@ -4,6 +4,7 @@
 #include "devices/indicatorlibrary.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "data/tdm1.h"
+#include "options/ui/talterarfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "settings/scheduledupdate.h"
 #include "settings/updatescripts.h"
@@ -25,15 +26,17 @@ void registerStationWindows(TPrincipalFrm &menu)
     auto indicator = std::make_shared<IndicatorLibrary>(IndicatorLibrary::defaultFileName());
 
     // The label printer is the screen's own: it reads IMPRESSAO at each label and its serial port
-    // closes with the screen.
+    // closes with the screen. Both weighing screens open the options window over themselves.
     menu.setServiceWindow(TPrincipalFrm::Producao, [indicator](StationContext &context) -> QWidget * {
-        auto *window = new TApontamentoFrm(context, ProductionScreenDevices{FprintEngine::factory(), *indicator});
+        auto *window = new TApontamentoFrm(
+            context, ProductionScreenDevices{FprintEngine::factory(), *indicator, {}, &TAlterarFrm::openOver});
         window->showFullScreenWindow();
         return window;
     });
 
     menu.setServiceWindow(TPrincipalFrm::Perdas, [indicator](StationContext &context) -> QWidget * {
-        auto *window = new TApontamentoPerdasFrm(context, WeighingScreenDevices{FprintEngine::factory(), *indicator});
+        auto *window = new TApontamentoPerdasFrm(
+            context, WeighingScreenDevices{FprintEngine::factory(), *indicator, {}, &TAlterarFrm::openOver});
         window->showFullScreenWindow();
         return window;
     });

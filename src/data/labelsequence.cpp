@@ -4,7 +4,14 @@
 #include "data/operatortexts.h"
 #include "data/sqlexec.h"
 
-namespace balvora::labels {
+namespace balvora {
+
+QString labelNumber(const QString &idMaquina, qint64 sequence)
+{
+    return idMaquina + QStringLiteral("%1").arg(sequence, 7, 10, QLatin1Char('0'));
+}
+
+namespace labels {
 
 std::optional<qint64> sequenceOf(const QString &label, const QString &idMaquina)
 {
@@ -34,19 +41,6 @@ std::optional<qint64> highestOfStation(const QSqlDatabase &db, Stmt highest, con
     return sequence;
 }
 
-qint64 next(const Local &local, bool remoteSwitch, const std::function<std::optional<qint64>()> &erpHighest)
-{
-    if (local.stationHasRows || !remoteSwitch)
-        return local.next;
-    const std::optional<qint64> erp = erpHighest();
-    return erp ? qMax(local.next, *erp + 1) : local.next;
-}
+} // namespace labels
 
-QString unavailableMessage()
-{
-    return QStringLiteral("Não foi possível numerar a etiqueta: o Banco de Dados Local não tem pesagens desta estação "
-                          "e o Banco de Dados Remoto não respondeu.\r\n"
-                          "Favor verificar a conexão com o Banco de Dados Remoto e pesar novamente.");
-}
-
-} // namespace balvora::labels
+} // namespace balvora

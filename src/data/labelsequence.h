@@ -5,16 +5,16 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace balvora {
 
-// The sequence numbers of a station's labels ("ZQ0000042": station ZQ, sequence 42). A label
-// number ties a local row to its ERP copy, so it never repeats one the station issued: the next
-// sequence lies above the highest among the station's labels in the local table, and a local
-// database that holds no row of the station (a new file, a replaced disk, a wrong path) also takes
-// the ERP's highest label of the station into account, unless the station works without the ERP.
+// The sequence numbers of a station's labels ("ZQ0000042": station ZQ, sequence 42), as the
+// weighing tables read them. How a weighing's number is chosen from them is weighing/labelnumber.
+// The label number: the station identifier followed by the sequence number with at least 7
+// digits ("TS" and 42 give "TS0000042"; a longer sequence is written in full).
+QString labelNumber(const QString &idMaquina, qint64 sequence);
+
 namespace labels {
 
 // The sequence of `label` when it is one of station `idMaquina`'s labels (the identifier followed
@@ -32,15 +32,6 @@ struct Local
     qint64 next = 1;              // the local numbering's next sequence
     bool stationHasRows = false;  // the table holds a row of this station
 };
-
-// The next sequence: the local one, raised past the ERP's highest label of the station when the
-// local table holds no row of it and `remoteSwitch` (BANCO_DADOS / Conexao_Remota) is on. With the
-// switch off the station never opens the ERP, and the local table alone numbers. `erpHighest`
-// throws DataError when the ERP cannot be read; the caller then refuses the weighing.
-qint64 next(const Local &local, bool remoteSwitch, const std::function<std::optional<qint64>()> &erpHighest);
-
-// The operator's message when neither the local table nor the ERP gives the number.
-QString unavailableMessage();
 
 } // namespace labels
 

@@ -5,11 +5,6 @@
 
 namespace balvora {
 
-QString labelNumber(const QString &idMaquina, qint64 sequence)
-{
-    return idMaquina + QStringLiteral("%1").arg(sequence, 7, 10, QLatin1Char('0'));
-}
-
 PesagemTable::PesagemTable(QSqlDatabase db)
     : m_db(db)
     , m_writer(db, tables::pesagemOrv())

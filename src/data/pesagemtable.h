@@ -13,10 +13,6 @@
 
 namespace balvora {
 
-// The label number: the station identifier followed by the sequence number with at least 7
-// digits ("TS" and 42 give "TS0000042"; a longer sequence is written in full).
-QString labelNumber(const QString &idMaquina, qint64 sequence);
-
 // The production weighing table pesagem_orv on one connection (local or remote); the same code
 // runs on SQLite, PostgreSQL and SQL Server.
 class PesagemTable

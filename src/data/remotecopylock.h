@@ -16,6 +16,10 @@ namespace balvora {
 class RemoteCopyLock
 {
 public:
+    // How long a recording waits for a resend's batch to finish before it leaves its remote copy
+    // to the resend: the weighing or record is stored and printed either way.
+    static constexpr int RecordingWaitMs = 3000;
+
     explicit RemoteCopyLock(const QString &stationFolder);
     ~RemoteCopyLock();
     RemoteCopyLock(const RemoteCopyLock &) = delete;

@@ -2,7 +2,6 @@
 
 #include "data/connection.h"
 #include "data/dataerror.h"
-#include "data/labelsequence.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
@@ -17,6 +16,8 @@
 #include "foundation/settingscheck.h"
 #include "foundation/stationconfig.h"
 #include "losses/losslabel.h"
+#include "weighing/labelnumber.h"
+#include "weighing/ordercheck.h"
 
 #include <QLoggingCategory>
 
@@ -56,19 +57,13 @@ LossSettings LossSettings::read(StationConfig &config, LabelPrinter &printer, co
 {
     const QString balanca = QStringLiteral("BALANCA");
     const QString maquina = QStringLiteral("MAQUINA");
-    const QString outro = QStringLiteral("MAQUINA_TARA_OUTRO");
     SettingsCheck check(config);
     LossSettings s;
     s.pesoMinimo = check.number(balanca, QStringLiteral("Peso_Minimo"), 10);
     s.limite = check.number(maquina, QStringLiteral("LIM_QTD_PERDAS"), 1);
-    s.desvioPadrao = check.number(maquina, QStringLiteral("DESVIO_PADRAO"), 0);
+    s.tare = TareSettings::read(check, TareSettings::Screen::Loss);
     check.integer(balanca, QStringLiteral("Tipo_Pesagem"), 0);
     check.check(maquina, QStringLiteral("ID_MAQUINA"), idMaquina);
-    s.tareDisabled = check.truth(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONT_PERDAS"), true);
-    s.tara = check.integer(maquina, QStringLiteral("TARA"), 0);
-    s.outro.caixa = check.truth(outro, QStringLiteral("CAIXA"), true);
-    s.outro.pallet = check.truth(outro, QStringLiteral("PALLET"), true);
-    s.outro.paleteira = check.truth(outro, QStringLiteral("PALETEIRA"), true);
     s.copies = check.integer(QStringLiteral("IMPRESSAO"), QStringLiteral("Qtd_Etiquetas_Perdas"), 0);
     s.refusal = check.refusal();
     if (!s.refusal)
@@ -115,10 +110,10 @@ LossTareInputs LossRecording::tareInputs(const LossInputs &in, const LossSetting
 {
     LossTareInputs t;
     t.peso = in.peso;
-    t.tara = settings.tara;
-    t.tareDisabled = settings.tareDisabled;
-    t.outro = settings.outro;
-    t.desvioPadrao = settings.desvioPadrao;
+    t.tara = settings.tare.tara;
+    t.tareDisabled = settings.tare.tareDisabled;
+    t.outro = settings.tare.outro;
+    t.desvioPadrao = settings.tare.desvioPadrao;
     t.caixa = in.caixa.item;
     t.pallet = in.pallet.item;
     t.paleteira = in.paleteira.item;
@@ -164,23 +159,23 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
     if (!(in.peso > 0) || in.peso < settings.pesoMinimo)
         return refuse(minimumWeightMessage(settings.pesoMinimo));
     if (in.order.c2Um != QLatin1String("KG") && !(in.unidades > 0))
-        return refuse(ProductionRecording::UnitsZeroMessage);
+        return refuse(UnitsZeroMessage);
     if (in.turma.isEmpty())
-        return refuse(ProductionRecording::CrewMissingMessage);
+        return refuse(CrewMissingMessage);
     if (in.unidades > settings.limite)
-        return refuse(ProductionRecording::unitsLimitMessage(settings.limite));
+        return refuse(unitsLimitMessage(settings.limite));
     // A tare as heavy as the weight would book a loss of nothing, or a negative one.
     if (!(tare.pesoLiq > 0))
-        return refuse(ProductionRecording::negativeNetMessage(tare.pesoLiq));
+        return refuse(negativeNetMessage(tare.pesoLiq));
 
     out.reset = true;
     out.disableUnits = in.unidadesEnabled;
-    if (ProductionRecording::Consulta_Pesagem(m_dm, m_dialogs, in.order)) {
+    if (OrderCheck::Consulta_Pesagem(m_dm, m_dialogs, in.order)) {
         if (numberLabel(in.idMaquina, out)) {
             // Held over the whole group, so a resend beside the station never copies a row of it
             // while the station copies it too.
             RemoteCopyLock copyLock(m_config.folder());
-            const bool mayCopy = copyLock.acquire(ProductionRecording::RemoteCopyWaitMs);
+            const bool mayCopy = copyLock.acquire(RemoteCopyLock::RecordingWaitMs);
             if (!mayCopy)
                 qCWarning(lcLossRecording) << "remote copies of" << out.etiqueta << "left to the resend:" << copyLock.path()
                                            << "was held by a resend run";
@@ -219,37 +214,17 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
         out.orderComplete = true;
     }
     out.backToProductPage = m_state.online();
-    setStatus(ProductionRecording::WaitingStatus, Qt::blue);
+    setStatus(WaitingStatus, Qt::blue);
     return out;
 }
 
 bool LossRecording::numberLabel(const QString &idMaquina, LossOutcome &out)
 {
-    std::optional<labels::Local> local;
-    try {
-        local = PerdasTable(m_dm.UniConnection_Local.database()).localSequence(idMaquina);
-    } catch (const DataError &e) {
-        qCWarning(lcLossRecording) << e.message();
-        m_dialogs.notice(LocalErrorMessage);
-        return false;
-    }
-    try {
-        out.etiqueta = labelNumber(idMaquina, labels::next(*local, m_state.remoteSwitch(), [&] { return erpHighestLabel(idMaquina); }));
-    } catch (const DataError &e) {
-        qCWarning(lcLossRecording) << "no label number: the local loss table holds no weighing of station" << idMaquina
-                                   << "and the ERP's highest label cannot be read:" << e.message();
-        m_dialogs.notice(labels::unavailableMessage());
-        return false;
-    }
-    return true;
-}
-
-std::optional<qint64> LossRecording::erpHighestLabel(const QString &idMaquina)
-{
-    Connection &remote = m_dm.UniConnection_Remoto;
-    if (!remote.isConnected() && !remote.open())
-        throw DataError(remote.lastError());
-    return PerdasTable(remote.database()).highestOfStation(idMaquina);
+    const std::optional<QString> etiqueta = labels::numberWeighing(labels::WeighingTable::Loss, m_dm, m_state.remoteSwitch(),
+                                                                   idMaquina, m_dialogs, LocalErrorMessage);
+    if (etiqueta)
+        out.etiqueta = *etiqueta;
+    return etiqueta.has_value();
 }
 
 QVariantHash LossRecording::localRow(const LossInputs &in, const TareResult &c, const ComponentRow &k, bool apontado,
@@ -347,7 +322,7 @@ bool LossRecording::storeRows(const LossInputs &in, const TareResult &tare, cons
         for (const ComponentRow *component : chosen) {
             // Each row takes its own time.
             LossRowResult r;
-            r.row = localRow(in, tare, *component, apontado, settings.desvioPadrao, out.etiqueta, m_clock());
+            r.row = localRow(in, tare, *component, apontado, settings.tare.desvioPadrao, out.etiqueta, m_clock());
             local.insert(r.row);
             r.localCode = local.newestCodeOfLabel(out.etiqueta);
             r.localStored = true;
@@ -374,7 +349,7 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
     // not: the ERP's count of a component then names the station's first rows of it.
     if (!mayCopy || heldBack.contains(component)) {
         heldBack.insert(component);
-        m_dialogs.notice(ProductionRecording::RemoteErrorMessage);
+        m_dialogs.notice(RemoteErrorMessage);
         return;
     }
     const RemoteCopyResult copy = RemoteRowCopy(m_dm, CopiedTable::perdas(), m_clock)
@@ -390,7 +365,7 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
     if (!copy.stored)
         heldBack.insert(component);
     if (!copy.online || copy.failed)
-        m_dialogs.notice(ProductionRecording::RemoteErrorMessage);
+        m_dialogs.notice(RemoteErrorMessage);
 }
 
 void LossRecording::printLabel(const LossInputs &in, const TareResult &tare, const ComponentRow &component,

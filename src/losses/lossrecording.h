@@ -3,7 +3,9 @@
 #include "foundation/clock.h"
 #include "foundation/configrule.h"
 #include "losses/losscomputation.h"
-#include "production/productionrecording.h"
+#include "weighing/ordervalues.h"
+#include "weighing/taresettings.h"
+#include "weighing/weighingmessages.h"
 
 #include <Qt>
 #include <QDateTime>
@@ -74,10 +76,7 @@ struct LossSettings
 {
     double pesoMinimo = 10;        // BALANCA / Peso_Minimo
     double limite = 1;             // MAQUINA / LIM_QTD_PERDAS
-    double desvioPadrao = 0;       // MAQUINA / DESVIO_PADRAO
-    bool tareDisabled = true;      // DESATIVA_TARA / DESATIVA_TARA_APONT_PERDAS
-    int tara = 0;                  // MAQUINA / TARA
-    OutroItems outro;              // MAQUINA_TARA_OUTRO / CAIXA, PALLET, PALETEIRA
+    TareSettings tare;             // the loss screen's (TareSettings::Screen::Loss)
     int copies = 0;                // IMPRESSAO / Qtd_Etiquetas_Perdas
     std::optional<ConfigRefusal> refusal;
 
@@ -117,7 +116,7 @@ struct LossOutcome
 // messages, the tare and the sharing, the order-completion check, then every component row stored
 // locally in one transaction, the label (once per confirmation) and each row's remote copy. The configuration is read at
 // each press; each row takes its own time; every message goes to the operator through Dialogs.
-class LossRecording
+class LossRecording : public WeighingMessages
 {
 public:
     using StatusLine = std::function<void(const QString &text, Qt::GlobalColor color)>;
@@ -126,12 +125,13 @@ public:
     static inline const QString NoneTickedMessage =
         QStringLiteral("Nenhum Lançamento selecionado!\r\nMarque pelo menos um e tente novamente...");
     static inline const QString SharingFailedMessage = QStringLiteral("Erro durante o cálculo da perda!");
+    // Worded apart from the production screen's (WeighingMessages::LocalErrorMessage), which the
+    // order check shows on this screen too.
     static inline const QString LocalErrorMessage =
         QStringLiteral("Erro ao tentar salvar no Banco de Dados Local! Favor verificar a conexão.");
     static inline const QString StoredStatus = QStringLiteral("Pesagem inserida com sucesso!");
 
     static QString minimumWeightMessage(double minimum);
-    static QString storedMessage(const QString &etiqueta) { return ProductionRecording::storedMessage(etiqueta); }
 
     LossRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs, LabelPrinter &printer,
                   Clock clock, Wait wait, StatusLine status = {});
@@ -160,7 +160,6 @@ private:
     bool numberLabel(const QString &idMaquina, LossOutcome &out);
     void printLabel(const LossInputs &in, const TareResult &tare, const ComponentRow &component, const QDateTime &momento,
                     int copies, bool &labelPending, LossOutcome &out);
-    std::optional<qint64> erpHighestLabel(const QString &idMaquina);
     void setStatus(const QString &text, Qt::GlobalColor color);
 
     TDM1 &m_dm;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "production/tarecomputation.h"
+#include "weighing/tarecomputation.h"
 
 #include <QDateTime>
 #include <QString>

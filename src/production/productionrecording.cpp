@@ -2,7 +2,6 @@
 
 #include "data/connection.h"
 #include "data/dataerror.h"
-#include "data/labelsequence.h"
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
 #include "data/remoterowcopy.h"
@@ -14,7 +13,8 @@
 #include "foundation/dialogs.h"
 #include "foundation/stationconfig.h"
 #include "production/productionlabel.h"
-#include "production/taresettings.h"
+#include "weighing/labelnumber.h"
+#include "weighing/taresettings.h"
 
 #include <QLoggingCategory>
 
@@ -25,12 +25,6 @@ Q_LOGGING_CATEGORY(lcRecording, "balvora.production.recording")
 namespace balvora {
 
 namespace {
-
-// Whole numbers as the gauge and the completion check see them: half away from zero.
-qint64 whole(double value)
-{
-    return std::llround(value);
-}
 
 void putTare(QVariantHash &row, const QString &kind, const TareItemRecord &rec, const TareListRow &list)
 {
@@ -43,32 +37,10 @@ void putTare(QVariantHash &row, const QString &kind, const TareItemRecord &rec, 
 
 } // namespace
 
-QString ProductionRecording::unitsLimitMessage(double limit)
-{
-    return QStringLiteral("O campo Quantidade deve ser menor ou igual ao \rvalor máximo especificado ")
-        + formatFloat(QStringLiteral("0.00#,##"), limit) + QStringLiteral(".");
-}
-
 QString ProductionRecording::minimumWeightMessage(double minimum)
 {
     return QStringLiteral("O Peso deve ser diferente de zero e maior ou igual ao\r\nPeso Mínimo: ")
         + formatFloat(QStringLiteral("#.##0"), minimum);
-}
-
-QString ProductionRecording::negativeNetMessage(double net)
-{
-    return QStringLiteral("O Peso Líquido está negativo (") + formatGeneral(net)
-        + QStringLiteral(")!\r\nFavor verificar e pesar novamente!");
-}
-
-QString ProductionRecording::storedMessage(const QString &etiqueta)
-{
-    return QStringLiteral("Pesagem inserida com sucesso!\r\nEtiqueta nº ") + etiqueta;
-}
-
-bool ProductionRecording::orderReached(double weighedTotal, double orderQuantity)
-{
-    return whole(weighedTotal) >= whole(orderQuantity);
 }
 
 ProductionRecording::ProductionRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs,
@@ -135,24 +107,6 @@ ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
     out.statusColor = Qt::blue;
     setStatus(out.statusText, out.statusColor);
     return out;
-}
-
-bool ProductionRecording::Consulta_Pesagem(TDM1 &dm, Dialogs &dialogs, const OrderValues &order)
-{
-    double total = 0;
-    try {
-        total = PesagemTable(dm.UniConnection_Local.database()).weighedTotal(order.op);
-    } catch (const DataError &e) {
-        // Without the total the order cannot be known to have room: nothing is recorded.
-        qCWarning(lcRecording) << e.message();
-        dialogs.notice(LocalErrorMessage);
-        return false;
-    }
-    if (orderReached(total, order.c2Quant)) {
-        dialogs.notice(OrderCompleteMessage);
-        return false;
-    }
-    return true;
 }
 
 TareInputs ProductionRecording::tareInputs(const WeighingInputs &in, const TareSettings &tare)
@@ -244,32 +198,19 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
         return result;
     }
 
-    // Without a label number there is nothing to tie a remote copy to: the weighing is not
-    // stored anywhere and the operator weighs again.
-    std::optional<labels::Local> local;
-    try {
-        local = PesagemTable(m_dm.UniConnection_Local.database()).localSequence(in.idMaquina);
-    } catch (const DataError &e) {
-        qCWarning(lcRecording) << e.message();
-        m_dialogs.notice(LocalErrorMessage);
+    const std::optional<QString> etiqueta = labels::numberWeighing(labels::WeighingTable::Production, m_dm,
+                                                                   m_state.remoteSwitch(), in.idMaquina, m_dialogs,
+                                                                   LocalErrorMessage);
+    if (!etiqueta)
         return result;
-    }
-    try {
-        result.etiqueta = labelNumber(in.idMaquina, labels::next(*local, m_state.remoteSwitch(),
-                                                                 [&] { return erpHighestLabel(in.idMaquina); }));
-    } catch (const DataError &e) {
-        qCWarning(lcRecording) << "no label number: the local table holds no weighing of station" << in.idMaquina
-                               << "and the ERP's highest label cannot be read:" << e.message();
-        m_dialogs.notice(labels::unavailableMessage());
-        return result;
-    }
+    result.etiqueta = *etiqueta;
 
     // Held from the local insert to the remote mark, so a resend running beside the station
     // (balvora-admin from a timer) never copies this row while the station copies it too. A resend
     // holds it for one batch; if it keeps it longer the weighing is still stored and printed, and
     // its copy is left to the resend.
     RemoteCopyLock copyLock(m_config.folder());
-    const bool mayCopy = copyLock.acquire(RemoteCopyWaitMs);
+    const bool mayCopy = copyLock.acquire(RemoteCopyLock::RecordingWaitMs);
 
     result.row = localRow(in, result.computed, result.etiqueta, result.momento);
     try {
@@ -294,21 +235,11 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
         } else {
             result.remoteTried = true;
             qCWarning(lcRecording) << "remote copy of" << result.etiqueta << "left to the resend:" << copyLock.path()
-                                   << "was held by a resend run for more than" << RemoteCopyWaitMs << "ms";
+                                   << "was held by a resend run for more than" << RemoteCopyLock::RecordingWaitMs << "ms";
             m_dialogs.notice(RemoteErrorMessage);
         }
     }
     return result;
-}
-
-std::optional<qint64> ProductionRecording::erpHighestLabel(const QString &idMaquina)
-{
-    // Asked only with the remote switch on: a row stored here while the ERP is away is sent to it
-    // later and must not meet a label the ERP already holds.
-    Connection &remote = m_dm.UniConnection_Remoto;
-    if (!remote.isConnected() && !remote.open())
-        throw DataError(remote.lastError());
-    return PesagemTable(remote.database()).highestOfStation(idMaquina);
 }
 
 void ProductionRecording::printLabel(const WeighingInputs &in, int copies, RecordingResult &result)
@@ -361,8 +292,8 @@ std::optional<WeighingProgress> ProductionRecording::Atualizacao_pos_Pesagem(con
         return std::nullopt;
     }
     WeighingProgress p;
-    p.maximum = int(whole(order.c2Quant));
-    p.position = int(whole(total));
+    p.maximum = int(OrderCheck::whole(order.c2Quant));
+    p.position = int(OrderCheck::whole(total));
     p.totalLine = formatGeneral(total) + QStringLiteral("/") + keptOrderQuantity;
     return p;
 }

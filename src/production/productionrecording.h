@@ -2,7 +2,10 @@
 
 #include "foundation/clock.h"
 #include "production/recordingsettings.h"
-#include "production/tarecomputation.h"
+#include "weighing/ordercheck.h"
+#include "weighing/ordervalues.h"
+#include "weighing/tarecomputation.h"
+#include "weighing/weighingmessages.h"
 
 #include <Qt>
 #include <QDateTime>
@@ -19,44 +22,6 @@ class LabelPrinter;
 class ScreenDataState;
 class StationConfig;
 class TDM1;
-
-// The current row of the order list, as the recording reads it.
-struct OrderValues
-{
-    QString op;               // OP: C2_NUM + C2_ITEM + C2_SEQUEN
-    qint64 orderRecno = 0;    // the order's R_E_C_N_O_
-    QString c2Cc;
-    QString c2Filial;
-    QString c2Local;
-    QString c2Um;
-    double c2Quant = 0;
-    qint64 productRecno = 0;  // the product's R_E_C_N_O_
-    QString b1Cod;
-    QString b1Desc;
-    double b1Grm2 = 0;
-    double b1Grml = 0;
-    QString b1Cor;
-    double b1Conv = 0;
-    QString b1Referen;
-    double b1Ftcvlg = 0;
-    double b1Largura = 0;
-};
-
-// The current row of the resource list.
-struct ResourceValues
-{
-    qint64 recno = 0;         // R_E_C_N_O_ of the resource row
-    QString h1Codigo;
-    QString h1Descri;
-};
-
-// The current row of one tare list; all empty when the list has no rows.
-struct TareListRow
-{
-    QString codigo;           // ZAS_CODIGO
-    QString descricao;        // ZAS_DESC
-    TareItem item;            // ZAS_PESO, ZAS_ADDPES
-};
 
 // The values on the weighing page when "Confirmar Pesagem" is pressed, and the screen state the
 // recording uses. Empty number fields are 0.
@@ -138,13 +103,13 @@ struct ConfirmOutcome
 // the weighing before anything is stored (RecordingSettings).
 //
 // The label number ties the two copies together, so it never repeats one the station issued
-// (labels::next): while the local table holds no row of the station and the remote switch is on,
+// (labels::numberWeighing): while the local table holds no row of the station and the remote switch is on,
 // the ERP's highest label counts too, and when it cannot be read the weighing is refused. With the
 // switch off the ERP is never opened.
 // The label number also serves the resend: when the remote row is written but the local
 // row cannot be marked, the local row stays pending and the resend finds the remote row by its
 // label and only marks it, so nothing is lost or doubled.
-class ProductionRecording
+class ProductionRecording : public WeighingMessages
 {
 public:
     using StatusLine = std::function<void(const QString &text, Qt::GlobalColor color)>;
@@ -152,27 +117,9 @@ public:
     using Wait = std::function<void(int milliseconds)>;
 
     static inline const QString TrbEmptyMessage = QStringLiteral("O campo TRB está vazio, favor verificar!");
-    static inline const QString UnitsZeroMessage = QStringLiteral("O Campo de Unidades deve ser diferente de zero!");
-    static inline const QString CrewMissingMessage = QStringLiteral("O Campo Turma não foi preenchido!");
-    static inline const QString OrderCompleteMessage = QStringLiteral(
-        "A pesagem já atingiu o valor da Ordem de Produção!\r\nFavor selecionar uma nova Ordem de Produção!");
-    static inline const QString LocalErrorMessage =
-        QStringLiteral("Erro ao tentar salvar no Banco de Dados Local!\r\nFavor verificar a conexão.");
-    static inline const QString RemoteErrorMessage = QStringLiteral(
-        "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto.");
     static inline const QString LocalStoredStatus = QStringLiteral("Pesagem local inserida com sucesso!");
-    static inline const QString WaitingStatus = QStringLiteral("Aguardando pesagem...");
-    // How long a weighing waits for a resend's batch to finish before leaving its remote copy to
-    // the resend.
-    static constexpr int RemoteCopyWaitMs = 3000;
 
-    static QString unitsLimitMessage(double limit);
     static QString minimumWeightMessage(double minimum);
-    static QString negativeNetMessage(double net);
-    static QString storedMessage(const QString &etiqueta);
-
-    // The weighed total has reached the order's quantity, both rounded to whole numbers.
-    static bool orderReached(double weighedTotal, double orderQuantity);
 
     ProductionRecording(TDM1 &dm, ScreenDataState &state, StationConfig &config, Dialogs &dialogs,
                         LabelPrinter &printer, Clock clock, Wait wait, StatusLine status = {});
@@ -181,9 +128,7 @@ public:
     ConfirmOutcome confirm(const WeighingInputs &in);
 
     // True while the weighed total of the order is below its quantity; tells the operator when not.
-    bool Consulta_Pesagem(const OrderValues &order) { return Consulta_Pesagem(m_dm, m_dialogs, order); }
-    // The same check for any screen that books against an order (the loss screen too).
-    static bool Consulta_Pesagem(TDM1 &dm, Dialogs &dialogs, const OrderValues &order);
+    bool Consulta_Pesagem(const OrderValues &order) { return OrderCheck::Consulta_Pesagem(m_dm, m_dialogs, order); }
 
     // Computes, numbers, stores, prints and sends one weighing with the settings confirm() read.
     RecordingResult InserePesagem(const WeighingInputs &in, const RecordingSettings &settings);
@@ -202,8 +147,6 @@ private:
     void setStatus(const QString &text, Qt::GlobalColor color);
     void printLabel(const WeighingInputs &in, int copies, RecordingResult &result);
     void sendRemote(RecordingResult &result);
-    // The ERP's highest label of the station; throws DataError when the ERP cannot be read.
-    std::optional<qint64> erpHighestLabel(const QString &idMaquina);
 
     TDM1 &m_dm;
     ScreenDataState &m_state;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/configrule.h"
-#include "production/taresettings.h"
+#include "weighing/taresettings.h"
 
 #include <QString>
 

@@ -21,9 +21,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRecordCopy, "balvora.records.copy")
 
-// How long a record waits for a resend's batch before leaving its copy to the resend.
-constexpr int RemoteCopyWaitMs = 3000;
-
 const QString &IdMaquina = RecordTable::StationColumn;
 const QString &Ultatual = RecordTable::MomentColumn;
 const QString &StatusBd = CopiedTable::StatusColumn;
@@ -125,9 +122,9 @@ RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &
     std::optional<RemoteCopyLock> copyLock;
     if (probe.online) {
         copyLock.emplace(m_stationFolder);
-        if (!copyLock->acquire(RemoteCopyWaitMs)) {
+        if (!copyLock->acquire(RemoteCopyLock::RecordingWaitMs)) {
             qCWarning(lcRecordCopy) << "remote copy of a row of" << m_table.layout.name << "left to the resend:" << copyLock->path()
-                                    << "was held for more than" << RemoteCopyWaitMs << "ms";
+                                    << "was held for more than" << RemoteCopyLock::RecordingWaitMs << "ms";
             copyLock.reset();
         }
     }

@@ -5,7 +5,7 @@
 #include "data/stationcontext.h"
 #include "data/tdm1.h"
 #include "foundation/stationconfig.h"
-#include "production/labelreprintsearch.h"
+#include "options/labelreprintsearch.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
 

@@ -6,6 +6,7 @@
 #include "data/pesagemtable.h"
 #include "data/recordtexts.h"
 #include "data/sqlexec.h"
+#include "weighing/labelnumber.h"
 #include "enginefixture.h"
 #include "rowfactory.h"
 

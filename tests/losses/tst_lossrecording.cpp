@@ -4,7 +4,6 @@
 // a socat PTY pair whose far end the test reads.
 #include "data/connection.h"
 #include "data/enginefixture.h"
-#include "data/labelsequence.h"
 #include "data/localschema.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
@@ -17,6 +16,7 @@
 #include "devices/zpllabel.h"
 #include "losses/losslabel.h"
 #include "losses/lossrecording.h"
+#include "production/productionrecording.h"
 #include "settings/resendengine.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
@@ -24,6 +24,7 @@
 #include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
+#include "weighing/labelnumber.h"
 
 #include <QFile>
 #include <QProcess>

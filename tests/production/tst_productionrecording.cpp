@@ -4,7 +4,6 @@
 // far end the test reads.
 #include "data/dataerror.h"
 #include "data/enginefixture.h"
-#include "data/labelsequence.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"
@@ -21,6 +20,7 @@
 #include "support/stationdatabases.h"
 #include "support/teststation.h"
 #include "support/testservices.h"
+#include "weighing/labelnumber.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

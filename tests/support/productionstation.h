@@ -33,6 +33,7 @@
 #include "devices/indicatorlibrary.h"
 #include "kit/queryrowsmodel.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
+#include "options/ui/talterarfrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "support/pgscratch.h"
 #include "support/ptypair.h"
@@ -139,6 +140,7 @@ public:
     TApontamentoFrm *open(FingerprintEngineFactory fingerprints = {}, bool screenPause = false)
     {
         ProductionScreenDevices devices{std::move(fingerprints), indicator};
+        devices.options = &TAlterarFrm::openOver;
         if (!screenPause)
             devices.pause = [](int) {};
         screen = new TApontamentoFrm(context, std::move(devices));
@@ -154,6 +156,7 @@ public:
     TApontamentoPerdasFrm *openLosses(FingerprintEngineFactory fingerprints = {})
     {
         WeighingScreenDevices devices{std::move(fingerprints), indicator};
+        devices.options = &TAlterarFrm::openOver;
         devices.pause = [](int) {};
         lossScreen = new TApontamentoPerdasFrm(context, std::move(devices));
         modelTesters = testGridModels(lossScreen);

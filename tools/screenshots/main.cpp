@@ -20,9 +20,9 @@
 #include "kit/tfrmmensagens.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "offscreenpanel.h"
-#include "production/ui/talterarfrm.h"
+#include "options/ui/talterarfrm.h"
+#include "options/ui/timpetiquetafrm.h"
 #include "production/ui/tapontamentofrm.h"
-#include "production/ui/timpetiquetafrm.h"
 #include "records/ui/thorasimprodfrm.h"
 #include "records/ui/tresumofrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
@@ -157,7 +157,7 @@ bool productionPages(const QDir &out)
         return false;
     bool ok = true;
     {
-        TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator});
+        TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator, {}, &TAlterarFrm::openOver});
         fillPanel(screen);
         ok &= sharedWeighingPages(screen, out, QStringLiteral("production"));
         press(screen, "sBitBtn12");
@@ -185,7 +185,7 @@ bool lossPages(const QDir &out)
         return false;
     bool ok = true;
     {
-        TApontamentoPerdasFrm screen(station.context, WeighingScreenDevices{{}, station.indicator});
+        TApontamentoPerdasFrm screen(station.context, WeighingScreenDevices{{}, station.indicator, {}, &TAlterarFrm::openOver});
         fillPanel(screen);
         ok &= sharedWeighingPages(screen, out, QStringLiteral("losses"));
         press(screen, "sBitBtn12");
@@ -285,10 +285,10 @@ bool optionsPages(const QDir &out)
         return false;
     }
     bool ok = true;
-    TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator});
+    TApontamentoFrm screen(station.context, ProductionScreenDevices{{}, station.indicator, {}, &TAlterarFrm::openOver});
     screen.setAttribute(Qt::WA_DeleteOnClose, false);
     {
-        TAlterarFrm options(station.context, &screen);
+        TAlterarFrm options(station.context, screen);
         options.setAttribute(Qt::WA_DeleteOnClose, false);
         ok &= save(options, out, QStringLiteral("options-1-menu"));
         options.hide();

@@ -19,8 +19,9 @@
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
-#include "production/tarecomputation.h"
-#include "production/tarepageflow.h"
+#include "weighing/tarecomputation.h"
+#include "weighing/tarepageflow.h"
+#include "weighing/taresettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -45,7 +46,6 @@ Q_LOGGING_CATEGORY(lcPerdasScreen, "balvora.losses.screen")
 
 namespace {
 
-TApontamentoPerdasFrm *g_instance = nullptr;
 namespace C = ComponentColumn;
 
 template <typename T> T *child(QWidget *screen, const char *name)
@@ -102,7 +102,6 @@ TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingSc
     : WeighingScreen(context, std::move(devices), FingerprintScreen::Loss, QStringLiteral("Apontamento de Perdas"), parent)
 {
     setObjectName(QStringLiteral("Apontamento_PerdasFrm"));
-    g_instance = this;
 
     buildFrame();
     buildListPages();
@@ -116,7 +115,7 @@ TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingSc
     // the Extrusão box list, the Corte pallet-jack list and the Outro tube list when it opens.
     m_pages->addPage(buildTarePage({TareInner::ExtrusaoCaixa, TareInner::CortePaleteira, TareInner::OutroTubete}),
                      QStringLiteral("Tara"));
-    connect(m_tareProximo, &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareProximo);
+    connect(m_tarePage->proximo(), &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareProximo);
     connect(child<QPushButton>(this, "sBitBtn13"), &QPushButton::clicked, this, &TApontamentoPerdasFrm::tareAnterior);
 
     // 5 Motivos
@@ -154,21 +153,7 @@ TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingSc
     FormCreate();
 }
 
-TApontamentoPerdasFrm::~TApontamentoPerdasFrm()
-{
-    forgetInstance();
-}
-
-void TApontamentoPerdasFrm::forgetInstance()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-TApontamentoPerdasFrm *TApontamentoPerdasFrm::instance()
-{
-    return g_instance;
-}
+TApontamentoPerdasFrm::~TApontamentoPerdasFrm() = default;
 
 QString TApontamentoPerdasFrm::closeQuestion()
 {
@@ -238,7 +223,7 @@ QWidget *TApontamentoPerdasFrm::buildComponentsPage()
     connect(m_gridComponents, &QTableView::clicked, this, &TApontamentoPerdasFrm::componentTouched);
 
     auto *page = new ListPage(QStringLiteral("Selecione os Componentes:"), m_gridComponents, QStringLiteral("sDBNavigator18"));
-    m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, page);
+    m_statusLine = new StatusLine(LossRecording::WaitingStatus, page);
     m_statusLine->setProgressShown(false);
     auto *status = new QHBoxLayout;
     status->addWidget(m_statusLine, 1);
@@ -312,55 +297,30 @@ void TApontamentoPerdasFrm::productProximo()
 
 void TApontamentoPerdasFrm::resourceProximo()
 {
-    const QString outro = QStringLiteral("MAQUINA_TARA_OUTRO");
-    SettingsCheck check(m_context.config);
-    const int tara = check.integer(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 0);
-    OutroItems items;
-    items.caixa = check.truth(outro, QStringLiteral("CAIXA"), true);
-    items.pallet = check.truth(outro, QStringLiteral("PALLET"), true);
-    items.paleteira = check.truth(outro, QStringLiteral("PALETEIRA"), true);
-    const bool disabled = check.truth(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONT_PERDAS"), true);
-    if (check.refusal()) {
-        showRefusal(m_context.dialogs, *check.refusal());
+    const TareSettings tare = TareSettings::read(m_context.config, TareSettings::Screen::Loss);
+    if (tare.refusal) {
+        showRefusal(m_context.dialogs, *tare.refusal);
         return;
     }
-    m_tara = tara;
-    m_outro = items;
-    m_tareDisabled = disabled;
-    if (disabled || tara == int(TareScheme::SemTara) || tara == int(TareScheme::TecelagemImpressaoLaminacao)) {
-        if (tara == int(TareScheme::TecelagemImpressaoLaminacao))
-            m_tareHeader->hide();
+    m_tarePage->setScheme(tare.tara, tare.outro);
+    const TareStep step = TarePageFlow::fromResourcePage(tare.tara, tare.tareDisabled, tare.outro);
+    // This screen has no tube list: a Tecelagem station, whose tare is tubes only, goes on as one
+    // without tare.
+    const bool tecelagem = tare.tara == int(TareScheme::TecelagemImpressaoLaminacao);
+    if (step.kind == TareStep::EnterWeighing || tecelagem) {
+        if (tecelagem)
+            m_tarePage->hideHeader();
         m_motivesFromTarePage = false;
         openMotives();
         return;
     }
-    const int sector = tara - 1;
-    m_tareHeader->setVisible(sector != SectorOutro);
-    m_sectors->setCurrentIndex(sector);
-    showTareKeypad(false);
+    m_tarePage->showSector(tare.tara - 1 != SectorOutro);
     showPage(PageTara);
-    if (sector != SectorOutro) {
-        enableTareProximoForChoice(sector);
-        return;
-    }
-    m_tareProximo->setEnabled(true);
-    if (items.caixa)
-        showOutroList(TareInner::OutroCaixa);
-    else if (items.pallet)
-        showOutroList(TareInner::OutroPallet);
-    else if (items.paleteira)
-        showOutroList(TareInner::OutroPaleteira);
+    m_tarePage->open(step);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Page 4: the tare
-
-void TApontamentoPerdasFrm::showOutroList(int inner)
-{
-    m_innerOutro->setCurrentIndex(inner);
-    const int kind = tareKindOfInner(SectorOutro, inner);
-    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
-}
 
 void TApontamentoPerdasFrm::tareProximo()
 {
@@ -368,20 +328,14 @@ void TApontamentoPerdasFrm::tareProximo()
     openMotives();
 }
 
-// Only an Outro station walks back through the Outro lists: on a station of another sector the
-// Outro pages are hidden, and moving them would make a touch of "Anterior" do nothing visible.
+// Only the Outro lists are walked back through here (TarePageFlow, without tubes); the other
+// sectors' single lists lead back to the resource page.
 void TApontamentoPerdasFrm::tareAnterior()
 {
-    if (m_tara == int(TareScheme::Outro)) {
-        const int inner = m_innerOutro->currentIndex();
-        if (inner == TareInner::OutroPaleteira && (m_outro.pallet || m_outro.caixa)) {
-            showOutroList(m_outro.pallet ? TareInner::OutroPallet : TareInner::OutroCaixa);
-            return;
-        }
-        if ((inner == TareInner::OutroPallet || inner == TareInner::OutroTubete) && m_outro.caixa) {
-            showOutroList(TareInner::OutroCaixa);
-            return;
-        }
+    const TareStep step = TarePageFlow::previous(m_tarePage->state());
+    if (m_tarePage->tara() == int(TareScheme::Outro) && step.kind == TareStep::ShowInner && step.inner >= 0) {
+        m_tarePage->showList(step.inner);
+        return;
     }
     showPage(PageRecurso);
 }
@@ -413,7 +367,7 @@ void TApontamentoPerdasFrm::destinationProximo()
     offerWeightForTyping();
     m_weighingProximo->setEnabled(true);
     showPage(PagePesagem);
-    setStatusLine(ProductionRecording::WaitingStatus, Qt::blue);
+    setStatusLine(LossRecording::WaitingStatus, Qt::blue);
     fillSidePanel();
     if (const QSqlRecord *order = currentRecord(m_gridOrders, m_orders)) {
         try {
@@ -596,11 +550,11 @@ std::optional<LossInputs> TApontamentoPerdasFrm::lossInputs()
                                            r.text(QStringLiteral("UM"))};
         }
         using K = erp::TareKind;
-        in.caixa = currentTareRow(int(K::Caixa));
-        in.pallet = currentTareRow(int(K::Pallet));
-        in.paleteira = currentTareRow(int(K::Paleteira));
-        in.extrusaoChoice = extrusaoChoiceValue();
-        in.corteChoice = corteChoiceValue();
+        in.caixa = m_tarePage->currentRow(K::Caixa);
+        in.pallet = m_tarePage->currentRow(K::Pallet);
+        in.paleteira = m_tarePage->currentRow(K::Paleteira);
+        in.extrusaoChoice = m_tarePage->extrusaoChoice();
+        in.corteChoice = m_tarePage->corteChoice();
         in.idMaquina = m_idMaquina;
         return in;
     } catch (const DataError &e) {
@@ -653,7 +607,7 @@ void TApontamentoPerdasFrm::applyOutcome(const LossOutcome &outcome, bool aponta
     m_peso->clear();
     if (outcome.disableUnits)
         m_unidades->setEnabled(false);
-    setStatusLine(ProductionRecording::WaitingStatus, Qt::blue);
+    setStatusLine(LossRecording::WaitingStatus, Qt::blue);
     if (apontado) {
         const QSignalBlocker quiet(m_apontado);
         m_apontado->setChecked(false);

@@ -2,7 +2,7 @@
 
 #include "losses/losscomputation.h"
 #include "losses/lossrecording.h"
-#include "production/ui/weighingscreen.h"
+#include "weighing/ui/weighingscreen.h"
 
 #include <QList>
 
@@ -50,8 +50,6 @@ public:
     TApontamentoPerdasFrm(StationContext &context, WeighingScreenDevices devices, QWidget *parent = nullptr);
     ~TApontamentoPerdasFrm() override;
 
-    // The one open loss screen, for the options window; null when none is open.
-    static TApontamentoPerdasFrm *instance();
 
     void showPage(Page page) { WeighingScreen::showPage(int(page)); }
     Page currentPage() const { return Page(currentPageIndex()); }
@@ -65,7 +63,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QString closeQuestionText() const override { return closeQuestion(); }
-    void forgetInstance() override;
 
 private:
     QWidget *buildWeighingPage();
@@ -78,7 +75,6 @@ private:
     void resourceProximo();
     void tareProximo();
     void tareAnterior();
-    void showOutroList(int inner);
     void openMotives();
     void motiveAnterior();
     void destinationProximo();
@@ -98,7 +94,6 @@ private:
     std::optional<LossInputs> lossInputs();
     std::optional<LossOrderValues> currentLossOrder();
 
-    bool m_tareDisabled = true;       // DESATIVA_TARA / DESATIVA_TARA_APONT_PERDAS, on the resource page
     bool m_motivesFromTarePage = false;
     std::unique_ptr<LossRecording> m_recording;
     QList<ComponentRow> m_components;

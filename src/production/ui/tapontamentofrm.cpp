@@ -15,8 +15,8 @@
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
-#include "production/tarecomputation.h"
-#include "production/tarepageflow.h"
+#include "weighing/tarecomputation.h"
+#include "weighing/tarepageflow.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -36,7 +36,6 @@ namespace balvora {
 
 namespace {
 
-TApontamentoFrm *g_instance = nullptr;
 
 template <typename T> T *child(QWidget *screen, const char *name)
 {
@@ -49,7 +48,6 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     : WeighingScreen(context, std::move(devices), FingerprintScreen::Production, QStringLiteral("Apontamento de Produção"), parent)
 {
     setObjectName(QStringLiteral("ApontamentoFrm"));
-    g_instance = this;
 
     buildFrame();
     buildListPages();
@@ -62,7 +60,7 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     // 4 Tara: the inner sets stand on the Extrusão tube list, the Corte pallet list and the
     // Outro box list when the screen opens.
     m_pages->addPage(buildTarePage({TareInner::ExtrusaoTubete, TareInner::CortePallet, TareInner::OutroCaixa}), QStringLiteral("Tara"));
-    connect(m_tareProximo, &QPushButton::clicked, this, &TApontamentoFrm::tareProximo);
+    connect(m_tarePage->proximo(), &QPushButton::clicked, this, &TApontamentoFrm::tareProximo);
     connect(child<QPushButton>(this, "sBitBtn13"), &QPushButton::clicked, this, &TApontamentoFrm::tareAnterior);
     // 5 Pesagem
     m_pages->addPage(buildWeighingPage(), QStringLiteral("Pesagem"));
@@ -70,21 +68,7 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     FormCreate();
 }
 
-TApontamentoFrm::~TApontamentoFrm()
-{
-    forgetInstance();
-}
-
-void TApontamentoFrm::forgetInstance()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-TApontamentoFrm *TApontamentoFrm::instance()
-{
-    return g_instance;
-}
+TApontamentoFrm::~TApontamentoFrm() = default;
 
 QString TApontamentoFrm::closeQuestion()
 {
@@ -207,33 +191,16 @@ void TApontamentoFrm::resourceProximo()
         showRefusal(m_context.dialogs, *m_tare.refusal);
         return;
     }
-    m_tara = m_tare.tara;
-    m_outro = m_tare.outro;
+    m_tarePage->setScheme(m_tare.tara, m_tare.outro);
     const TareStep step = TarePageFlow::fromResourcePage(m_tare.tara, m_tare.tareDisabled, m_tare.outro);
     if (step.kind == TareStep::EnterWeighing) {
         enterWeighing(false);
         return;
     }
     const int sector = m_tare.tara - 1;
-    m_tareHeader->setVisible(sector != SectorTecelagem && sector != SectorOutro);
-    m_sectors->setCurrentIndex(sector);
-    showTareKeypad(false);
+    m_tarePage->showSector(sector != SectorTecelagem && sector != SectorOutro);
     showPage(PageTara);
-    if (sector == SectorExtrusao || sector == SectorCorte) {
-        // "Próximo" waits for the choice: without one the tare would be nothing.
-        enableTareProximoForChoice(sector);
-        return;
-    }
-    m_tareProximo->setEnabled(true);
-    if (step.inner < 0)
-        return;
-    if (QStackedWidget *inner = innerSetOf(sector))
-        inner->setCurrentIndex(step.inner);
-    if (step.presetTubeQuantity)
-        (sector == SectorTecelagem ? m_qtdTubeteTecelagem : m_qtdTubeteOutro)->setText(QStringLiteral("1"));
-    // Tecelagem and Outro go on only with an item to choose.
-    const int kind = tareKindOfInner(sector, step.inner);
-    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
+    m_tarePage->open(step);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,71 +208,22 @@ void TApontamentoFrm::resourceProximo()
 
 void TApontamentoFrm::tareProximo()
 {
-    TarePageState state;
-    state.tara = m_tare.tara;
-    state.outro = m_tare.outro;
-    const int sector = m_tare.tara - 1;
-    QStackedWidget *inner = innerSetOf(sector);
-    state.inner = inner ? inner->currentIndex() : 0;
-    state.extrusaoChoice = extrusaoChoiceValue();
-    state.qtdTubeteExtrusao = quantityOf(m_qtdTubeteExtrusao);
-    state.qtdDivisoria = quantityOf(m_qtdDivisoria);
-    state.qtdTubeteTecelagem = quantityOf(m_qtdTubeteTecelagem);
-    state.qtdTubeteOutro = quantityOf(m_qtdTubeteOutro);
-    applyTareStep(TarePageFlow::next(state));
+    applyTareStep(TarePageFlow::next(m_tarePage->state()));
 }
 
 void TApontamentoFrm::tareAnterior()
 {
-    TarePageState state;
-    state.tara = m_tare.tara;
-    state.outro = m_tare.outro;
-    QStackedWidget *inner = innerSetOf(m_tare.tara - 1);
-    state.inner = inner ? inner->currentIndex() : 0;
-    state.extrusaoChoice = extrusaoChoiceValue();
-    applyTareStep(TarePageFlow::previous(state));
+    applyTareStep(TarePageFlow::previous(m_tarePage->state()));
 }
 
 void TApontamentoFrm::applyTareStep(const TareStep &step)
 {
-    const int sector = m_tare.tara - 1;
-    QStackedWidget *inner = innerSetOf(sector);
-    auto quantityField = [&](int page) -> QLineEdit * {
-        if (sector == SectorTecelagem)
-            return m_qtdTubeteTecelagem;
-        if (sector == SectorExtrusao)
-            return page == TareInner::ExtrusaoDivisoria ? m_qtdDivisoria : m_qtdTubeteExtrusao;
-        return m_qtdTubeteOutro;
-    };
-    switch (step.kind) {
-    case TareStep::ShowInner:
-        if (step.inner < 0)
-            break;
-        if (inner)
-            inner->setCurrentIndex(step.inner);
-        if (step.presetTubeQuantity)
-            quantityField(TareInner::ExtrusaoTubete)->setText(QStringLiteral("1"));
-        if (step.presetDividerQuantity)
-            m_qtdDivisoria->setText(QStringLiteral("1"));
-        openTareList(tareKindOfInner(sector, step.inner));
-        break;
-    case TareStep::QuantityMissing: {
-        m_context.dialogs.notice(TarePageFlow::QuantityMessage);
-        m_sectors->setCurrentIndex(sector);
-        if (inner)
-            inner->setCurrentIndex(step.inner);
-        QLineEdit *field = quantityField(step.inner);
-        field->setEnabled(true);
-        field->setFocus();
-        break;
-    }
-    case TareStep::EnterWeighing:
+    if (m_tarePage->apply(step))
+        return;
+    if (step.kind == TareStep::EnterWeighing)
         enterWeighing(true);
-        break;
-    case TareStep::BackToResource:
+    else
         showPage(PageRecurso);
-        break;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,17 +285,18 @@ WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
     if (const std::optional<ResourceValues> resource = currentResource())
         in.resource = *resource;
     using K = erp::TareKind;
-    in.caixa = currentTareRow(int(K::Caixa));
-    in.tubete = currentTareRow(int(K::Tubete));
-    in.pallet = currentTareRow(int(K::Pallet));
-    in.divisoria = currentTareRow(int(K::Divisoria));
-    in.paleteira = currentTareRow(int(K::Paleteira));
-    in.qtdTubeteExtrusao = quantityOf(m_qtdTubeteExtrusao);
-    in.qtdDivisoria = quantityOf(m_qtdDivisoria);
-    in.qtdTubeteTecelagem = quantityOf(m_qtdTubeteTecelagem);
-    in.qtdTubeteOutro = quantityOf(m_qtdTubeteOutro);
-    in.extrusaoChoice = extrusaoChoiceValue();
-    in.corteChoice = corteChoiceValue();
+    in.caixa = m_tarePage->currentRow(K::Caixa);
+    in.tubete = m_tarePage->currentRow(K::Tubete);
+    in.pallet = m_tarePage->currentRow(K::Pallet);
+    in.divisoria = m_tarePage->currentRow(K::Divisoria);
+    in.paleteira = m_tarePage->currentRow(K::Paleteira);
+    const TarePageState tare = m_tarePage->state();
+    in.qtdTubeteExtrusao = tare.qtdTubeteExtrusao;
+    in.qtdDivisoria = tare.qtdDivisoria;
+    in.qtdTubeteTecelagem = tare.qtdTubeteTecelagem;
+    in.qtdTubeteOutro = tare.qtdTubeteOutro;
+    in.extrusaoChoice = tare.extrusaoChoice;
+    in.corteChoice = m_tarePage->corteChoice();
     in.idMaquina = m_idMaquina;
     return in;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "production/productionrecording.h"
-#include "production/taresettings.h"
-#include "production/ui/weighingscreen.h"
+#include "weighing/taresettings.h"
+#include "weighing/ui/weighingscreen.h"
 
 #include <memory>
 
@@ -33,8 +33,6 @@ public:
     TApontamentoFrm(StationContext &context, ProductionScreenDevices devices, QWidget *parent = nullptr);
     ~TApontamentoFrm() override;
 
-    // The one open production screen, for the options window; null when none is open.
-    static TApontamentoFrm *instance();
 
     // Shows a page as it stands: the lists keep their statements and current rows.
     void showPage(Page page) { WeighingScreen::showPage(int(page)); }
@@ -46,7 +44,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QString closeQuestionText() const override { return closeQuestion(); }
-    void forgetInstance() override;
 
 private:
     QWidget *buildWeighingPage();

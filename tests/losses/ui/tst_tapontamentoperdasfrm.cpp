@@ -130,7 +130,6 @@ private slots:
         Station s;
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
-        QCOMPARE(TApontamentoPerdasFrm::instance(), screen.data());
         QCOMPARE(screen->windowTitle(), QStringLiteral("Apontamento de Perdas"));
         QCOMPARE(page(screen), 0);
         auto *pages = child<QStackedWidget>(screen, "sPageControl1");
@@ -148,7 +147,6 @@ private slots:
         s.dialogs.answer({true});
         QVERIFY(screen->close());
         QTRY_VERIFY(screen.isNull());
-        QCOMPARE(TApontamentoPerdasFrm::instance(), nullptr);
     }
 
     // The lists of the loss pages with their titles, and the walk back.
@@ -259,6 +257,42 @@ private slots:
         QCOMPARE(child<QTableView>(screen, grids[inner])->model()->rowCount() > 0, opened);
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // This screen offers no tube: an Outro station asking for tubes shows its first other list,
+    // and "Anterior" on the one list shown leads back to the resource page.
+    void outroWithoutTubesAndBack_data()
+    {
+        QTest::addColumn<QString>("caixa");
+        QTest::addColumn<QString>("pallet");
+        QTest::addColumn<int>("inner");
+        QTest::newRow("box") << "1" << "1" << 0;
+        QTest::newRow("tubes asked, pallet shown") << "0" << "1" << 2;
+        QTest::newRow("tubes asked, pallet jack shown") << "0" << "0" << 3;
+    }
+    void outroWithoutTubesAndBack()
+    {
+        QFETCH(QString, caixa);
+        QFETCH(QString, pallet);
+        QFETCH(int, inner);
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("4"));
+        s.set("MAQUINA_TARA_OUTRO", "CAIXA", caixa);
+        s.set("MAQUINA_TARA_OUTRO", "TUBETE", QStringLiteral("1"));
+        s.set("MAQUINA_TARA_OUTRO", "PALLET", pallet);
+        s.set("MAQUINA_TARA_OUTRO", "PALETEIRA", QStringLiteral("1"));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        QVERIFY(walkToResourcePage(screen));
+        QVERIFY(click(screen, "sBitBtn7"));
+        QCOMPARE(page(screen), 4);
+        QCOMPARE(::innerPage(screen, "sPageControl5"), inner);
+        QVERIFY(click(screen, "sBitBtn13"));
+        QCOMPARE(page(screen), 3);
+        QCOMPARE(::innerPage(screen, "sPageControl5"), inner);
+        QVERIFY(s.dialogs.shown().isEmpty());
         s.dialogs.answer({true});
         screen->close();
     }

@@ -350,7 +350,6 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn17"));
         QCOMPARE(s.dialogs.texts(), (QStringList{TApontamentoFrm::closeQuestion(), TApontamentoFrm::closeQuestion()}));
         QVERIFY2(!processHolds(s.printer.stationEnd()), "no file of this process on the printer's PTY");
-        QCOMPARE(TApontamentoFrm::instance(), nullptr);
         QTRY_VERIFY(screen.isNull());
     }
 

@@ -71,7 +71,6 @@ private Q_SLOTS:
         QVERIFY2(s.prepareDemo(remoteUp), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
         QCOMPARE(screen->windowTitle(), QStringLiteral("Apontamento de Produção"));
-        QCOMPARE(TApontamentoFrm::instance(), screen.data());
         QCOMPARE(screen->frameGeometry().topLeft(), screen->screen()->geometry().topLeft());
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
         QCOMPARE(page(screen), 0);
@@ -92,7 +91,6 @@ private Q_SLOTS:
         s.dialogs.answer({true});
         screen->close();
         QTRY_VERIFY(screen.isNull());
-        QCOMPARE(TApontamentoFrm::instance(), nullptr);
     }
 
     void walksToTheWeighingPage()
@@ -818,7 +816,6 @@ private Q_SLOTS:
         s.dialogs.answer({true});
         QVERIFY(click(screen, "sBitBtn2"));
         QTRY_VERIFY(screen.isNull());
-        QCOMPARE(TApontamentoFrm::instance(), nullptr);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "production/labelreprint.h"
+#include "options/labelreprint.h"
 
 #include "data/rowreader.h"
 #include "foundation/brazilianformat.h"

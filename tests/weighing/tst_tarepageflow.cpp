@@ -1,4 +1,4 @@
-#include "production/tarepageflow.h"
+#include "weighing/tarepageflow.h"
 
 #include <QTest>
 

@@ -16,7 +16,7 @@
 #include "data/schemasql.h"
 #include "data/tablelayout.h"
 #include "devices/ui/labelpreview.h"
-#include "production/ui/talterarfrm.h"
+#include "options/ui/talterarfrm.h"
 #include "records/ui/tresumofrm.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
@@ -55,6 +55,13 @@ bool attachPrinter(Station &s)
     return true;
 }
 
+// "Fechar" on the options, until the window is gone.
+bool closed(QDialog *options)
+{
+    QPointer<QDialog> alive = options;
+    return click(options, "sBitBtn8") && waitFor([&] { return alive.isNull(); });
+}
+
 QString searchAndPrint(QDialog *window, const QString &field)
 {
     child<QLineEdit>(window, "sEdit1")->setText(field);
@@ -87,7 +94,7 @@ private Q_SLOTS:
 
         QDialog *options = openOptions(screen);
         QVERIFY(options);
-        QCOMPARE(TAlterarFrm::weighingScreen(), screen.data());
+        QCOMPARE(&qobject_cast<TAlterarFrm *>(options)->screen(), screen.data());
         QPointer<QDialog> alive = options;
         QVERIFY(click(options, "sBitBtn3"));   // "Alterar Produto"
         QVERIFY(waitFor([&] { return alive.isNull(); }));
@@ -101,23 +108,32 @@ private Q_SLOTS:
         QCOMPARE(screen->currentPage(), TApontamentoFrm::PageOperador);
     }
 
-    void productionScreenWinsAndLaboratoryNeedsIt()
+    // The options act on the screen that opened them, even with the other weighing screen open
+    // beside it; the laboratory window needs the production screen.
+    void optionsActOnTheirOwnScreenAndLaboratoryNeedsProduction()
     {
         Station s;
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         QPointer<TApontamentoPerdasFrm> losses = s.openLosses();
-        QCOMPARE(TAlterarFrm::weighingScreen(), losses.data());
         QDialog *options = openOptions(losses);
         QVERIFY(options);
-        // "Impressão Laboratório" with only the loss screen open does nothing.
+        QCOMPARE(&qobject_cast<TAlterarFrm *>(options)->screen(), losses.data());
+        // "Impressão Laboratório" on the loss screen does nothing.
         QVERIFY(click(options, "sBitBtn6"));
         QVERIFY(options->isEnabled());
         QVERIFY(!losses->findChild<QDialog *>(QStringLiteral("ImpEtiquetaLabFrm")));
         QVERIFY(s.dialogs.texts().isEmpty());
-        QVERIFY(click(options, "sBitBtn8"));
+        QVERIFY(closed(options));
 
         QPointer<TApontamentoFrm> production = s.open();
-        QCOMPARE(TAlterarFrm::weighingScreen(), production.data());
+        options = openOptions(production);
+        QVERIFY(options);
+        QCOMPARE(&qobject_cast<TAlterarFrm *>(options)->screen(), production.data());
+        QVERIFY(closed(options));
+        options = openOptions(losses);
+        QVERIFY(options);
+        QCOMPARE(&qobject_cast<TAlterarFrm *>(options)->screen(), losses.data());
+        QVERIFY(closed(options));
     }
 
     void productionReprintIsTheWeighingsLabel()

@@ -1,4 +1,4 @@
-#include "production/taresettings.h"
+#include "weighing/taresettings.h"
 #include "foundation/auditlog.h"
 #include "foundation/stationconfig.h"
 #include "support/scripteddialogs.h"
@@ -48,6 +48,41 @@ private slots:
         QCOMPARE(in.desvioPadrao, 2.5);
         QCOMPARE(in.tareDisabled, true);
         QVERIFY(in.outro.tubete && in.outro.paleteira && !in.outro.caixa);
+    }
+
+    // Each weighing screen reads its own tare switch; the loss screen, which has no tube list,
+    // never asks for tubes.
+    void eachScreenReadsItsOwnSwitch_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("productionSwitch");
+        QTest::addColumn<QString>("lossSwitch");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<bool>("tubes");
+        QTest::newRow("production, off") << int(TareSettings::Screen::Production) << "1" << "0" << true << true;
+        QTest::newRow("production, on") << int(TareSettings::Screen::Production) << "0" << "1" << false << true;
+        QTest::newRow("losses, off") << int(TareSettings::Screen::Loss) << "0" << "1" << true << false;
+        QTest::newRow("losses, on") << int(TareSettings::Screen::Loss) << "1" << "0" << false << false;
+    }
+    void eachScreenReadsItsOwnSwitch()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, productionSwitch);
+        QFETCH(QString, lossSwitch);
+        QFETCH(bool, disabled);
+        QFETCH(bool, tubes);
+        Station s;
+        QVERIFY(s.config.writeInteger(QStringLiteral("MAQUINA"), QStringLiteral("TARA"), 4));
+        QVERIFY(s.config.writeString(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONTAMENTO"), productionSwitch));
+        QVERIFY(s.config.writeString(QStringLiteral("DESATIVA_TARA"), QStringLiteral("DESATIVA_TARA_APONT_PERDAS"), lossSwitch));
+        QVERIFY(s.config.writeBool(QStringLiteral("MAQUINA_TARA_OUTRO"), QStringLiteral("TUBETE"), true));
+        QVERIFY(s.config.writeBool(QStringLiteral("MAQUINA_TARA_OUTRO"), QStringLiteral("PALLET"), true));
+        const TareSettings t = TareSettings::read(s.config, TareSettings::Screen(screen));
+        QVERIFY(!t.refusal);
+        QCOMPARE(t.tara, 4);
+        QCOMPARE(t.tareDisabled, disabled);
+        QCOMPARE(t.outro.tubete, tubes);
+        QVERIFY(t.outro.pallet);
     }
 
     void invalidValuesAreRefused_data()

@@ -1,10 +1,9 @@
-#include "production/ui/talterarfrm.h"
+#include "options/ui/talterarfrm.h"
 
 #include "kit/touchcontrols.h"
 #include "kit/touchmetrics.h"
-#include "losses/ui/tapontamentoperdasfrm.h"
 #include "production/ui/tapontamentofrm.h"
-#include "production/ui/timpetiquetafrm.h"
+#include "options/ui/timpetiquetafrm.h"
 #include "records/ui/tresumofrm.h"
 
 #include <QGridLayout>
@@ -21,9 +20,10 @@ TResumoFrm::PrintLabel printerOf(WeighingScreen &screen)
 
 } // namespace
 
-TAlterarFrm::TAlterarFrm(StationContext &context, QWidget *parent)
-    : QDialog(parent)
+TAlterarFrm::TAlterarFrm(StationContext &context, WeighingScreen &screen)
+    : QDialog(&screen)
     , m_context(context)
+    , m_screen(screen)
 {
     setObjectName(QStringLiteral("AlterarFrm"));
     setWindowTitle(QStringLiteral("Opções"));
@@ -58,21 +58,24 @@ TAlterarFrm::TAlterarFrm(StationContext &context, QWidget *parent)
     connect(buttons[7], &QPushButton::clicked, this, &QDialog::close);
 }
 
-WeighingScreen *TAlterarFrm::weighingScreen()
+void TAlterarFrm::openOver(StationContext &context, WeighingScreen &screen)
 {
-    if (TApontamentoFrm *production = TApontamentoFrm::instance())
-        return production;
-    return TApontamentoPerdasFrm::instance();
+    auto *options = new TAlterarFrm(context, screen);
+    options->open();
+}
+
+bool TAlterarFrm::onProductionScreen() const
+{
+    return qobject_cast<TApontamentoFrm *>(&m_screen) != nullptr;
 }
 
 void TAlterarFrm::jump(int page)
 {
-    if (WeighingScreen *screen = weighingScreen())
-        screen->jumpToPage(page);
+    m_screen.jumpToPage(page);
     close();
 }
 
-void TAlterarFrm::openOver(QDialog *window)
+void TAlterarFrm::showWindow(QDialog *window)
 {
     // The window belongs to the weighing screen: a child of the options would be disabled with it.
     setEnabled(false);
@@ -83,29 +86,24 @@ void TAlterarFrm::openOver(QDialog *window)
 
 void TAlterarFrm::reprint()
 {
-    if (TApontamentoFrm *production = TApontamentoFrm::instance())
-        openOver(new TImpEtiquetaFrm(LabelReprintSearch::Kind::Production, m_context, *production, parentWidget()));
-    else if (TApontamentoPerdasFrm *losses = TApontamentoPerdasFrm::instance())
-        openOver(new TImpEtiquetaFrm(LabelReprintSearch::Kind::Loss, m_context, *losses, parentWidget()));
+    const auto kind = onProductionScreen() ? LabelReprintSearch::Kind::Production : LabelReprintSearch::Kind::Loss;
+    showWindow(new TImpEtiquetaFrm(kind, m_context, m_screen, &m_screen));
 }
 
 void TAlterarFrm::laboratory()
 {
     // The laboratory releases production weighings only.
-    TApontamentoFrm *production = TApontamentoFrm::instance();
-    if (!production)
+    if (!onProductionScreen())
         return;
     // Without its database the laboratory window does not open (the operator was told).
-    if (QDialog *window = TImpEtiquetaFrm::openLaboratory(m_context, *production, parentWidget()))
-        openOver(window);
+    if (QDialog *window = TImpEtiquetaFrm::openLaboratory(m_context, m_screen, &m_screen))
+        showWindow(window);
 }
 
 void TAlterarFrm::summary()
 {
-    if (TApontamentoFrm *production = TApontamentoFrm::instance())
-        openOver(new TResumoFrm(WeighingSummary::Kind::Production, m_context, printerOf(*production), parentWidget()));
-    else if (TApontamentoPerdasFrm *losses = TApontamentoPerdasFrm::instance())
-        openOver(new TResumoFrm(WeighingSummary::Kind::Loss, m_context, printerOf(*losses), parentWidget()));
+    const auto kind = onProductionScreen() ? WeighingSummary::Kind::Production : WeighingSummary::Kind::Loss;
+    showWindow(new TResumoFrm(kind, m_context, printerOf(m_screen), &m_screen));
 }
 
 } // namespace balvora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "production/labelreprintsearch.h"
+#include "options/labelreprintsearch.h"
 
 #include <QDialog>
 

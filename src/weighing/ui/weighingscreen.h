@@ -7,8 +7,10 @@
 #include "devices/fingerprintmessages.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
-#include "production/productionrecording.h"
-#include "production/tarecomputation.h"
+#include "weighing/ordervalues.h"
+#include "weighing/tarecomputation.h"
+#include "weighing/tarepageflow.h"
+#include "weighing/ui/tarepage.h"
 
 #include <QColor>
 #include <QWidget>
@@ -17,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QButtonGroup;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -31,7 +32,6 @@ class QTableView;
 
 namespace balvora {
 
-class ChoiceGroup;
 class ConnectionIndicator;
 class DataError;
 class IndicatorLibrary;
@@ -44,8 +44,14 @@ class ScaleReader;
 class SidePanel;
 class StatusLine;
 class TouchKeypad;
+class WeighingScreen;
 
-// What a weighing screen needs of the station's devices beyond its context.
+// Opens the options window ("Opções") over the weighing screen that asks for it. The options sit
+// above both weighing screens, so whoever builds a screen hands it this (TAlterarFrm::openOver).
+using OptionsWindow = std::function<void(StationContext &context, WeighingScreen &screen)>;
+
+// What a weighing screen needs of the station's devices beyond its context, and the options
+// window it opens.
 struct WeighingScreenDevices
 {
     FingerprintEngineFactory fingerprints;
@@ -53,24 +59,20 @@ struct WeighingScreenDevices
     // The pause before the success message of a weighing; empty: one second during which the
     // screen keeps painting but takes no input.
     std::function<void(int milliseconds)> pause = {};
+    // "Opções"; empty: the button is disabled.
+    OptionsWindow options = {};
 };
 
 // What the production and the loss screens share, built once here: the top bar with the ERP's
 // connection state; the page set with the operator page (fingerprint confirmation), the cost
-// centre, order and resource lists; the tare page with its four sectors and their inner sets of
-// tare lists, choices, quantity fields and keypad; the weighing fields (units, weight, "Pesar",
+// centre, order and resource lists; the tare page (TarePage, which keeps its own state and names
+// its controls); the weighing fields (units, weight, "Pesar",
 // "Alterar Unidades", crew), their keypad, the side panel with "Solicitar Suporte" and "Opções",
 // and the hidden label memo. Each screen adds its own pages and walks them with its own handlers.
 //
 // Controls carry the names both screens give them: pages `sPageControl1`; operator `sDBGrid1`
 // ("Próximo" sBitBtn1, "   Sair" sBitBtn2); cost centre `sDBGrid2` (sBitBtn3, sBitBtn4); order
-// `sDBGrid3` (sBitBtn5, sBitBtn6); resource `sDBGrid4` (sBitBtn7, sBitBtn8); tare sectors
-// `sPageControl2`: 0 Extrusão (choice sRadioGroup1, inner set sPageControl3: box sDBGrid5, tube
-// sDBGrid6 with sCurrencyEdit1, pallet sDBGrid7, divider sDBGrid8 with sCurrencyEdit2); 1
-// Tecelagem/Impressão/Laminação (tube sDBGrid9 with sCurrencyEdit3); 2 Corte (choice sRadioGroup2,
-// inner set sPageControl4: pallet jack sDBGrid10, pallet sDBGrid11); 3 Outro (inner set
-// sPageControl5: box sDBGrid12, tube sDBGrid13 with sCurrencyEdit4, pallet sDBGrid14, pallet jack
-// sDBGrid15); tare "Próximo" sBitBtn12, "Anterior" sBitBtn13, keypad sTouchKeyboard1. Weighing
+// `sDBGrid3` (sBitBtn5, sBitBtn6); resource `sDBGrid4` (sBitBtn7, sBitBtn8). Weighing
 // fields: units sCurrencyEdit5, weight sCurrencyEdit6, "Pesar" sBitBtn9, "Alterar Unidades"
 // sBitBtn11, crew sComboBox1, keypad sTouchKeyboard2, "Solicitar Suporte" sBitBtn14, "Opções"
 // sBitBtn15, side panel sPanel2 (sLabel22 to sLabel25), label memo sMemo1.
@@ -93,16 +95,11 @@ public:
     bool printLabel(const QString &labelText);
 
 protected:
-    // Tare sectors of the tare page, by TARA - 1.
-    enum Sector { SectorExtrusao, SectorTecelagem, SectorCorte, SectorOutro };
-
-    // Where the inner sets of the tare sectors stand when the screen opens.
-    struct TareOpening
-    {
-        int extrusao = 0;
-        int corte = 0;
-        int outro = 0;
-    };
+    using Sector = TarePage::Sector;
+    static constexpr Sector SectorExtrusao = TarePage::SectorExtrusao;
+    static constexpr Sector SectorTecelagem = TarePage::SectorTecelagem;
+    static constexpr Sector SectorCorte = TarePage::SectorCorte;
+    static constexpr Sector SectorOutro = TarePage::SectorOutro;
 
     WeighingScreen(StationContext &context, WeighingScreenDevices devices, FingerprintScreen screen, const QString &caption,
                    QWidget *parent);
@@ -111,7 +108,8 @@ protected:
     // its own pages and connects the buttons by their names.
     void buildFrame();
     void buildListPages();
-    QWidget *buildTarePage(const TareOpening &opening);
+    // The tare page (TarePage), its lists read through this screen for the chosen cost centre.
+    TarePage *buildTarePage(const TarePage::Opening &opening);
     // The weighing page's frame: the work panel `sPanel1` at the left of `page`, with the shared
     // weighing fields made in it and laid out in rows 0 to 3 of `grid` (units and "Alterar
     // Unidades", weight and "Pesar"); the screen adds its own rows to `grid`, then the work panel
@@ -150,20 +148,6 @@ protected:
     bool openOrders(statements::OrderList kind, const char *topSelectKey, bool topSelectFallback);
     bool openResources();
 
-    // The tare page.
-    QStackedWidget *innerSetOf(int sector) const;
-    int tareKindOfInner(int sector, int inner) const;
-    bool openTareList(int kind);
-    void forgetTareOfOtherCostCentre(const QString &ccusto);
-    void extrusaoChoice(int id);
-    void corteChoice(int id);
-    ExtrusaoChoice extrusaoChoiceValue() const;
-    CorteChoice corteChoiceValue() const;
-    // Opens the shown list of a choice sector and lets "Próximo" on only when a choice is marked
-    // and its list has rows: before a choice the tare would be nothing and the weight 0.
-    void enableTareProximoForChoice(int sector);
-    void showTareKeypad(bool shown);
-
     // The weighing page.
     void pesar();
     void alterarUnidades();
@@ -185,19 +169,16 @@ protected:
     const QSqlRecord *currentRecord(QTableView *grid, QueryRowsModel *model) const;
     QString currentText(QTableView *grid, QueryRowsModel *model, const QString &column) const;
     double quantityOf(QLineEdit *field) const;
-    TareListRow currentTareRow(int kind) const;
     std::optional<ResourceValues> currentResource() const;
     // The order's values the recordings read; nullopt (told) when the row cannot be read.
     std::optional<OrderValues> currentOrderValues();
     void reportStatementFailure(const DataError &error);
 
-    // The units field, the tare quantity fields: shared keys and focus rules.
+    // The units field: its keys and focus rules.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The question asked before the screen closes.
     virtual QString closeQuestionText() const = 0;
     void closeEvent(QCloseEvent *event) override;
-    // Called when the screen goes; clears the screen-wide reference.
-    virtual void forgetInstance() = 0;
 
     static bool isEnterKey(const QKeyEvent *key);
 
@@ -212,8 +193,6 @@ protected:
     QString m_centro[3];
     QString m_idMaquina;
     QString m_filial;
-    int m_tara = 0;                   // MAQUINA / TARA as read on the resource page
-    OutroItems m_outro;               // MAQUINA_TARA_OUTRO as read on the resource page
 
     std::unique_ptr<ScreenDataState> m_data;
     std::unique_ptr<OperatorList> m_operators;
@@ -224,33 +203,14 @@ protected:
     QueryRowsModel *m_costCentres = nullptr;
     QueryRowsModel *m_orders = nullptr;
     QueryRowsModel *m_resources = nullptr;
-    QueryRowsModel *m_tareModels[5] = {};   // by erp::TareKind
-    QTableView *m_tareGridOfKind[5] = {};   // a grid of each kind: its selection is the kind's current row
 
     PageSet *m_pages = nullptr;
-    QWidget *m_tarePage = nullptr;
-    QStackedWidget *m_sectors = nullptr;
-    QStackedWidget *m_innerExtrusao = nullptr;
-    QStackedWidget *m_innerCorte = nullptr;
-    QStackedWidget *m_innerOutro = nullptr;
+    TarePage *m_tarePage = nullptr;
     OperatorPage *m_operatorPage = nullptr;
     QTableView *m_gridCostCentres = nullptr;
     QTableView *m_gridOrders = nullptr;
     QTableView *m_gridResources = nullptr;
     QLabel *m_productHeader = nullptr;
-    QLabel *m_tareHeader = nullptr;
-    QButtonGroup *m_extrusaoChoice = nullptr;
-    QButtonGroup *m_corteChoice = nullptr;
-    ChoiceGroup *m_extrusaoChoiceGroup = nullptr;
-    ChoiceGroup *m_corteChoiceGroup = nullptr;
-    QString m_tareCostCentre;         // the cost centre the tare lists were read for
-    QLineEdit *m_qtdTubeteExtrusao = nullptr;
-    QLineEdit *m_qtdDivisoria = nullptr;
-    QLineEdit *m_qtdTubeteTecelagem = nullptr;
-    QLineEdit *m_qtdTubeteOutro = nullptr;
-    QPushButton *m_tareProximo = nullptr;
-    TouchKeypad *m_tareKeypad = nullptr;
-    bool m_checkingOutroTube = false;
 
     QLineEdit *m_unidades = nullptr;
     QLineEdit *m_peso = nullptr;

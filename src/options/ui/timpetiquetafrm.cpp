@@ -1,4 +1,4 @@
-#include "production/ui/timpetiquetafrm.h"
+#include "options/ui/timpetiquetafrm.h"
 
 #include "data/dataerror.h"
 #include "data/stationcontext.h"
@@ -11,7 +11,7 @@
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
-#include "production/ui/weighingscreen.h"
+#include "weighing/ui/weighingscreen.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

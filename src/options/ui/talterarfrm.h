@@ -11,17 +11,20 @@ class WeighingScreen;
 // screen ("Alterar Operador" sBitBtn1, "Alterar Centro de Custo" sBitBtn2, "Alterar Produto"
 // sBitBtn3, "Alterar Recurso" sBitBtn4), reprint a label ("2ª Via Etiqueta" sBitBtn5), print the
 // laboratory's release label ("Impressão Laboratório" sBitBtn6), open the weighing summary
-// ("Resumo Pesagem" sBitBtn7) and close ("Fechar" sBitBtn8). It acts on the open production screen,
-// else on the open loss screen. The windows it opens are modal; while one is open it is disabled.
+// ("Resumo Pesagem" sBitBtn7) and close ("Fechar" sBitBtn8). It acts on the weighing screen that
+// opened it, over which it stands. The windows it opens are modal; while one is open it is disabled.
 class TAlterarFrm : public QDialog
 {
     Q_OBJECT
 public:
-    TAlterarFrm(StationContext &context, QWidget *parent = nullptr);
+    TAlterarFrm(StationContext &context, WeighingScreen &screen);
 
-    // The weighing screen the options act on: the production screen when open, else the loss
-    // screen; null when neither is open.
-    static WeighingScreen *weighingScreen();
+    // Opens the options over `screen`: what the builders of the weighing screens hand them as
+    // their OptionsWindow.
+    static void openOver(StationContext &context, WeighingScreen &screen);
+
+    // The weighing screen the options act on.
+    WeighingScreen &screen() const { return m_screen; }
 
 private:
     void jump(int page);
@@ -29,9 +32,12 @@ private:
     void laboratory();
     void summary();
     // Opens `window` over the options, disabled until it closes.
-    void openOver(QDialog *window);
+    void showWindow(QDialog *window);
+
+    bool onProductionScreen() const;
 
     StationContext &m_context;
+    WeighingScreen &m_screen;
 };
 
 } // namespace balvora

@@ -1,4 +1,4 @@
-#include "production/tarecomputation.h"
+#include "weighing/tarecomputation.h"
 
 #include <QTest>
 

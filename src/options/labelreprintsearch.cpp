@@ -1,4 +1,4 @@
-#include "production/labelreprintsearch.h"
+#include "options/labelreprintsearch.h"
 
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
@@ -8,7 +8,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/settingscheck.h"
 #include "foundation/stationconfig.h"
-#include "production/labelreprint.h"
+#include "options/labelreprint.h"
 
 namespace balvora {
 

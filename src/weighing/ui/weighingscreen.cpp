@@ -1,4 +1,4 @@
-#include "production/ui/weighingscreen.h"
+#include "weighing/ui/weighingscreen.h"
 
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
@@ -15,7 +15,6 @@
 #include "foundation/dialogs.h"
 #include "foundation/stationconfig.h"
 #include "kit/busyaction.h"
-#include "kit/choicegroup.h"
 #include "kit/connectionindicator.h"
 #include "kit/listpage.h"
 #include "kit/pageset.h"
@@ -27,10 +26,8 @@
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
 #include "kit/touchpalette.h"
-#include "production/tarepageflow.h"
-#include "production/ui/talterarfrm.h"
+#include "weighing/tarepageflow.h"
 
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
@@ -55,10 +52,6 @@ namespace {
 
 const QString ProductHeader = QStringLiteral("Selecione Produto do Centro de Custo:");
 const QString ReadingStatus = QStringLiteral("Lendo a balança...");
-
-// The tare lists, by erp::TareKind: their grids' first column title.
-const char *const TareTitles[] = {"Descrição Caixa", "Descrição Tubete", "Descrição Pallet", "Descrição Divisória",
-                                  "Descrição Paleteira"};
 
 QPushButton *named(QWidget *screen, const char *name)
 {
@@ -123,14 +116,12 @@ bool WeighingScreen::printLabel(const QString &labelText)
 
 void WeighingScreen::openOptions()
 {
-    auto *options = new TAlterarFrm(m_context, this);
-    options->open();
+    m_devices.options(m_context, *this);
 }
 
 bool WeighingScreen::isEnterKey(const QKeyEvent *key)
 {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-        || (key->key() == Qt::Key_J && key->modifiers().testFlag(Qt::ControlModifier));   // line feed
+    return balvora::isEnterKey(key);
 }
 
 void WeighingScreen::reportStatementFailure(const DataError &error)
@@ -188,122 +179,17 @@ void WeighingScreen::buildListPages()
     connect(named(this, "sBitBtn8"), &QPushButton::clicked, this, [this] { showPage(2); });
 }
 
-QWidget *WeighingScreen::buildTarePage(const TareOpening &opening)
+TarePage *WeighingScreen::buildTarePage(const TarePage::Opening &opening)
 {
-    const TouchMetrics m = TouchMetrics::forWidget(this);
-    auto *page = new QWidget;
-    m_tarePage = page;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(m.gap());
-    m_tareHeader = TouchControls::title(QStringLiteral("Selecione o tipo da Tara:"), page, QStringLiteral("sLabel5"));
-    layout->addWidget(m_tareHeader);
-
-    for (int kind = 0; kind < 5; ++kind)
-        m_tareModels[kind] = new QueryRowsModel({{QStringLiteral("ZAS_DESC"), QString::fromUtf8(TareTitles[kind])},
-                                                 {QStringLiteral("ZAS_PESO"), QStringLiteral("Peso")}}, this);
-
-    int gridNumber = 5;
-    // A list page of one tare kind (sharing the kind's current row) and, for tubes and dividers,
-    // the quantity field: a count typed on the keypad beside it.
-    auto listPage = [this, &gridNumber](const QString &header, erp::TareKind kind, QLineEdit **quantity, const QString &quantityName) {
-        const int k = int(kind);
-        QTableView *grid = TouchControls::list(QStringLiteral("sDBGrid%1").arg(gridNumber), m_tareModels[k], 0);
-        if (m_tareGridOfKind[k]) {
-            QItemSelectionModel *own = grid->selectionModel();
-            grid->setSelectionModel(m_tareGridOfKind[k]->selectionModel());
-            delete own;
-        } else {
-            m_tareGridOfKind[k] = grid;
-        }
-        auto *inner = new ListPage(header, grid, QStringLiteral("sDBNavigator%1").arg(gridNumber));
-        ++gridNumber;
-        if (quantity) {
-            *quantity = TouchControls::field(quantityName, KeypadEditing::Kind::Count, inner);
-            (*quantity)->installEventFilter(this);
-            auto *row = new QHBoxLayout;
-            row->addWidget(TouchControls::caption(QStringLiteral("Quantidade:"), inner, {}, *quantity));
-            row->addWidget(*quantity);
-            row->addStretch();
-            inner->addRow(row);
-        }
-        return inner;
-    };
-    auto sectorPage = [&](const QString &caption, ChoiceGroup *choice, QStackedWidget **innerSet, const QString &innerName) {
-        auto *sector = new QWidget;
-        sector->setWindowTitle(caption);
-        auto *v = new QVBoxLayout(sector);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(m.gap());
-        if (choice) {
-            choice->setParent(sector);
-            v->addWidget(choice);
-        }
-        *innerSet = new QStackedWidget(sector);
-        (*innerSet)->setObjectName(innerName);
-        v->addWidget(*innerSet, 1);
-        return sector;
-    };
-
-    m_sectors = new QStackedWidget(page);
-    m_sectors->setObjectName(QStringLiteral("sPageControl2"));
-
-    // Extrusão
-    auto *extrusaoChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup1"), {QStringLiteral("Caixa"), QStringLiteral("Pallet")});
-    m_extrusaoChoiceGroup = extrusaoChoiceGroup;
-    m_extrusaoChoice = extrusaoChoiceGroup->group();
-    m_sectors->addWidget(sectorPage(QStringLiteral("Extrusão"), extrusaoChoiceGroup, &m_innerExtrusao, QStringLiteral("sPageControl3")));
-    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
-    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteExtrusao, QStringLiteral("sCurrencyEdit1")));
-    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
-    m_innerExtrusao->addWidget(listPage(QStringLiteral("Selecione a Divisória:"), erp::TareKind::Divisoria, &m_qtdDivisoria, QStringLiteral("sCurrencyEdit2")));
-
-    // Tecelagem/Impressão/Laminação
-    auto *tecelagem = listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteTecelagem, QStringLiteral("sCurrencyEdit3"));
-    tecelagem->setWindowTitle(QStringLiteral("Tecelagem/Impressão/Laminação"));
-    m_sectors->addWidget(tecelagem);
-
-    // Corte
-    auto *corteChoiceGroup = new ChoiceGroup(QStringLiteral("sRadioGroup2"), {QStringLiteral("Paleteira"), QStringLiteral("Pallet")});
-    m_corteChoiceGroup = corteChoiceGroup;
-    m_corteChoice = corteChoiceGroup->group();
-    m_sectors->addWidget(sectorPage(QStringLiteral("Corte"), corteChoiceGroup, &m_innerCorte, QStringLiteral("sPageControl4")));
-    m_innerCorte->addWidget(listPage(QStringLiteral("Selecione Paleteira:"), erp::TareKind::Paleteira, nullptr, {}));
-    m_innerCorte->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
-
-    // Outro
-    m_sectors->addWidget(sectorPage(QStringLiteral("Outro"), nullptr, &m_innerOutro, QStringLiteral("sPageControl5")));
-    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione a Caixa:"), erp::TareKind::Caixa, nullptr, {}));
-    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Tubete:"), erp::TareKind::Tubete, &m_qtdTubeteOutro, QStringLiteral("sCurrencyEdit4")));
-    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione o Pallet:"), erp::TareKind::Pallet, nullptr, {}));
-    m_innerOutro->addWidget(listPage(QStringLiteral("Selecione Paleteira"), erp::TareKind::Paleteira, nullptr, {}));
-
-    m_innerExtrusao->setCurrentIndex(opening.extrusao);
-    m_innerCorte->setCurrentIndex(opening.corte);
-    m_innerOutro->setCurrentIndex(opening.outro);
-
-    // The keypad of the quantity fields stands at the right of the lists, beside the field it
-    // types into; while it is hidden the lists take its place.
-    auto *lists = new QHBoxLayout;
-    lists->setSpacing(m.gap() * 2);
-    lists->addWidget(m_sectors, 1);
-    m_tareKeypad = new TouchKeypad(page);
-    m_tareKeypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
-    m_tareKeypad->hide();
-    lists->addWidget(m_tareKeypad, 0, Qt::AlignBottom);
-    layout->addLayout(lists, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(m.gap() * 2);
-    buttons->addStretch();
-    QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"), page);
-    m_tareProximo = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"), page);
-    buttons->addWidget(back);
-    buttons->addWidget(m_tareProximo);
-    layout->addLayout(buttons);
-    connect(m_extrusaoChoice, &QButtonGroup::idClicked, this, &WeighingScreen::extrusaoChoice);
-    connect(m_corteChoice, &QButtonGroup::idClicked, this, &WeighingScreen::corteChoice);
-    return page;
+    m_tarePage = new TarePage(
+        opening,
+        [this](QueryRowsModel *model, QTableView *grid, erp::TareKind kind) {
+            // The tare lists follow the chosen cost centre.
+            const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
+            return openList(model, grid, [&](const QSqlDatabase &db) { return erp::tareItems(db, kind, ccusto); });
+        },
+        m_context.dialogs);
+    return m_tarePage;
 }
 
 WeighingScreen::WeighingPage WeighingScreen::beginWeighingPage()
@@ -362,6 +248,7 @@ SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPus
     m_sideRecurso = side->addField(QStringLiteral("Recurso:"), QStringLiteral("sLabel25"));
     m_suporte = TouchControls::button(QStringLiteral("sBitBtn14"), QStringLiteral("Solicitar Suporte"), side);
     m_opcoes = TouchControls::button(QStringLiteral("sBitBtn15"), QStringLiteral("Opções"), side);
+    m_opcoes->setEnabled(bool(m_devices.options));
     back->setParent(side);
     side->addButtons({m_suporte});
     side->addButtons({m_opcoes});
@@ -458,7 +345,7 @@ bool WeighingScreen::openOrders(statements::OrderList kind, const char *topSelec
 
     const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
     m_productHeader->setText(ProductHeader + QLatin1Char(' ') + ccusto.trimmed());
-    forgetTareOfOtherCostCentre(ccusto);
+    m_tarePage->forgetOtherCostCentre(ccusto);
     return openList(m_orders, m_gridOrders,
                     [&](const QSqlDatabase &db) { return erp::orderList(db, kind, topSelect, m_filial, ccusto); });
 }
@@ -481,123 +368,7 @@ QString WeighingScreen::currentText(QTableView *grid, QueryRowsModel *model, con
 
 double WeighingScreen::quantityOf(QLineEdit *field) const
 {
-    // An empty or unreadable field counts as 0, which every check refuses.
-    return parseBrazilianNumber(field->text()).value_or(0.0);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The tare page
-
-QStackedWidget *WeighingScreen::innerSetOf(int sector) const
-{
-    switch (sector) {
-    case SectorExtrusao: return m_innerExtrusao;
-    case SectorCorte: return m_innerCorte;
-    case SectorOutro: return m_innerOutro;
-    default: return nullptr;
-    }
-}
-
-int WeighingScreen::tareKindOfInner(int sector, int inner) const
-{
-    using K = erp::TareKind;
-    switch (sector) {
-    case SectorExtrusao: {
-        const K kinds[] = {K::Caixa, K::Tubete, K::Pallet, K::Divisoria};
-        return int(kinds[qBound(0, inner, 3)]);
-    }
-    case SectorTecelagem:
-        return int(K::Tubete);
-    case SectorCorte:
-        return int(inner == TareInner::CortePaleteira ? K::Paleteira : K::Pallet);
-    default: {
-        const K kinds[] = {K::Caixa, K::Tubete, K::Pallet, K::Paleteira};
-        return int(kinds[qBound(0, inner, 3)]);
-    }
-    }
-}
-
-bool WeighingScreen::openTareList(int kind)
-{
-    // The tare lists follow the chosen cost centre.
-    const QString ccusto = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO"));
-    return openList(m_tareModels[kind], m_tareGridOfKind[kind],
-                    [&](const QSqlDatabase &db) { return erp::tareItems(db, erp::TareKind(kind), ccusto); });
-}
-
-void WeighingScreen::forgetTareOfOtherCostCentre(const QString &ccusto)
-{
-    // The ERP pads its codes; trailing blanks do not make another cost centre.
-    const QString code = ccusto.trimmed();
-    if (code == m_tareCostCentre)
-        return;
-    m_tareCostCentre = code;
-    for (QueryRowsModel *model : m_tareModels)
-        model->clear();
-    m_extrusaoChoiceGroup->clear();
-    m_corteChoiceGroup->clear();
-}
-
-ExtrusaoChoice WeighingScreen::extrusaoChoiceValue() const
-{
-    const int id = m_extrusaoChoice->checkedId();
-    return id == 0 ? ExtrusaoChoice::Caixa : id == 1 ? ExtrusaoChoice::Pallet : ExtrusaoChoice::None;
-}
-
-CorteChoice WeighingScreen::corteChoiceValue() const
-{
-    const int id = m_corteChoice->checkedId();
-    return id == 0 ? CorteChoice::Paleteira : id == 1 ? CorteChoice::Pallet : CorteChoice::None;
-}
-
-void WeighingScreen::extrusaoChoice(int id)
-{
-    const int inner = id == 0 ? TareInner::ExtrusaoCaixa : TareInner::ExtrusaoPallet;
-    m_innerExtrusao->setCurrentIndex(inner);
-    const int kind = tareKindOfInner(SectorExtrusao, inner);
-    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
-    m_qtdTubeteExtrusao->clear();
-    m_qtdDivisoria->clear();
-}
-
-void WeighingScreen::corteChoice(int id)
-{
-    const int inner = id == 0 ? TareInner::CortePaleteira : TareInner::CortePallet;
-    m_innerCorte->setCurrentIndex(inner);
-    const int kind = tareKindOfInner(SectorCorte, inner);
-    m_tareProximo->setEnabled(openTareList(kind) && m_tareModels[kind]->count() > 0);
-}
-
-void WeighingScreen::enableTareProximoForChoice(int sector)
-{
-    const bool chosen = sector == SectorExtrusao ? m_extrusaoChoice->checkedId() >= 0 : m_corteChoice->checkedId() >= 0;
-    if (!chosen) {
-        m_tareProximo->setEnabled(false);
-        return;
-    }
-    // A choice made on an earlier visit: its list is shown again, as it stands.
-    QStackedWidget *inner = innerSetOf(sector);
-    const int kind = tareKindOfInner(sector, inner->currentIndex());
-    m_tareProximo->setEnabled(m_tareModels[kind]->count() > 0);
-}
-
-void WeighingScreen::showTareKeypad(bool shown)
-{
-    m_tareKeypad->setVisible(shown);
-}
-
-TareListRow WeighingScreen::currentTareRow(int kind) const
-{
-    TareListRow row;
-    const QSqlRecord *record = currentRecord(m_tareGridOfKind[kind], m_tareModels[kind]);
-    if (!record)
-        return row;
-    const RowReader r(*record, QStringLiteral("ZAS010"));
-    row.codigo = r.text(QStringLiteral("ZAS_CODIGO"));
-    row.descricao = r.text(QStringLiteral("ZAS_DESC"));
-    row.item.peso = r.number(QStringLiteral("ZAS_PESO"));
-    row.item.addPeso = r.number(QStringLiteral("ZAS_ADDPES"));
-    return row;
+    return quantityOfField(field);
 }
 
 std::optional<ResourceValues> WeighingScreen::currentResource() const
@@ -758,39 +529,6 @@ bool WeighingScreen::eventFilter(QObject *watched, QEvent *event)
         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
 
-    // Tare quantities.
-    const bool tubeSelecting = watched == m_qtdTubeteExtrusao || watched == m_qtdTubeteOutro;
-    const bool tubeOrDivider = watched == m_qtdDivisoria || watched == m_qtdTubeteTecelagem;
-    if (tubeSelecting || tubeOrDivider) {
-        auto *field = static_cast<QLineEdit *>(watched);
-        if (type == QEvent::FocusIn) {
-            if (tubeSelecting) {
-                field->selectAll();
-            } else {
-                field->clear();
-                showTareKeypad(true);
-            }
-        } else if (type == QEvent::MouseButtonPress && tubeSelecting) {
-            field->clear();
-            showTareKeypad(true);
-        } else if (leaving) {
-            showTareKeypad(false);
-            if (watched == m_qtdTubeteOutro && !m_checkingOutroTube && !(quantityOf(m_qtdTubeteOutro) > 0)
-                && m_tara == int(TareScheme::Outro) && m_pages->currentWidget() == m_tarePage) {
-                m_checkingOutroTube = true;
-                m_context.dialogs.notice(TarePageFlow::QuantityMessage);
-                m_sectors->setCurrentIndex(SectorOutro);
-                m_qtdTubeteOutro->setFocus();
-                m_checkingOutroTube = false;
-            }
-        } else if (key && isEnterKey(key)) {
-            showTareKeypad(false);
-            m_tareProximo->setFocus();
-            return true;
-        }
-        return false;
-    }
-
     if (watched == m_unidades) {
         if (key && isEnterKey(key)) {
             m_pesar->setFocus();
@@ -814,7 +552,6 @@ void WeighingScreen::closeEvent(QCloseEvent *event)
     }
     m_scale->closePort();
     m_printer->closePort();
-    forgetInstance();
     event->accept();
 }
 

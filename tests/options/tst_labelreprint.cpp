@@ -13,8 +13,8 @@
 #include "data/stationcontext.h"
 #include "data/tdm1.h"
 #include "losses/losslabel.h"
-#include "production/labelreprint.h"
-#include "production/labelreprintsearch.h"
+#include "options/labelreprint.h"
+#include "options/labelreprintsearch.h"
 #include "production/productionlabel.h"
 #include "support/teststation.h"
 
