@@ -4,9 +4,10 @@
 
 namespace balvora {
 
-// The texts both weighing screens show the operator the same way. The recordings derive from it, so each names a text as its own
-// (ProductionRecording::WaitingStatus, LossRecording::RemoteErrorMessage); a text one screen
-// words differently stays in that screen's recording.
+// The texts both weighing screens show the operator the same way. The recordings derive from it,
+// so each names a text as its own (ProductionRecording::WaitingStatus,
+// LossRecording::RemoteErrorMessage); a text one screen words differently stays in that screen's
+// recording.
 struct WeighingMessages
 {
     static inline const QString UnitsZeroMessage = QStringLiteral("O Campo de Unidades deve ser diferente de zero!");
