@@ -103,7 +103,7 @@ TConfigFrm::TConfigFrm(StationContext &context, SettingsScreenDevices devices, Q
     layout->addWidget(buildBottomPanel());
     connect(m_tabs, &QTabWidget::currentChanged, this, &TConfigFrm::sPageControl1Change);
 
-    m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::settingsTest(), this);
+    m_scale = new ScaleReader(m_devices.indicator, ScaleReaderOptions::settingsTest(), this);
     m_scale->setObjectName(QStringLiteral("Conexao_Balanca_Config"));
     connect(m_scale, &ScaleReader::weightDecoded, this, [this](double weight) { m_scaleResult->setText(weightText(weight)); });
 
@@ -644,7 +644,7 @@ void TConfigFrm::sButton1Click()
     settings.p03z = ScaleSettings::p03zFromConfig(m_context.config);
     auto *button = findChild<QPushButton *>(QStringLiteral("sButton1"));
     const BusyAction busy(this, button, nullptr, QString());
-    m_scale->press(settings);
+    m_context.dialogs.tell(m_scale->press(settings).messages);
 }
 
 } // namespace balvora
