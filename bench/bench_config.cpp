@@ -77,7 +77,7 @@ struct Station
     SilentDialogs dialogs;
     AuditLog log{dir.path(), dialogs};
     StationConfig config{dir.path(), dialogs, log};
-    LabelPrinter printer{config, dialogs};
+    LabelPrinter printer{config};
 };
 
 } // namespace

@@ -122,7 +122,7 @@ Result measure(const QString &folder, const QString &remoteText, qint64 rows, in
     station.openRemote(remoteText);
     ScreenDataState state(dm, {}, true, {});
     state.create();
-    LabelPrinter printer(config, dialogs);
+    LabelPrinter printer(config);
     ProductionRecording recording(dm, state, config, dialogs, printer, systemClock(), {});
     const WeighingInputs in = weighingInputs();
 

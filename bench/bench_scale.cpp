@@ -128,7 +128,7 @@ int pressTimes(const QString &stationEnd, const QString &simEnd)
         settings.precisao = 2;
         settings.cycles = 3;
         settings.p03z = [] { return true; };
-        ScaleReader reader(dialogs, library, options);
+        ScaleReader reader(library, options);
         const int cycleMs = row.model == ScaleModelP03 ? options.p03CycleMs : options.otherCycleMs;
 
         QList<double> presses;
@@ -139,6 +139,7 @@ int pressTimes(const QString &stationEnd, const QString &simEnd)
             timer.start();
             const ScaleReading reading = reader.press(settings);
             presses.append(timer.nsecsElapsed() / 1e6);
+            dialogs.tell(reading.messages);
             read = read && reading.weight && *reading.weight == 125.0;
             timer.restart();
             waitBare(settings.cycles, cycleMs);

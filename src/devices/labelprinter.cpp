@@ -1,7 +1,6 @@
 #include "devices/labelprinter.h"
 
 #include "devices/rawprint.h"
-#include "foundation/dialogs.h"
 #include "foundation/settingscheck.h"
 #include "foundation/stationconfig.h"
 
@@ -15,18 +14,9 @@ namespace {
 const QString Section = QStringLiteral("IMPRESSAO");
 } // namespace
 
-LabelPrinter::LabelPrinter(StationConfig &config, Dialogs &dialogs)
+LabelPrinter::LabelPrinter(StationConfig &config)
     : m_config(config)
-    , m_dialogs(dialogs)
 {
-}
-
-bool LabelPrinter::Conecta_Impressora(const QString &port)
-{
-    if (m_serial.Conecta_Impressora(port))
-        return true;
-    m_dialogs.notice(PortMessage);
-    return false;
 }
 
 LabelPrinter::Target LabelPrinter::target()
@@ -46,25 +36,23 @@ LabelPrinter::Target LabelPrinter::target()
 LabelPrinter::Result LabelPrinter::print(const QString &labelText)
 {
     const Target to = target();
-    if (to.refusal) {
-        showRefusal(m_dialogs, *to.refusal);
-        return {Result::Failed, to.refusal->message(), true};
-    }
+    if (to.refusal)
+        return {Result::Failed, to.refusal->message(), to.refusal->operatorMessage()};
     if (to.connection == Connection::Off) {
         qCInfo(lcLabelPrinter).noquote() << "etiqueta não impressa: impressão desligada ([IMPRESSAO] Tipo_Conexao 2 em"
                                          << m_config.filePath() << ")";
-        return {Result::Off, QString(), false};
+        return {Result::Off, QString(), {}};
     }
     Result result;
     if (to.connection == Connection::Serial) {
-        if (!Conecta_Impressora(to.name))
-            return {Result::Failed, m_serial.lastError(), true};
+        if (!m_serial.Conecta_Impressora(to.name))
+            return {Result::Failed, m_serial.lastError(), OperatorMessage::notice(PortMessage)};
         if (!m_serial.send(labelText.toUtf8()))
-            result = {Result::Failed, m_serial.lastError(), false};
+            result = {Result::Failed, m_serial.lastError(), {}};
     } else {
         QString error;
         if (!Imprime_Raw(to.name, labelText, &error))
-            result = {Result::Failed, error, false};
+            result = {Result::Failed, error, {}};
     }
     if (result.status == Result::Failed)
         qCWarning(lcLabelPrinter).noquote() << "etiqueta não impressa:" << result.error;

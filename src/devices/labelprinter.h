@@ -2,6 +2,7 @@
 
 #include "devices/serialprinteroutput.h"
 #include "foundation/configrule.h"
+#include "foundation/operatormessage.h"
 
 #include <QString>
 
@@ -9,7 +10,6 @@
 
 namespace balvora {
 
-class Dialogs;
 class StationConfig;
 
 // Prints a screen's label the way the configuration says (section IMPRESSAO, read at each label):
@@ -22,13 +22,16 @@ class StationConfig;
 //
 // Both paths send the text as UTF-8, the encoding every label declares (ZplLabel). The serial
 // path sends the text unchanged; the spooler path reads its backslash escapes (rawBytes).
+//
+// It opens no dialog: the outcome carries what the operator is to read, and the screen or
+// recording that printed shows it (Dialogs::tell).
 class LabelPrinter
 {
 public:
     static inline const QString PortMessage =
         QStringLiteral("Porta não identificada. Verifique as configurações da impressora!");
 
-    // What a recording screen shows when print() failed and the operator was not told yet.
+    // What the operator reads when a label failed for a reason the printer cannot name.
     static inline const QString PrintFailedMessage =
         QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão.");
 
@@ -40,17 +43,26 @@ public:
         enum Status { Printed, Failed, Off };
         Status status = Printed;
         QString error;             // which port or printer, and why; empty when printed or off
-        bool operatorTold = false; // the station's own message was shown already
+        // The printer's own words for a failure it can name: the configuration key it refuses (an
+        // error) or PortMessage. Empty for any other outcome.
+        OperatorMessage reason;
 
         bool printed() const { return status == Printed; }
+        // What the operator is told of this label: the reason, or PrintFailedMessage for a failure
+        // without one; nothing when printed or switched off.
+        OperatorMessage operatorMessage() const
+        {
+            if (status != Failed)
+                return {};
+            return reason.isEmpty() ? OperatorMessage::notice(PrintFailedMessage) : reason;
+        }
     };
 
-    LabelPrinter(StationConfig &config, Dialogs &dialogs);
+    explicit LabelPrinter(StationConfig &config);
 
     // Failed when the label did not reach the port or the spooler. A configuration the printer
-    // refuses, and a serial port that cannot be opened (PortMessage), are shown here
-    // (operatorTold); for any other failure the caller shows its own message, the error says the
-    // details.
+    // refuses, and a serial port that cannot be opened (PortMessage), are the failure's reason;
+    // the error says the details of any failure.
     Result print(const QString &labelText);
 
     // Where the configuration sends labels now; `refusal` when a key it needs breaks its rule.
@@ -67,12 +79,7 @@ public:
     void closePort() { m_serial.close(); }
 
 private:
-    // Closes the serial printer port, names it `port` and opens it; PortMessage when it cannot be
-    // opened.
-    bool Conecta_Impressora(const QString &port);
-
     StationConfig &m_config;
-    Dialogs &m_dialogs;
     SerialPrinterOutput m_serial;
 };
 

@@ -1,7 +1,6 @@
 #include "devices/scalereader.h"
 
 #include "devices/indicatorlibrary.h"
-#include "foundation/dialogs.h"
 
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -35,10 +34,8 @@ QString shownText(const QByteArray &text)
 
 } // namespace
 
-ScaleReader::ScaleReader(Dialogs &dialogs, IndicatorLibrary &library, ScaleReaderOptions options,
-                         QObject *parent)
+ScaleReader::ScaleReader(IndicatorLibrary &library, ScaleReaderOptions options, QObject *parent)
     : QObject(parent)
-    , m_dialogs(dialogs)
     , m_library(library)
     , m_options(std::move(options))
 {
@@ -53,12 +50,12 @@ ScaleReading ScaleReader::press(const ScaleSettings &settings)
     if (settings.refusal) {
         // A weight read with a guessed factor or model would be recorded as if it were right.
         reading.failure = settings.refusal->message();
-        showRefusal(m_dialogs, *settings.refusal);
+        reading.messages.append(settings.refusal->operatorMessage());
         return reading;
     }
     m_decoder.startPress();
     if (settings.model != ScaleModelLibrary) {
-        reading.portOpened = Conecta_Balanca(settings);
+        reading.portOpened = Conecta_Balanca(settings, reading);
         if (!reading.portOpened) {
             reading.failure = settings.tipoPesagem != 0
                 ? QStringLiteral("pesagem manual (Tipo_Pesagem %1): a porta da balança não é aberta").arg(settings.tipoPesagem)
@@ -73,7 +70,7 @@ ScaleReading ScaleReader::press(const ScaleSettings &settings)
     if (!m_library.isOpen()) {
         if (!m_library.load()) {
             reading.failure = m_library.errorString();
-            m_dialogs.mensagem(ScaleMessages::LibraryUnavailable.arg(reading.failure), u'E', {BtnOk});
+            reading.messages.append(OperatorMessage::error(ScaleMessages::LibraryUnavailable.arg(reading.failure)));
             return reading;
         }
         m_library.openSerial(settings.portName, ScaleBaud);
@@ -85,12 +82,12 @@ ScaleReading ScaleReader::press(const ScaleSettings &settings)
     } else {
         reading.failure = QStringLiteral("porta %1 não abriu pela biblioteca do indicador (%2)")
                               .arg(settings.portName, m_library.fileName());
-        m_dialogs.notice(ScaleMessages::PortNotIdentifiedBreak);
+        reading.messages.append(OperatorMessage::notice(ScaleMessages::PortNotIdentifiedBreak));
     }
     return reading;
 }
 
-bool ScaleReader::Conecta_Balanca(const ScaleSettings &settings)
+bool ScaleReader::Conecta_Balanca(const ScaleSettings &settings, ScaleReading &reading)
 {
     if (settings.tipoPesagem != 0)
         return false;
@@ -101,7 +98,7 @@ bool ScaleReader::Conecta_Balanca(const ScaleSettings &settings)
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadOnly)) {
         qCWarning(lcScale) << "scale port" << settings.portName << "did not open:" << m_port.errorString();
-        m_dialogs.notice(m_options.portFailureText);
+        reading.messages.append(OperatorMessage::notice(m_options.portFailureText));
         return false;
     }
     // Lines that queued while the port was closed are from before the press: not a reading.
@@ -121,7 +118,7 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
         waitCycle(p03 ? m_options.p03CycleMs : m_options.otherCycleMs);
         if (m_portLost) {
             reading.failure = QStringLiteral("porta %1 perdida durante a leitura").arg(settings.portName);
-            m_dialogs.mensagem(ScaleMessages::PortLost.arg(settings.portName), u'E', {BtnOk});
+            reading.messages.append(OperatorMessage::error(ScaleMessages::PortLost.arg(settings.portName)));
             closePort();
             return;
         }
@@ -138,7 +135,7 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
             const ScaleDecoder::Cycle cycle = m_decoder.feedZ(data, factor, settings.p03z);
             applyCycle(cycle, reading);
             for (qsizetype n = 0; n < cycle.failedLines.size(); ++n)
-                m_dialogs.notice(ScaleMessages::WeighingError);
+                reading.messages.append(OperatorMessage::notice(ScaleMessages::WeighingError));
             break;
         }
         case ScaleModelLibrary:
@@ -148,7 +145,7 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
                 if (!m_library.isOpen()) {
                     // The library's port was open when the press began: it went away since.
                     reading.failure = QStringLiteral("porta %1 perdida durante a leitura").arg(settings.portName);
-                    m_dialogs.mensagem(ScaleMessages::PortLost.arg(settings.portName), u'E', {BtnOk});
+                    reading.messages.append(OperatorMessage::error(ScaleMessages::PortLost.arg(settings.portName)));
                     return;
                 }
                 const std::optional<QByteArray> text = m_library.getPeso();
@@ -156,7 +153,7 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
                 if (!text) {
                     reading.weight.reset();
                     reading.failure = m_library.errorString();
-                    m_dialogs.mensagem(ScaleMessages::LibraryUnavailable.arg(reading.failure), u'E', {BtnOk});
+                    reading.messages.append(OperatorMessage::error(ScaleMessages::LibraryUnavailable.arg(reading.failure)));
                     return;
                 }
                 cycle = ScaleDecoder::decodeLibraryText(*text);
@@ -167,8 +164,8 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
                 // A text that is no weight ends the reading: nothing half-read stays in the field.
                 reading.weight.reset();
                 reading.failure = QStringLiteral("leitura inválida \"%1\"").arg(shownText(cycle.failedLines.first()));
-                m_dialogs.mensagem(ScaleMessages::InvalidReading.arg(shownText(cycle.failedLines.first())),
-                                   u'E', {BtnOk});
+                reading.messages.append(
+                    OperatorMessage::error(ScaleMessages::InvalidReading.arg(shownText(cycle.failedLines.first()))));
                 return;
             }
             applyCycle(cycle, reading);

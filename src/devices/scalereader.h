@@ -2,7 +2,9 @@
 
 #include "devices/scaledecoder.h"
 #include "devices/scalesettings.h"
+#include "foundation/operatormessage.h"
 
+#include <QList>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -11,10 +13,9 @@
 
 namespace balvora {
 
-class Dialogs;
 class IndicatorLibrary;
 
-// Texts the scale reading shows to the operator.
+// Texts the scale reading has for the operator.
 namespace ScaleMessages {
 // A weighing screen could not open the scale port (models 0, 1, 3).
 inline const QString PortNotIdentified = QStringLiteral("Porta não identificada. Verifique as configurações da balança!");
@@ -34,7 +35,7 @@ inline const QString PortLost = QStringLiteral("A comunicação com a balança f
 // settings screen's "Checar Balança" share one reader; these are their differences.
 struct ScaleReaderOptions
 {
-    QString portFailureText;        // shown when the scale port cannot be opened
+    QString portFailureText;        // told when the scale port cannot be opened
     bool readAfterPortFailure;      // the weighing screens still run their cycles against the closed port
     int p03CycleMs = 600;           // wait before each read of model 0
     int otherCycleMs = 500;         // wait before each read of the other models
@@ -43,7 +44,7 @@ struct ScaleReaderOptions
     static ScaleReaderOptions settingsTest() { return {ScaleMessages::PortNotIdentifiedBreak, false}; }
 };
 
-// How one press of "Pesar" ended, for the caller that wants more than the weight field.
+// How one press of "Pesar" ended: the weight field's value and what the operator is to be told.
 struct ScaleReading
 {
     std::optional<double> weight;   // the weight field's value; empty when nothing was read
@@ -52,26 +53,29 @@ struct ScaleReading
     qint64 bytesReceived = 0;
     bool portOpened = false;        // the scale port (or the library's port) was open for the cycles
     QString failure;                // why nothing could be read (port, library, lost connection)
+    // What the operator is told of this press, in the order the reading met it; the screen that
+    // pressed shows them (Dialogs::tell). Several when more than one Z line failed.
+    QList<OperatorMessage> messages;
 };
 
 // The scale reading behind "Pesar" and "Checar Balança". It owns the scale port and the line
 // accumulator of one screen; the indicator library is shared by the whole program. The read cycles
 // keep the screen painted but take no input, as the operator must not press anything meanwhile.
+// It opens no dialog: what the operator must read comes back in the ScaleReading.
 class ScaleReader : public QObject
 {
     Q_OBJECT
 
 public:
-    ScaleReader(Dialogs &dialogs, IndicatorLibrary &library, ScaleReaderOptions options,
-                QObject *parent = nullptr);
+    ScaleReader(IndicatorLibrary &library, ScaleReaderOptions options, QObject *parent = nullptr);
     ~ScaleReader() override;
 
     // One press of "Pesar": opens the port (or the library's), runs the cycles, closes the port.
     ScaleReading press(const ScaleSettings &settings);
 
     // Opens the scale port anew under the configured name, emptying what queued while it was
-    // closed. Shows the options' port message on failure and returns false.
-    bool Conecta_Balanca(const ScaleSettings &settings);
+    // closed. On failure adds the options' port message to `reading` and returns false.
+    bool Conecta_Balanca(const ScaleSettings &settings, ScaleReading &reading);
 
     // The read cycles against whatever is open; fills `reading`.
     void Pesar(const ScaleSettings &settings, ScaleReading &reading);
@@ -89,7 +93,6 @@ private:
     void applyCycle(const ScaleDecoder::Cycle &cycle, ScaleReading &reading);
     void onPortError(QSerialPort::SerialPortError error);
 
-    Dialogs &m_dialogs;
     IndicatorLibrary &m_library;
     ScaleReaderOptions m_options;
     QSerialPort m_port;

@@ -77,7 +77,7 @@ QString ConfigRefusal::message() const
 
 void showRefusal(Dialogs &dialogs, const ConfigRefusal &refusal)
 {
-    dialogs.mensagem(refusal.message(), u'E', {BtnOk});
+    dialogs.tell(refusal.operatorMessage());
 }
 
 } // namespace balvora

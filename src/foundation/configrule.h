@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/operatormessage.h"
+
 #include <QString>
 
 #include <optional>
@@ -50,6 +52,8 @@ struct ConfigRefusal
 
     // The operator's message: file, section, key, value (unless secret) and what is expected.
     QString message() const;
+    // The message as the station shows it: an error with "Ok".
+    OperatorMessage operatorMessage() const { return OperatorMessage::error(message()); }
     // The value as a message may quote it: short, control characters escaped, secrets hidden.
     QString shownValue() const;
 };

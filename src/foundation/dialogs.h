@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/operatormessage.h"
+
 #include <QList>
 #include <QString>
 
@@ -28,6 +30,19 @@ public:
 
     // A screen's one-argument notice: information kind, a single "Ok".
     void notice(const QString &text) { mensagem(text, u'I', {BtnOk}); }
+
+    // What a part returned for the operator, in its kind, with "Ok"; nothing when it is empty.
+    void tell(const OperatorMessage &message)
+    {
+        if (!message.isEmpty())
+            mensagem(message.text, message.kind, {BtnOk});
+    }
+    // Each message in turn, in the order the part met them.
+    void tell(const QList<OperatorMessage> &messages)
+    {
+        for (const OperatorMessage &message : messages)
+            tell(message);
+    }
 
     // A question with "Sim" and "Não"; true when answered "Sim".
     bool ask(const QString &text) { return mensagem(text, u'Q', {BtnSim, BtnNao}); }

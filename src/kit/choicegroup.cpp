@@ -55,6 +55,14 @@ int ChoiceGroup::checkedId() const
     return m_group->checkedId();
 }
 
+void ChoiceGroup::setCheckedId(int id)
+{
+    if (QAbstractButton *button = m_group->button(id))
+        button->setChecked(true);
+    else
+        clear();
+}
+
 void ChoiceGroup::clear()
 {
     // An exclusive group never lets its last marked button go.

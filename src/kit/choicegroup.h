@@ -18,6 +18,8 @@ public:
 
     QButtonGroup *group() const { return m_group; }
     int checkedId() const;
+    // Marks the choice `id`; none when there is no such choice (a stored value out of the list).
+    void setCheckedId(int id);
     // Back to no choice marked, as at first.
     void clear();
 

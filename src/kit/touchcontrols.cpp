@@ -8,14 +8,19 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
+#include <QBoxLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 
 namespace balvora::TouchControls {
@@ -28,6 +33,12 @@ QString scrollBarSheet(const TouchMetrics &m)
 {
     // The scroll bar is touched too: as wide as any other target.
     return QStringLiteral("QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }").arg(m.unit());
+}
+
+// A check box drawn half a touch unit wide, in a control of the style sheet type `type`.
+QString largeIndicatorSheet(const char *type, const TouchMetrics &m)
+{
+    return QStringLiteral("%1::indicator { width: %2px; height: %2px; }").arg(QLatin1String(type)).arg(m.unit() / 2);
 }
 
 } // namespace
@@ -54,14 +65,37 @@ QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
     // Only the box and its caption take a touch: a wider control would leave an empty strip
     // beside the caption that looks touchable and is not.
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
+    box->setStyleSheet(largeIndicatorSheet("QCheckBox", m));
     return box;
 }
 
 void largeRowChecks(QTableView *list)
 {
-    const TouchMetrics m = metricsFor(list);
-    list->setStyleSheet(list->styleSheet() + QStringLiteral(" QTableView::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
+    list->setStyleSheet(list->styleSheet() + u' ' + largeIndicatorSheet("QTableView", metricsFor(list)));
+}
+
+QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, QWidget *parent)
+{
+    const TouchMetrics m = metricsFor(parent);
+    const QSize cell(m.unit() * 3, m.unit());
+    auto *grid = new QListWidget(parent);
+    grid->setObjectName(name);
+    grid->setFont(m.font(TouchMetrics::Face::Text));
+    // Column by column, each item a whole touch target.
+    grid->setFlow(QListView::TopToBottom);
+    grid->setWrapping(true);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setUniformItemSizes(true);
+    grid->setGridSize(cell);
+    grid->setMinimumHeight(m.unit() * rows + m.gap() * 2);
+    grid->setStyleSheet(largeIndicatorSheet("QListWidget", m));
+    for (const QString &text : items) {
+        auto *item = new QListWidgetItem(text, grid);
+        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(cell);
+    }
+    return grid;
 }
 
 QLabel *caption(const QString &text, QWidget *parent, const QString &name, QWidget *buddy)
@@ -147,6 +181,21 @@ QLineEdit *field(const QString &name, KeypadEditing::Kind kind, QWidget *parent,
     return edit;
 }
 
+QLineEdit *keyboardField(const QString &name, QWidget *parent)
+{
+    // Names and passwords are not numbers: typed as they come.
+    QLineEdit *edit = field(name, KeypadEditing::Kind::Code, parent);
+    edit->setMinimumWidth(metricsFor(parent).unit() * 7);
+    edit->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
+    return edit;
+}
+
+void addCaptioned(QBoxLayout *layout, const QString &text, QWidget *field)
+{
+    layout->addWidget(caption(text, field->parentWidget(), {}, field));
+    layout->addWidget(field);
+}
+
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent)
 {
     const TouchMetrics m = metricsFor(parent);
@@ -223,6 +272,33 @@ void styleList(QTableView *grid, int stretchColumn)
     grid->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; } ")
                             .arg(TouchPalette::accent().name())
                         + scrollBarSheet(m));
+}
+
+QTabWidget *tabs(const QString &name, QWidget *parent)
+{
+    const TouchMetrics m = metricsFor(parent);
+    auto *tabs = new QTabWidget(parent);
+    tabs->setObjectName(name);
+    tabs->setFont(m.font(TouchMetrics::Face::Text));
+    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }").arg(m.unit()).arg(m.gap() / 4));
+    return tabs;
+}
+
+QGroupBox *group(const QString &title, QWidget *parent)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setFont(metricsFor(parent).font(TouchMetrics::Face::Text));
+    return box;
+}
+
+QScrollArea *scrolled(QWidget *content)
+{
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    area->setStyleSheet(scrollBarSheet(metricsFor(content)));
+    return area;
 }
 
 QGridLayout *formGrid(QWidget *body)

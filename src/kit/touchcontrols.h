@@ -5,13 +5,18 @@
 #include <QStringList>
 
 class QAbstractItemModel;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QScrollArea;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -37,11 +42,21 @@ QLineEdit *field(const QString &name, KeypadEditing::Kind kind, QWidget *parent,
 // Changes what a field takes: the keypad's rules and the field's own check of typed text.
 void setFieldKind(QLineEdit *field, KeypadEditing::Kind kind);
 
+// A field for a name or a password typed on the terminal's keyboard, wide enough for either; it
+// turns aqua while it has the focus, so the field being typed in stands out.
+QLineEdit *keyboardField(const QString &name, QWidget *parent);
+
+// A caption above its field in `layout`, the field named for screen readers by the caption.
+void addCaptioned(QBoxLayout *layout, const QString &caption, QWidget *field);
+
 // A check box whose box is half a touch unit and whose caption is in the kit's text face; the
 // whole control is one touch unit high.
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
 // Makes the check boxes of a list's rows as large as a check box of the kit.
 void largeRowChecks(QTableView *list);
+// Items to tick in columns of `rows` items (the hours of a day), each item a touch target three
+// units wide with a box as large as a check box of the kit; none ticked at first.
+QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, QWidget *parent);
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);
 
@@ -49,6 +64,15 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
 // month, year, hour or minute under the cursor moves by one.
 QDateTimeEdit *dateField(const QString &name, QWidget *parent);
 QDateTimeEdit *timeField(const QString &name, QWidget *parent);
+// Tabs whose captions are in the text face, so that many fit side by side on the smallest panel,
+// each tab a touch unit high.
+QTabWidget *tabs(const QString &name, QWidget *parent);
+// A framed group of controls under `title`, the title in the text face.
+QGroupBox *group(const QString &title, QWidget *parent);
+// `content` in a scroll area without a frame, so that every control of a tab stays reachable on
+// the smallest panel; the scroll bars are touch targets.
+QScrollArea *scrolled(QWidget *content);
+
 // The grid of a page's fields in `body`: no margin of its own, the kit's gap between rows and
 // twice it between columns (a field and the button beside it, the fields and the keypad).
 QGridLayout *formGrid(QWidget *body);

@@ -398,8 +398,7 @@ void LossRecording::printLabel(const LossInputs &in, const TareResult &tare, con
         return;
     }
     qCWarning(lcLossRecording) << "loss label" << out.etiqueta << "not printed:" << printed.error;
-    if (!printed.operatorTold)
-        m_dialogs.notice(LabelPrinter::PrintFailedMessage);
+    m_dialogs.tell(printed.operatorMessage());
 }
 
 } // namespace balvora

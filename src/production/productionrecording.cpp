@@ -262,8 +262,7 @@ void ProductionRecording::printLabel(const WeighingInputs &in, int copies, Recor
     result.printed = printed.printed();
     if (printed.status == LabelPrinter::Result::Failed) {
         qCWarning(lcRecording) << "label" << result.etiqueta << "not printed:" << printed.error;
-        if (!printed.operatorTold)
-            m_dialogs.notice(LabelPrinter::PrintFailedMessage);
+        m_dialogs.tell(printed.operatorMessage());
     }
 }
 

@@ -16,9 +16,13 @@
 #include <memory>
 
 using balvora::LabelPrinter;
+using balvora::OperatorMessage;
 using balvora::ZplLabel;
 
 namespace {
+
+// What a screen shows for a label that failed without a reason of the printer's own.
+const OperatorMessage PrintFailed = OperatorMessage::notice(QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão."));
 
 // A label as a screen builds it, with the accented words of the shop floor.
 QString accentedLabel(const QString &reference)
@@ -98,7 +102,7 @@ void TestLabelPrinter::serialPrintsLabelsByteExact()
     // The serial path sends the text unchanged: a backslash is not an escape there.
     const QString first = accentedLabel("ZQ0000001");
     const QString second = QStringLiteral("^XA\r\n^CI28\r\n^FDliteral \\x41 \\065 ç^FS\r\n^XZ");
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result r1 = printer.print(first);
     QVERIFY2(r1.printed(), qPrintable(r1.error));
     // The port stays open between labels; each label reopens it all the same.
@@ -124,11 +128,14 @@ void TestLabelPrinter::serialPortCannotBeOpened()
     QFETCH(QString, port);
     const QString portName = port == QLatin1String("missing") ? m_station->dir.filePath("no-such-port") : port;
     QVERIFY(configure(0, portName));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print(accentedLabel("ZQ0000002"));
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
-    QVERIFY(result.operatorTold);
+    QVERIFY(!result.reason.isEmpty());
     QVERIFY2(result.error.contains(portName), qPrintable(result.error));
+    // The printer opens no dialog; the screen shows the outcome.
+    QVERIFY(m_dialogs->shown().isEmpty());
+    m_dialogs->tell(result.operatorMessage());
     QCOMPARE(m_dialogs->shown().size(), 1);
     const auto &shown = m_dialogs->shown().first();
     QCOMPARE(shown.text, QStringLiteral("Porta não identificada. Verifique as configurações da impressora!"));
@@ -146,10 +153,11 @@ void TestLabelPrinter::serialStalledPortGivesUp()
     QVERIFY2(pair.start(), qPrintable(pair.error()));
     QVERIFY(configure(0, pair.stationEnd()));
     const QString label = "^XA^FD" + QString(40000, u'x') + "^FS^XZ";
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print(label);
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
-    QVERIFY(!result.operatorTold);
+    QVERIFY(result.reason.isEmpty());
+    QCOMPARE(result.operatorMessage(), PrintFailed);
     QVERIFY2(result.error.contains(pair.stationEnd()), qPrintable(result.error));
     QVERIFY2(result.error.contains("não aceitou"), qPrintable(result.error));
     QVERIFY(m_dialogs->shown().isEmpty());
@@ -178,11 +186,14 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QVERIFY(configure(connection, port.isEmpty() ? QStringLiteral("") : m_station->dir.filePath(port), printer));
-    LabelPrinter labelPrinter(*m_config, *m_dialogs);
+    LabelPrinter labelPrinter(*m_config);
     const LabelPrinter::Result result = labelPrinter.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
-    QVERIFY(result.operatorTold);
+    QVERIFY(!result.reason.isEmpty());
+    QVERIFY(m_dialogs->shown().isEmpty());
+    m_dialogs->tell(result.operatorMessage());
     QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().kind, QChar(u'E'));
     const QString text = m_dialogs->shown().first().text;
     for (const QString &word : {QStringLiteral("IMPRESSAO"), key, u'"' + value + u'"', m_config->filePath()})
         QVERIFY2(text.contains(word), qPrintable(text));
@@ -193,13 +204,14 @@ void TestLabelPrinter::otherConnectionTypesPrintNothing()
 void TestLabelPrinter::printingSwitchedOffIsNoFailure()
 {
     QVERIFY(configure(2, m_station->dir.filePath("no-such-port"), "no-such-printer"));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     QVERIFY(!printer.target().refusal);
     QCOMPARE(printer.target().connection, LabelPrinter::Connection::Off);
     const LabelPrinter::Result result = printer.print(accentedLabel("ZQ0000004"));
     QCOMPARE(result.status, LabelPrinter::Result::Off);
     QVERIFY(!result.printed());
     QVERIFY(result.error.isEmpty());
+    QVERIFY(result.operatorMessage().isEmpty());
     QVERIFY(m_dialogs->shown().isEmpty());
     QVERIFY(!printer.serialPort().isOpen());
 }
@@ -220,7 +232,7 @@ void TestLabelPrinter::spoolerPrintsByteExact()
     BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
     balvora::test::CupsCapture capture;
     QVERIFY(configure(1, {}, balvora::test::CupsCapture::queue()));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print(text);
     QVERIFY2(result.printed(), qPrintable(result.error));
     QByteArray others;
@@ -236,11 +248,11 @@ void TestLabelPrinter::spoolerSendsNothingOfALabelWithABadEscape()
     BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
     balvora::test::CupsCapture capture;
     QVERIFY(configure(1, {}, balvora::test::CupsCapture::queue()));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const QByteArray marker = "escape-ruim-" + QByteArray::number(QCoreApplication::applicationPid());
     const LabelPrinter::Result result = printer.print(QString::fromLatin1("^XA^FD" + marker + "^FS\\xZZ^FDperdido^FS^XZ"));
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
-    QVERIFY(!result.operatorTold);   // the screen shows its printing error
+    QCOMPARE(result.operatorMessage(), PrintFailed);   // the screen shows the general printing error
     QVERIFY2(result.error.contains("\\xZZ") && result.error.contains("nada foi enviado"), qPrintable(result.error));
 
     const QByteArray next = "^XA^FDseguinte-" + QByteArray::number(QCoreApplication::applicationPid()) + "^FS^XZ";
@@ -255,10 +267,10 @@ void TestLabelPrinter::spoolerUnknownPrinter()
 {
     BALVORA_REQUIRE_SERVICE(balvora::test::CupsCapture::missing());
     QVERIFY(configure(1, {}, "impressora-inexistente"));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print(accentedLabel("ZQ0000004"));
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
-    QVERIFY(!result.operatorTold);
+    QCOMPARE(result.operatorMessage(), PrintFailed);
     QVERIFY2(result.error.contains("\"impressora-inexistente\""), qPrintable(result.error));
     QVERIFY2(result.error.contains("não encontrada"), qPrintable(result.error));
     QVERIFY(m_dialogs->shown().isEmpty());
@@ -267,7 +279,7 @@ void TestLabelPrinter::spoolerUnknownPrinter()
 void TestLabelPrinter::spoolerWithoutPrinterName()
 {
     QVERIFY(configure(1, {}, ""));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
     QVERIFY2(result.error.contains("Nome_Impressora"), qPrintable(result.error));
@@ -285,7 +297,7 @@ void TestLabelPrinter::spoolerSchedulerNotRunning()
     qputenv("CUPS_SERVER", server.toUtf8());
 
     QVERIFY(configure(1, {}, "etiquetas"));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
     QVERIFY2(result.error.contains(server), qPrintable(result.error));
@@ -303,7 +315,7 @@ void TestLabelPrinter::spoolerSchedulerSilent()
     qputenv("CUPS_SERVER", server.toUtf8());
 
     QVERIFY(configure(1, {}, "etiquetas"));
-    LabelPrinter printer(*m_config, *m_dialogs);
+    LabelPrinter printer(*m_config);
     const LabelPrinter::Result result = printer.print("^XA^XZ");
     QCOMPARE(result.status, LabelPrinter::Result::Failed);
     QVERIFY2(result.error.contains(server), qPrintable(result.error));

@@ -57,7 +57,7 @@ struct ExactLine
     QSerialPort writer;
     ScriptedDialogs dialogs;
     IndicatorLibrary library{libraryPath()};
-    ScaleReader reader{dialogs, library, quick(ScaleReaderOptions::weighingScreen())};
+    ScaleReader reader{library, quick(ScaleReaderOptions::weighingScreen())};
 
     // False with the reason in error().
     bool open() { return pty.start() && pty.openWriter(writer); }
@@ -160,9 +160,10 @@ void TestScaleReader::withSimulator()
 
     ScriptedDialogs dialogs;
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     QSignalSpy decoded(&reader, &ScaleReader::weightDecoded);
     const ScaleReading reading = reader.press(settingsFor(model, pty.stationEnd(), precisao, p03z));
+    dialogs.tell(reading.messages);   // as the screen that pressed does
 
     QVERIFY(reading.portOpened);
     if (expected < 0) {
@@ -217,6 +218,7 @@ void TestScaleReader::exactBytes()
     // Written once the press has opened the port, during the first cycle.
     QTimer::singleShot(50, this, [&] { writer.write(bytes); });
     const ScaleReading reading = reader.press(settingsFor(model, pty.stationEnd(), precisao, true));
+    dialogs.tell(reading.messages);   // as the screen that pressed does
 
     QCOMPARE(seen, decoded);
     QCOMPARE(reading.weight.has_value(), !decoded.isEmpty());
@@ -263,6 +265,7 @@ void TestScaleReader::zBrokenWindowKeepsTheLastGoodLine()
     });
     QTimer::singleShot(50, this, [&] { writer.write(good); });
     const ScaleReading first = reader.press(settings);
+    line.dialogs.tell(first.messages);   // as the screen that pressed does
     QCOMPARE(seen, QList<double>{125.0});
     QCOMPARE(first.bytesReceived, good.size() + broken.size());
     QVERIFY(first.weight);
@@ -272,6 +275,7 @@ void TestScaleReader::zBrokenWindowKeepsTheLastGoodLine()
     disconnect(&reader, &ScaleReader::weightDecoded, this, nullptr);
     QTimer::singleShot(50, this, [&] { writer.write(broken); });
     const ScaleReading second = reader.press(settings);
+    line.dialogs.tell(second.messages);   // as the screen that pressed does
     QCOMPARE(second.bytesReceived, broken.size());
     QVERIFY(!second.weight);
     QVERIFY2(line.dialogs.texts().isEmpty(), qPrintable(line.dialogs.texts().join('|')));
@@ -294,9 +298,8 @@ void TestScaleReader::linesQueuedWhileClosedAreNoReading()
     int queued = 0;
     QVERIFY(test::waitFor([&] { return ::ioctl(probe, FIONREAD, &queued) == 0 && queued == 2 * Frame125.size(); }));
 
-    ScriptedDialogs dialogs;
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     const ScaleReading reading = reader.press(settingsFor(ScaleModelP03, pty.stationEnd(), 2));
     ::close(probe);
 
@@ -312,8 +315,9 @@ void TestScaleReader::noCyclesReadNothing()
     QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--rate", "50"}), qPrintable(pty.error()));
     ScriptedDialogs dialogs;
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, ScaleReaderOptions::weighingScreen());
+    ScaleReader reader(library, ScaleReaderOptions::weighingScreen());
     const ScaleReading reading = reader.press(settingsFor(ScaleModelP03, pty.stationEnd(), 2, false, 0));
+    dialogs.tell(reading.messages);   // as the screen that pressed does
     QVERIFY(reading.portOpened);
     QVERIFY(!reading.weight);
     QCOMPARE(reading.bytesReceived, 0);
@@ -325,9 +329,8 @@ void TestScaleReader::eventsRunDuringCycles()
     // The cycles wait in an event loop, not in a sleep: timers (and so painting) go on meanwhile.
     ScalePty pty;
     QVERIFY2(pty.start(), qPrintable(pty.error()));
-    ScriptedDialogs dialogs;
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     bool pressing = false;
     int ticksWhilePressing = 0;
     QTimer ticker;
@@ -346,10 +349,11 @@ void TestScaleReader::manualWeighingNeverOpensPort()
     QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "125", "--rate", "50"}), qPrintable(pty.error()));
     ScriptedDialogs dialogs;
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     ScaleSettings settings = settingsFor(ScaleModelP03, pty.stationEnd(), 2, false, 1);
     settings.tipoPesagem = 1;
     const ScaleReading reading = reader.press(settings);
+    dialogs.tell(reading.messages);   // as the screen that pressed does
     QVERIFY(!reading.portOpened);
     QVERIFY(!reading.weight);
     QCOMPARE(reading.bytesReceived, 0);
@@ -386,10 +390,11 @@ void TestScaleReader::unopenablePort()
 
     ScriptedDialogs dialogs;
     IndicatorLibrary indicator(library);
-    ScaleReader reader(dialogs, indicator,
+    ScaleReader reader(indicator,
                        quick(settingsTest ? ScaleReaderOptions::settingsTest() : ScaleReaderOptions::weighingScreen()));
     QSignalSpy decoded(&reader, &ScaleReader::weightDecoded);
     const ScaleReading reading = reader.press(settingsFor(model, MissingPort, 2, false, 2));
+    dialogs.tell(reading.messages);   // as the screen that pressed does
 
     QVERIFY(!reading.portOpened);
     QVERIFY(!reading.weight);
@@ -410,8 +415,9 @@ void TestScaleReader::libraryTextWithoutTerminator()
     QVERIFY2(pty.start(), qPrintable(pty.error()));
     ScriptedDialogs dialogs;
     IndicatorLibrary library(QStringLiteral(BALVORA_INDICADOR_UNTERMINATED_LIB));
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     const ScaleReading reading = reader.press(settingsFor(ScaleModelLibrary, pty.stationEnd(), 2));
+    dialogs.tell(reading.messages);   // as the screen that pressed does
     QVERIFY(reading.portOpened);
     QVERIFY(!reading.weight);
     QCOMPARE(dialogs.shown().size(), 1);
@@ -435,7 +441,7 @@ void TestScaleReader::portVanishesMidRead()
     QVERIFY2(pty.startSimulator(simArgs), qPrintable(pty.error()));
     ScriptedDialogs dialogs;
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     QList<double> seen;
     connect(&reader, &ScaleReader::weightDecoded, this, [&](double w) {
         seen.append(w);
@@ -443,6 +449,7 @@ void TestScaleReader::portVanishesMidRead()
             pty.kill();   // the cable goes the moment a weight has come through
     });
     const ScaleReading reading = reader.press(settingsFor(model, pty.stationEnd(), 2, false, 20));
+    dialogs.tell(reading.messages);   // as the screen that pressed does
 
     QVERIFY(!seen.isEmpty());
     for (const double w : seen)
@@ -486,8 +493,9 @@ void TestScaleReader::settingsFromConfiguration()
     QCOMPARE(settings.tipoPesagem, 0);
 
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     const ScaleReading reading = reader.press(settings);
+    dialogs.tell(reading.messages);   // as the screen that pressed does
     QVERIFY(reading.weight);
     QCOMPARE(*reading.weight, expected);
     QVERIFY2(dialogs.texts().isEmpty(), qPrintable(dialogs.texts().join('|')));
@@ -509,8 +517,9 @@ void TestScaleReader::invalidSettingReadsNothing()
     const ScaleSettings settings = ScaleSettings::fromConfig(config, ScaleSettings::weighingScreenFallbacks());
     QVERIFY(settings.refusal);
     IndicatorLibrary library(libraryPath());
-    ScaleReader reader(dialogs, library, quick(ScaleReaderOptions::weighingScreen()));
+    ScaleReader reader(library, quick(ScaleReaderOptions::weighingScreen()));
     const ScaleReading reading = reader.press(settings);
+    dialogs.tell(reading.messages);   // as the screen that pressed does
     QVERIFY(!reading.weight);
     QVERIFY(!reading.portOpened);
     QCOMPARE(reading.bytesReceived, 0);

@@ -97,7 +97,7 @@ int confirmLosses(const QString &folder)
     }
     ScreenDataState state(dm, {}, false, [](bool) {});
     state.create();
-    LabelPrinter printer(config, dialogs);
+    LabelPrinter printer(config);
     LossRecording recording(dm, state, config, dialogs, printer, [] { return QDateTime::currentDateTime(); }, {});
     for (;;) {
         QList<ComponentRow> rows = twentyComponents();

@@ -256,7 +256,7 @@ void TestLossRecording::init()
     QVERIFY2(m_printerPty->start(), qPrintable(m_printerPty->error()));
     QVERIFY(config.writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
     QVERIFY(config.writeString("IMPRESSAO", "PortName", m_printerPty->stationEnd()));
-    m_printer = std::make_unique<LabelPrinter>(config, m_station->dialogs);
+    m_printer = std::make_unique<LabelPrinter>(config);
 }
 
 void TestLossRecording::cleanup()

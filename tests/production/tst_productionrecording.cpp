@@ -180,7 +180,7 @@ void TestProductionRecording::init()
     QVERIFY2(m_printerPty->start(), qPrintable(m_printerPty->error()));
     QVERIFY(m_config->writeInteger("IMPRESSAO", "Tipo_Conexao", 0));
     QVERIFY(m_config->writeString("IMPRESSAO", "PortName", m_printerPty->stationEnd()));
-    m_printer = std::make_unique<LabelPrinter>(*m_config, *m_dialogs);
+    m_printer = std::make_unique<LabelPrinter>(*m_config);
 }
 
 void TestProductionRecording::cleanup()

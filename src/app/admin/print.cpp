@@ -48,7 +48,7 @@ int printLabel(balvora::admin::Context &c)
     admin::StderrDialogs dialogs(c.err);
     AuditLog log(c.stationFolder, dialogs);
     StationConfig config(c.stationFolder, dialogs, log);
-    LabelPrinter printer(config, dialogs);
+    LabelPrinter printer(config);
     const LabelPrinter::Target to = printer.target();
     if (to.refusal) {
         showRefusal(dialogs, *to.refusal);
@@ -67,6 +67,9 @@ int printLabel(balvora::admin::Context &c)
         c.err << "print: etiqueta enviada pela " << target << '\n';
         return 0;
     }
+    // The printer's own words (the port that did not open) come first; the screens' general
+    // message would add nothing to the reason printed below.
+    dialogs.tell(result.reason);
     c.err << "print: etiqueta não impressa pela " << target << ": " << result.error << '\n';
     return 1;
 }

@@ -56,12 +56,13 @@ int scaleTest(balvora::admin::Context &c)
     c.err.flush();
 
     IndicatorLibrary library(IndicatorLibrary::defaultFileName());
-    ScaleReader reader(dialogs, library, ScaleReaderOptions::settingsTest());
+    ScaleReader reader(library, ScaleReaderOptions::settingsTest());
     QObject::connect(&reader, &ScaleReader::weightDecoded, [&c](double weight) {
         c.out << weightText(weight) << '\n';
         c.out.flush();
     });
     const ScaleReading reading = reader.press(settings);
+    dialogs.tell(reading.messages);
     if (reading.decodedLines > 0)
         return 0;
 

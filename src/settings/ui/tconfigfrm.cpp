@@ -1,10 +1,6 @@
 #include "settings/ui/tconfigfrm.h"
 
 #include "data/tdm1.h"
-#include "devices/fingerprintenrolment.h"
-#include "devices/fingerprintmessages.h"
-#include "devices/operatorlist.h"
-#include "devices/operatorrecord.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
 #include "foundation/dialogs.h"
@@ -14,7 +10,7 @@
 #include "kit/choicegroup.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchmetrics.h"
-#include "settings/operatorremoval.h"
+#include "settings/ui/operatorstab.h"
 #include "settings/ui/resendpanel.h"
 #include "settings/updatescripts.h"
 
@@ -30,19 +26,15 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcConfigScreen, "balvora.settings.screen")
@@ -53,62 +45,24 @@ namespace {
 
 const QStringList Ports = {"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9"};
 
-// A tab's content in a scroll area, so that every control stays reachable on the smallest panel.
-QWidget *scrolled(QWidget *content)
-{
-    auto *area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(content);
-    const TouchMetrics m = TouchMetrics::forWidget(content);
-    area->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(m.unit()));
-    return area;
-}
-
-QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent)
-{
-    const TouchMetrics m = TouchMetrics::forWidget(parent);
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setFont(m.font(TouchMetrics::Face::Text));
-    box->setMinimumHeight(m.unit());
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
-    return box;
-}
-
-QGroupBox *group(const QString &title, QWidget *parent, const QString &name = {})
-{
-    auto *box = new QGroupBox(title, parent);
-    if (!name.isEmpty())
-        box->setObjectName(name);
-    box->setFont(TouchMetrics::forWidget(parent).font(TouchMetrics::Face::Text));
-    return box;
-}
-
-// A caption above its field, the field named for screen readers by the caption.
-void addCaptioned(QVBoxLayout *layout, const QString &caption, QWidget *field)
-{
-    layout->addWidget(TouchControls::caption(caption, field->parentWidget(), {}, field));
-    layout->addWidget(field);
-}
-
+// A choice under its caption in `layout`, named for screen readers by the caption; long lists in
+// a grid of `columns`, so the tab keeps its width.
 ChoiceGroup *choiceGroup(QVBoxLayout *layout, const QString &name, const QString &caption, const QStringList &items,
                          QWidget *parent, int columns = 0)
 {
-    auto *choice = new ChoiceGroup(name, items, parent);
+    auto *choice = new ChoiceGroup(name, items, parent, columns);
     choice->setAccessibleName(caption.trimmed());
     layout->addWidget(TouchControls::caption(caption.trimmed(), parent));
-    if (columns > 0) {
-        // Long lists in a grid of `columns`, so the tab keeps its width.
-        auto *grid = new QGridLayout;
-        const QList<QAbstractButton *> buttons = choice->group()->buttons();
-        delete choice->layout();
-        choice->setLayout(grid);
-        for (int i = 0; i < buttons.size(); ++i)
-            grid->addWidget(buttons.at(i), i / columns, i % columns);
-    }
     layout->addWidget(choice);
     return choice;
+}
+
+// A check box of the kit on a line of its own in `layout`, at the line's start.
+QCheckBox *addCheckBox(QBoxLayout *layout, const QString &name, const QString &caption, QWidget *parent)
+{
+    QCheckBox *box = TouchControls::checkBox(name, caption, parent);
+    layout->addWidget(box, 0, Qt::AlignLeft);
+    return box;
 }
 
 // A tab in two columns, so that wide panels need no scrolling; returns the left column.
@@ -120,19 +74,6 @@ QVBoxLayout *twoColumns(QWidget *tab, QVBoxLayout **right)
     columns->addLayout(left, 1);
     columns->addLayout(*right, 1);
     return left;
-}
-
-void setChoice(ChoiceGroup *choice, int id)
-{
-    QButtonGroup *buttons = choice->group();
-    if (QAbstractButton *b = buttons->button(id)) {
-        b->setChecked(true);
-        return;
-    }
-    buttons->setExclusive(false);
-    for (QAbstractButton *b : buttons->buttons())
-        b->setChecked(false);
-    buttons->setExclusive(true);
 }
 
 } // namespace
@@ -148,25 +89,21 @@ TConfigFrm::TConfigFrm(StationContext &context, SettingsScreenDevices devices, Q
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("sPageControl1"));
-    const TouchMetrics m = TouchMetrics::forWidget(this);
-    // Eight tabs side by side on the smallest panel: the text face, not the buttons' bold one.
-    m_tabs->setFont(m.font(TouchMetrics::Face::Text));
-    m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab { min-height: %1px; padding: 0 %2px; }").arg(m.unit()).arg(m.gap() / 4));
+    m_tabs = TouchControls::tabs(QStringLiteral("sPageControl1"), this);
     m_tabs->addTab(buildBaseDados(), QStringLiteral(" Base de Dados "));
-    m_tabs->addTab(scrolled(buildBalanca()), QStringLiteral(" Balança "));
-    m_tabs->addTab(scrolled(buildImpressao()), QStringLiteral(" Impressão "));
-    m_tabs->addTab(scrolled(buildMaquina()), QStringLiteral(" Máquina "));
-    m_tabs->addTab(buildOperador(), QStringLiteral(" Operador "));
-    m_tabs->addTab(scrolled(buildUsuario()), QStringLiteral(" Usuário e Senha "));
+    m_tabs->addTab(TouchControls::scrolled(buildBalanca()), QStringLiteral(" Balança "));
+    m_tabs->addTab(TouchControls::scrolled(buildImpressao()), QStringLiteral(" Impressão "));
+    m_tabs->addTab(TouchControls::scrolled(buildMaquina()), QStringLiteral(" Máquina "));
+    m_operatorsTab = new OperatorsTab(m_context, m_devices.fingerprints);
+    m_tabs->addTab(m_operatorsTab, QStringLiteral(" Operador "));
+    m_tabs->addTab(TouchControls::scrolled(buildUsuario()), QStringLiteral(" Usuário e Senha "));
     m_tabs->addTab(buildIntegracao(), QStringLiteral("Integração"));
-    m_tabs->addTab(scrolled(buildLaboratorio()), QStringLiteral("Laboratório"));
+    m_tabs->addTab(TouchControls::scrolled(buildLaboratorio()), QStringLiteral("Laboratório"));
     layout->addWidget(m_tabs, 1);
     layout->addWidget(buildBottomPanel());
     connect(m_tabs, &QTabWidget::currentChanged, this, &TConfigFrm::sPageControl1Change);
 
-    m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::settingsTest(), this);
+    m_scale = new ScaleReader(m_devices.indicator, ScaleReaderOptions::settingsTest(), this);
     m_scale->setObjectName(QStringLiteral("Conexao_Balanca_Config"));
     connect(m_scale, &ScaleReader::weightDecoded, this, [this](double weight) { m_scaleResult->setText(weightText(weight)); });
 
@@ -202,13 +139,12 @@ QWidget *TConfigFrm::buildBaseDados()
     auto *connections = new QWidget;
     auto *c = new QVBoxLayout(connections);
     QLineEdit *local = TouchControls::field(QStringLiteral("sEdit1"), KeypadEditing::Kind::Code, connections);
-    addCaptioned(c, QStringLiteral("Connection String Banco ORV (Local):"), local);
-    QCheckBox *useLocal = checkBox(QStringLiteral("sCheckBox2"), QStringLiteral("Usar conexão com BD local"), connections);
+    TouchControls::addCaptioned(c, QStringLiteral("Connection String Banco ORV (Local):"), local);
+    QCheckBox *useLocal = addCheckBox(c, QStringLiteral("sCheckBox2"), QStringLiteral("Usar conexão com BD local"), connections);
     useLocal->setEnabled(false);   // the local database is always used
-    c->addWidget(useLocal);
     QLineEdit *remote = TouchControls::field(QStringLiteral("sEdit2"), KeypadEditing::Kind::Code, connections);
-    addCaptioned(c, QStringLiteral("Connection String Banco Nerb (Remoto): "), remote);
-    c->addWidget(checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Usar conexão com BD remoto"), connections));
+    TouchControls::addCaptioned(c, QStringLiteral("Connection String Banco Nerb (Remoto): "), remote);
+    addCheckBox(c, QStringLiteral("sCheckBox1"), QStringLiteral("Usar conexão com BD remoto"), connections);
     QLineEdit *folder = TouchControls::field(QStringLiteral("sEdit6"), KeypadEditing::Kind::Code, connections);
     c->addWidget(TouchControls::caption(QStringLiteral("Caminho do Script para atualização do Banco de Dados:"), connections, {}, folder));
     auto *folderRow = new QHBoxLayout;
@@ -225,7 +161,7 @@ QWidget *TConfigFrm::buildBaseDados()
     actions->addStretch();
     c->addLayout(actions);
     c->addStretch();
-    m_basePages->addWidget(scrolled(connections));
+    m_basePages->addWidget(TouchControls::scrolled(connections));
     connect(choose, &QPushButton::clicked, this, &TConfigFrm::sBitBtn4Click);
     connect(update, &QPushButton::clicked, this, &TConfigFrm::sBitBtn5Click);
     connect(schedule, &QPushButton::clicked, this, [this] { m_basePages->setCurrentIndex(1); });
@@ -238,24 +174,11 @@ QWidget *TConfigFrm::buildBaseDados()
     dayRow->addWidget(TouchControls::caption(QStringLiteral("Dia da Semana:"), schedulePage, {}, m_weekday));
     dayRow->addWidget(m_weekday, 1);
     s->addLayout(dayRow);
-    const TouchMetrics m = TouchMetrics::forWidget(this);
-    m_hours = new QListWidget(schedulePage);
-    m_hours->setObjectName(QStringLiteral("sCheckListBox1"));
-    m_hours->setFont(m.font(TouchMetrics::Face::Text));
-    // Four columns of six hours, each a whole touch target.
-    m_hours->setFlow(QListView::TopToBottom);
-    m_hours->setWrapping(true);
-    m_hours->setResizeMode(QListView::Adjust);
-    m_hours->setUniformItemSizes(true);
-    m_hours->setGridSize(QSize(m.unit() * 3, m.unit()));
-    m_hours->setMinimumHeight(m.unit() * 6 + m.gap() * 2);
-    m_hours->setStyleSheet(QStringLiteral("QListWidget::indicator { width: %1px; height: %1px; }").arg(m.unit() / 2));
-    for (int hour = 0; hour < 24; ++hour) {
-        auto *item = new QListWidgetItem(StationConfig::hourKey(hour), m_hours);
-        item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        item->setCheckState(Qt::Unchecked);
-        item->setSizeHint(QSize(m.unit() * 3, m.unit()));
-    }
+    QStringList hours;
+    for (int hour = 0; hour < 24; ++hour)
+        hours.append(StationConfig::hourKey(hour));
+    // Four columns of six hours.
+    m_hours = TouchControls::tickGrid(QStringLiteral("sCheckListBox1"), hours, 6, schedulePage);
     s->addWidget(m_hours, 1);
     auto *scheduleButtons = new QHBoxLayout;
     QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Voltar"), schedulePage);
@@ -277,11 +200,11 @@ QWidget *TConfigFrm::buildBalanca()
     QVBoxLayout *r = nullptr;
     QVBoxLayout *l = twoColumns(tab, &r);
     QComboBox *port = TouchControls::comboBox(QStringLiteral("sComboBox1"), Ports, tab);
-    addCaptioned(l, QStringLiteral("PortName:"), port);
+    TouchControls::addCaptioned(l, QStringLiteral("PortName:"), port);
     QLineEdit *readings = TouchControls::field(QStringLiteral("sEdit3"), KeypadEditing::Kind::Code, tab);
     readings->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    addCaptioned(l, QStringLiteral("Nº Leitura:"), readings);
-    addCaptioned(l, QStringLiteral("Peso Mínimo (Kg):"),
+    TouchControls::addCaptioned(l, QStringLiteral("Nº Leitura:"), readings);
+    TouchControls::addCaptioned(l, QStringLiteral("Peso Mínimo (Kg):"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit1"), KeypadEditing::Kind::Decimal, tab));
     choiceGroup(r, QStringLiteral("sRadioGroup1"), QStringLiteral(" Pesagem "), {"Automática", "Manual"}, tab);
     choiceGroup(r, QStringLiteral("sRadioGroup2"), QStringLiteral(" Impressão Digital"),
@@ -290,7 +213,7 @@ QWidget *TConfigFrm::buildBalanca()
                 {"DISPLAY x 10", "DISPLAY x 1", "DISPLAY x 0.1", "DISPLAY x 0.01", "DISPLAY x 0.001", "DISPLAY x 0.0001"}, tab, 2);
     choiceGroup(r, QStringLiteral("sRadioGroup5"), QStringLiteral("Modelo"), {"P03", "P03_Z", "Lider", "Weightech"}, tab, 2);
     r->addStretch();
-    QCheckBox *p03z = checkBox(QStringLiteral("sCheckBox7"), QStringLiteral("P03_Z"), tab);
+    QCheckBox *p03z = TouchControls::checkBox(QStringLiteral("sCheckBox7"), QStringLiteral("P03_Z"), tab);
     p03z->hide();
     auto *test = new QHBoxLayout;
     QPushButton *check = TouchControls::button(QStringLiteral("sButton1"), QStringLiteral("Checar Balança"), tab);
@@ -312,21 +235,21 @@ QWidget *TConfigFrm::buildImpressao()
     QVBoxLayout *r = nullptr;
     QVBoxLayout *l = twoColumns(tab, &r);
     choiceGroup(l, QStringLiteral("sRadioGroup3"), QStringLiteral("Tipo Conexão"), {"Serial", "USB"}, tab);
-    QGroupBox *serial = group(QStringLiteral("Porta Serial"), tab);
+    QGroupBox *serial = TouchControls::group(QStringLiteral("Porta Serial"), tab);
     auto *s = new QVBoxLayout(serial);
-    addCaptioned(s, QStringLiteral("PortName:"), TouchControls::comboBox(QStringLiteral("sComboBox2"), Ports, serial));
-    addCaptioned(s, QStringLiteral("Pooling Delay:"),
+    TouchControls::addCaptioned(s, QStringLiteral("PortName:"), TouchControls::comboBox(QStringLiteral("sComboBox2"), Ports, serial));
+    TouchControls::addCaptioned(s, QStringLiteral("Pooling Delay:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit3"), KeypadEditing::Kind::Count, serial));
-    addCaptioned(s, QStringLiteral("ImputTimeOut:"),
+    TouchControls::addCaptioned(s, QStringLiteral("ImputTimeOut:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit2"), KeypadEditing::Kind::Count, serial));
     l->addWidget(serial);
-    QGroupBox *usb = group(QStringLiteral("Porta USB"), tab);
+    QGroupBox *usb = TouchControls::group(QStringLiteral("Porta USB"), tab);
     auto *u = new QVBoxLayout(usb);
-    addCaptioned(u, QStringLiteral("Nome Impressora:"), TouchControls::field(QStringLiteral("sEdit7"), KeypadEditing::Kind::Code, usb));
+    TouchControls::addCaptioned(u, QStringLiteral("Nome Impressora:"), TouchControls::field(QStringLiteral("sEdit7"), KeypadEditing::Kind::Code, usb));
     r->addWidget(usb);
-    addCaptioned(r, QStringLiteral("Quantidade Etiquetas Apontamento:"),
+    TouchControls::addCaptioned(r, QStringLiteral("Quantidade Etiquetas Apontamento:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit4"), KeypadEditing::Kind::Count, tab));
-    addCaptioned(r, QStringLiteral("Quantidade Etiquetas Perdas:"),
+    TouchControls::addCaptioned(r, QStringLiteral("Quantidade Etiquetas Perdas:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit7"), KeypadEditing::Kind::Count, tab));
     l->addStretch();
     r->addStretch();
@@ -340,17 +263,17 @@ QWidget *TConfigFrm::buildMaquina()
     QVBoxLayout *l = twoColumns(tab, &r);
     QLineEdit *filial = TouchControls::field(QStringLiteral("sEdit8"), KeypadEditing::Kind::Code, tab);
     filial->setMaxLength(2);
-    addCaptioned(l, QStringLiteral("Filial:"), filial);
+    TouchControls::addCaptioned(l, QStringLiteral("Filial:"), filial);
     QLineEdit *id = TouchControls::field(QStringLiteral("sEdit4"), KeypadEditing::Kind::Code, tab);
     id->setMaxLength(2);
-    addCaptioned(l, QStringLiteral("ID Máquina:"), id);
-    addCaptioned(l, QStringLiteral("Desvio Padrão:"),
+    TouchControls::addCaptioned(l, QStringLiteral("ID Máquina:"), id);
+    TouchControls::addCaptioned(l, QStringLiteral("Desvio Padrão:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit5"), KeypadEditing::Kind::Decimal, tab));
-    QGroupBox *centres = group(QStringLiteral("Centro de Custo"), tab);
+    QGroupBox *centres = TouchControls::group(QStringLiteral("Centro de Custo"), tab);
     auto *c = new QVBoxLayout(centres);
-    addCaptioned(c, QStringLiteral("Centro 1:"), TouchControls::field(QStringLiteral("sEdit5"), KeypadEditing::Kind::Code, centres));
-    addCaptioned(c, QStringLiteral("Centro 2:"), TouchControls::field(QStringLiteral("sEdit12"), KeypadEditing::Kind::Code, centres));
-    addCaptioned(c, QStringLiteral("Centro 3:"), TouchControls::field(QStringLiteral("sEdit13"), KeypadEditing::Kind::Code, centres));
+    TouchControls::addCaptioned(c, QStringLiteral("Centro 1:"), TouchControls::field(QStringLiteral("sEdit5"), KeypadEditing::Kind::Code, centres));
+    TouchControls::addCaptioned(c, QStringLiteral("Centro 2:"), TouchControls::field(QStringLiteral("sEdit12"), KeypadEditing::Kind::Code, centres));
+    TouchControls::addCaptioned(c, QStringLiteral("Centro 3:"), TouchControls::field(QStringLiteral("sEdit13"), KeypadEditing::Kind::Code, centres));
     l->addWidget(centres);
     ChoiceGroup *tara = choiceGroup(r, QStringLiteral("sRadioGroup6"), QStringLiteral(" Tara "),
                                     {"Sem Tara", "Extrusão", "Tecelagem/Impressão/Laminação", "Corte", "Outro"}, tab, 1);
@@ -358,76 +281,27 @@ QWidget *TConfigFrm::buildMaquina()
     m_outroPanel->setObjectName(QStringLiteral("sPanel4"));
     auto *outroLayout = new QVBoxLayout(m_outroPanel);
     outroLayout->setContentsMargins(0, 0, 0, 0);
-    QGroupBox *outro = group(QStringLiteral(" Outro "), m_outroPanel);
+    QGroupBox *outro = TouchControls::group(QStringLiteral(" Outro "), m_outroPanel);
     auto *o = new QGridLayout(outro);
-    o->addWidget(checkBox(QStringLiteral("sCheckBox3"), QStringLiteral("Caixa"), outro), 0, 0);
-    o->addWidget(checkBox(QStringLiteral("sCheckBox4"), QStringLiteral("Pallet"), outro), 0, 1);
-    o->addWidget(checkBox(QStringLiteral("sCheckBox5"), QStringLiteral("Tubete"), outro), 1, 0);
-    o->addWidget(checkBox(QStringLiteral("sCheckBox6"), QStringLiteral("Paleteira"), outro), 1, 1);
+    o->addWidget(TouchControls::checkBox(QStringLiteral("sCheckBox3"), QStringLiteral("Caixa"), outro), 0, 0, Qt::AlignLeft);
+    o->addWidget(TouchControls::checkBox(QStringLiteral("sCheckBox4"), QStringLiteral("Pallet"), outro), 0, 1, Qt::AlignLeft);
+    o->addWidget(TouchControls::checkBox(QStringLiteral("sCheckBox5"), QStringLiteral("Tubete"), outro), 1, 0, Qt::AlignLeft);
+    o->addWidget(TouchControls::checkBox(QStringLiteral("sCheckBox6"), QStringLiteral("Paleteira"), outro), 1, 1, Qt::AlignLeft);
     outroLayout->addWidget(outro);
     r->addWidget(m_outroPanel);
     connect(tara->group(), &QButtonGroup::idClicked, this, &TConfigFrm::sRadioGroup6Change);
-    r->addWidget(checkBox(QStringLiteral("sCheckBox8"), QStringLiteral("Desativar Tara apenas no Apontamento"), tab));
-    r->addWidget(checkBox(QStringLiteral("sCheckBox9"), QStringLiteral("Desativar Tara apenas no Apontamento de Perdas"), tab));
-    QGroupBox *limits = group(QStringLiteral("Limite Máximo Quantidade"), tab);
+    addCheckBox(r, QStringLiteral("sCheckBox8"), QStringLiteral("Desativar Tara apenas no Apontamento"), tab);
+    addCheckBox(r, QStringLiteral("sCheckBox9"), QStringLiteral("Desativar Tara apenas no Apontamento de Perdas"), tab);
+    QGroupBox *limits = TouchControls::group(QStringLiteral("Limite Máximo Quantidade"), tab);
     auto *lim = new QVBoxLayout(limits);
-    addCaptioned(lim, QStringLiteral("Apontamento:"),
+    TouchControls::addCaptioned(lim, QStringLiteral("Apontamento:"),
                  TouchControls::field(QStringLiteral("sCurrencyEdit8"), KeypadEditing::Kind::Decimal, limits));
-    addCaptioned(lim, QStringLiteral("Perdas:"), TouchControls::field(QStringLiteral("sCurrencyEdit9"), KeypadEditing::Kind::Decimal, limits));
+    TouchControls::addCaptioned(lim, QStringLiteral("Perdas:"), TouchControls::field(QStringLiteral("sCurrencyEdit9"), KeypadEditing::Kind::Decimal, limits));
     l->addWidget(limits);
-    r->addWidget(checkBox(QStringLiteral("sCheckBox10"), QStringLiteral(" Top 1 na OP (Apontamento)"), tab));
-    r->addWidget(checkBox(QStringLiteral("sCheckBox11"), QStringLiteral(" Top 1 na OP (Perdas)"), tab));
+    addCheckBox(r, QStringLiteral("sCheckBox10"), QStringLiteral(" Top 1 na OP (Apontamento)"), tab);
+    addCheckBox(r, QStringLiteral("sCheckBox11"), QStringLiteral(" Top 1 na OP (Perdas)"), tab);
     l->addStretch();
     r->addStretch();
-    return tab;
-}
-
-QWidget *TConfigFrm::buildOperador()
-{
-    auto *tab = new QWidget;
-    auto *l = new QHBoxLayout(tab);
-    auto *left = new QVBoxLayout;
-    m_operatorModel = new QStandardItemModel(0, 1, tab);
-    m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Nome")});
-    m_operatorGrid = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0, tab);
-    left->addWidget(m_operatorGrid, 1);
-    auto *navigator = new QWidget(tab);
-    navigator->setObjectName(QStringLiteral("sDBNavigator1"));
-    auto *nav = new QHBoxLayout(navigator);
-    nav->setContentsMargins(0, 0, 0, 0);
-    const QList<std::pair<QString, QString>> navButtons = {
-        {"Insert", "Incluir"}, {"Edit", "Alterar"}, {"Post", "Gravar"}, {"Cancel", "Cancelar"}, {"Delete", "Excluir"}};
-    for (const auto &[name, text] : navButtons) {
-        QPushButton *b = TouchControls::button(QStringLiteral("sDBNavigator1_") + name, text, navigator);
-        nav->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, name = name] { navigatorClick(name); });
-    }
-    left->addWidget(navigator);
-    l->addLayout(left, 2);
-
-    m_operatorPanel = new QWidget(tab);
-    m_operatorPanel->setObjectName(QStringLiteral("sPanel2"));
-    auto *p = new QVBoxLayout(m_operatorPanel);
-    m_operatorName = TouchControls::field(QStringLiteral("DBEdit1"), KeypadEditing::Kind::Code, m_operatorPanel);
-    m_operatorName->setMaxLength(50);
-    addCaptioned(p, QStringLiteral("Nome:"), m_operatorName);
-    m_operatorEnabled = checkBox(QStringLiteral("sDBCheckBox1"), QStringLiteral("Ativo"), m_operatorPanel);
-    p->addWidget(m_operatorEnabled);
-    m_rightHand = TouchControls::button(QStringLiteral("sBitBtn6"), QStringLiteral("  Mão Direita"), m_operatorPanel);
-    m_leftHand = TouchControls::button(QStringLiteral("sBitBtn7"), QStringLiteral("  Mão Esquerda"), m_operatorPanel);
-    p->addWidget(m_rightHand);
-    p->addWidget(m_leftHand);
-    p->addStretch();
-    l->addWidget(m_operatorPanel, 1);
-    connect(m_rightHand, &QPushButton::clicked, this, [this] { handButton(true); });
-    connect(m_leftHand, &QPushButton::clicked, this, [this] { handButton(false); });
-    connect(m_operatorGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_operators && m_record && m_record->state() == OperatorRecord::State::Browse) {
-                    m_operators->setCurrentIndex(current.row());
-                    showOperatorRecord();
-                }
-            });
     return tab;
 }
 
@@ -435,12 +309,12 @@ QWidget *TConfigFrm::buildUsuario()
 {
     auto *tab = new QWidget;
     auto *l = new QVBoxLayout(tab);
-    QGroupBox *access = group(QStringLiteral(" Acesso Configurações "), tab);
+    QGroupBox *access = TouchControls::group(QStringLiteral(" Acesso Configurações "), tab);
     auto *a = new QVBoxLayout(access);
-    addCaptioned(a, QStringLiteral("Usuário:"), TouchControls::field(QStringLiteral("sEdit9"), KeypadEditing::Kind::Code, access));
+    TouchControls::addCaptioned(a, QStringLiteral("Usuário:"), TouchControls::field(QStringLiteral("sEdit9"), KeypadEditing::Kind::Code, access));
     QLineEdit *password = TouchControls::field(QStringLiteral("sEdit10"), KeypadEditing::Kind::Code, access);
     password->setEchoMode(QLineEdit::Password);
-    addCaptioned(a, QStringLiteral("Senha:"), password);
+    TouchControls::addCaptioned(a, QStringLiteral("Senha:"), password);
     l->addWidget(access);
     l->addStretch();
     return tab;
@@ -450,10 +324,7 @@ QWidget *TConfigFrm::buildIntegracao()
 {
     auto *tab = new QWidget;
     auto *l = new QVBoxLayout(tab);
-    m_integracao = new QTabWidget(tab);
-    m_integracao->setObjectName(QStringLiteral("sPageControl3"));
-    m_integracao->setFont(m_tabs->font());
-    m_integracao->setStyleSheet(m_tabs->styleSheet());
+    m_integracao = TouchControls::tabs(QStringLiteral("sPageControl3"), tab);
     // Each sub-tab lists and sends by the fields as they stand, so a supervisor can resend for
     // another identifier or cost centre without saving it first.
     const auto page = [this](ResendTable table, const QString &name) {
@@ -486,7 +357,7 @@ QWidget *TConfigFrm::buildLaboratorio()
 {
     auto *tab = new QWidget;
     auto *l = new QVBoxLayout(tab);
-    addCaptioned(l, QStringLiteral("Connection String Banco Laboratório (Remoto):"),
+    TouchControls::addCaptioned(l, QStringLiteral("Connection String Banco Laboratório (Remoto):"),
                  TouchControls::field(QStringLiteral("sEdit11"), KeypadEditing::Kind::Code, tab));
     l->addStretch();
     return tab;
@@ -553,7 +424,7 @@ void TConfigFrm::setValues(const SettingsForm::Values &values)
             static_cast<QCheckBox *>(w)->setChecked(value == QLatin1String("1"));
             break;
         case FieldKind::Choice:
-            setChoice(static_cast<ChoiceGroup *>(w), value.toInt());
+            static_cast<ChoiceGroup *>(w)->setCheckedId(value.toInt());
             break;
         case FieldKind::Port: {
             auto *combo = static_cast<QComboBox *>(w);
@@ -589,9 +460,7 @@ void TConfigFrm::FormCreate()
     m_tabs->setCurrentIndex(TabBaseDados);
     m_basePages->setCurrentIndex(0);
     m_integracao->setCurrentIndex(0);
-    openOperators();
-    m_enrolment = std::make_unique<FingerprintEnrolment>(m_context.dialogs, m_devices.fingerprints);
-    m_enrolment->createForScreen();
+    m_operatorsTab->open();
 }
 
 void TConfigFrm::LoadDefaultIniVars()
@@ -606,7 +475,7 @@ void TConfigFrm::closeEvent(QCloseEvent *event)
 {
     // The reader is released with the window; a port left open by a test is closed.
     m_scale->closePort();
-    m_enrolment.reset();
+    m_operatorsTab->release();
     QWidget::closeEvent(event);
 }
 
@@ -775,111 +644,7 @@ void TConfigFrm::sButton1Click()
     settings.p03z = ScaleSettings::p03zFromConfig(m_context.config);
     auto *button = findChild<QPushButton *>(QStringLiteral("sButton1"));
     const BusyAction busy(this, button, nullptr, QString());
-    m_scale->press(settings);
-}
-
-// --- operators -------------------------------------------------------------------------------
-
-void TConfigFrm::openOperators()
-{
-    const int keep = m_operators ? m_operators->currentIndex() : 0;
-    QSqlDatabase local = m_context.dm.UniConnection_Local.database();
-    m_operators = std::make_unique<OperatorList>(local, operatorQuery(FingerprintScreen::Settings, m_context.dm.UniConnection_Local.engine()));
-    if (!m_record)
-        m_record = std::make_unique<OperatorRecord>(local, m_context.clock);
-    m_operatorModel->removeRows(0, m_operatorModel->rowCount());
-    QString error;
-    if (!m_operators->open(&error)) {
-        qCWarning(lcConfigScreen).noquote() << "operators not listed:" << error;
-        m_context.dialogs.notice(error);
-    }
-    for (const OperatorRow &row : m_operators->rows())
-        m_operatorModel->appendRow(new QStandardItem(row.nome));
-    if (m_operators->count() > 0) {
-        const int row = qBound(0, keep, m_operators->count() - 1);
-        m_operators->setCurrentIndex(row);
-        m_operatorGrid->setCurrentIndex(m_operatorModel->index(row, 0));
-    }
-    setOperatorPanelEnabled(false);
-    showOperatorRecord();
-}
-
-int TConfigFrm::currentOperatorCode() const
-{
-    const OperatorRow *row = m_operators ? m_operators->current() : nullptr;
-    return row ? row->codUsuario : -1;
-}
-
-void TConfigFrm::setOperatorPanelEnabled(bool enabled)
-{
-    m_operatorPanel->setEnabled(enabled);
-}
-
-void TConfigFrm::showOperatorRecord()
-{
-    const OperatorRow *row = m_operators ? m_operators->current() : nullptr;
-    m_operatorName->setText(row ? row->nome : QString());
-    m_operatorEnabled->setChecked(row && row->enabled);
-    m_rightHand->setEnabled(m_enrolment ? m_enrolment->isHandButtonEnabled(Hand::Right) : true);
-    m_leftHand->setEnabled(m_enrolment ? m_enrolment->isHandButtonEnabled(Hand::Left) : true);
-}
-
-void TConfigFrm::navigatorClick(const QString &button)
-{
-    QString error;
-    if (button == QLatin1String("Insert")) {
-        m_record->insert();
-        m_operatorName->clear();
-        m_operatorEnabled->setChecked(true);
-        setOperatorPanelEnabled(true);
-        m_operatorName->setFocus();
-    } else if (button == QLatin1String("Edit")) {
-        const int code = currentOperatorCode();
-        if (code < 0)
-            return;
-        if (!m_record->load(code, &error)) {
-            m_context.dialogs.notice(QStringLiteral("Não foi possível ler o operador no banco de dados local."));
-            return;
-        }
-        m_record->edit();
-        setOperatorPanelEnabled(true);
-        m_operatorName->setFocus();
-    } else if (button == QLatin1String("Post")) {
-        if (m_record->state() == OperatorRecord::State::Browse)
-            return;
-        m_record->setValue(QStringLiteral("NOME"), m_operatorName->text());
-        m_record->setValue(QStringLiteral("ENABLED"), m_operatorEnabled->isChecked());
-        if (!m_record->post(&error)) {
-            m_context.dialogs.notice(QStringLiteral("Não foi possível gravar o operador no banco de dados local."));
-            return;
-        }
-        openOperators();
-        m_operatorGrid->setFocus();
-    } else if (button == QLatin1String("Cancel")) {
-        m_record->cancel();
-        openOperators();
-        m_operatorGrid->setFocus();
-    } else if (button == QLatin1String("Delete")) {
-        const OperatorRow *row = m_operators->current();
-        if (!row || m_record->state() != OperatorRecord::State::Browse)
-            return;
-        if (!m_context.dialogs.ask(QStringLiteral("Excluir o operador %1?").arg(row->nome)))
-            return;
-        if (!removeOperator(m_context.dm.UniConnection_Local.database(), row->codUsuario, &error)) {
-            qCWarning(lcConfigScreen).noquote() << error;
-            m_context.dialogs.notice(QStringLiteral("Não foi possível excluir o operador no banco de dados local."));
-            return;
-        }
-        openOperators();
-        m_operatorGrid->setFocus();
-    }
-}
-
-void TConfigFrm::handButton(bool right)
-{
-    const Hand hand = right ? Hand::Right : Hand::Left;
-    m_enrolment->handButtonPressed(hand, *m_record);
-    (right ? m_rightHand : m_leftHand)->setEnabled(m_enrolment->isHandButtonEnabled(hand));
+    m_context.dialogs.tell(m_scale->press(settings).messages);
 }
 
 } // namespace balvora

@@ -8,26 +8,17 @@
 #include <QMap>
 #include <QWidget>
 
-#include <memory>
-
-class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QTabWidget;
-class QTableView;
 
 namespace balvora {
 
-class ChoiceGroup;
-class FingerprintEnrolment;
 class IndicatorLibrary;
-class OperatorList;
-class OperatorRecord;
+class OperatorsTab;
 class ScaleReader;
 
 // What the settings screen needs of the station's devices beyond its context.
@@ -39,8 +30,8 @@ struct SettingsScreenDevices
 
 // "Configurações Gerais": the station's settings, opened from the main menu after the login.
 // A page control `sPageControl1` with the tabs " Base de Dados " (inner pages `sPageControl2`:
-// connections and the weekly schedule), " Balança ", " Impressão ", " Máquina ", " Operador ",
-// " Usuário e Senha ", "Integração" (sub-tabs " Produção ", " Perdas ", " Transferências ",
+// connections and the weekly schedule), " Balança ", " Impressão ", " Máquina ", " Operador "
+// (OperatorsTab), " Usuário e Senha ", "Integração" (sub-tabs " Produção ", " Perdas ", " Transferências ",
 // " Horas Improdutivas " and " Solicitações ") and "Laboratório"; "Salvar" `sBitBtn1`,
 // "Cancelar" `sBitBtn2` and "Fechar" `sBitBtn3` at the bottom. The controls that edit keys are
 // named as in SettingsForm::fields(), which holds their loading, checking and saving; the screen
@@ -84,7 +75,6 @@ private:
     QWidget *buildBalanca();
     QWidget *buildImpressao();
     QWidget *buildMaquina();
-    QWidget *buildOperador();
     QWidget *buildUsuario();
     QWidget *buildIntegracao();
     QWidget *buildLaboratorio();
@@ -102,15 +92,7 @@ private:
     void sBitBtn10Click();
     void sRadioGroup6Change(int id);
     void sButton1Click();
-    void navigatorClick(const QString &button);
-    void handButton(bool right);
     void showRefusal(const SettingsForm::Refusal &refusal);
-
-    // The operator tab.
-    void openOperators();
-    void setOperatorPanelEnabled(bool enabled);
-    void showOperatorRecord();
-    int currentOperatorCode() const;
 
     StationContext &m_context;
     SettingsScreenDevices m_devices;
@@ -126,16 +108,7 @@ private:
     QMap<ResendTable, QWidget *> m_integracaoPages;
 
     ScaleReader *m_scale = nullptr;
-    std::unique_ptr<FingerprintEnrolment> m_enrolment;
-    std::unique_ptr<OperatorList> m_operators;
-    std::unique_ptr<OperatorRecord> m_record;
-    QStandardItemModel *m_operatorModel = nullptr;
-    QTableView *m_operatorGrid = nullptr;
-    QWidget *m_operatorPanel = nullptr;
-    QLineEdit *m_operatorName = nullptr;
-    QCheckBox *m_operatorEnabled = nullptr;
-    QPushButton *m_rightHand = nullptr;
-    QPushButton *m_leftHand = nullptr;
+    OperatorsTab *m_operatorsTab = nullptr;
 };
 
 } // namespace balvora

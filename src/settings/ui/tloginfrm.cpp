@@ -32,16 +32,8 @@ TLoginFrm::TLoginFrm(StationContext &context, CapsLockState capsLock, QWidget *p
     layout->setContentsMargins(m.gap() * 3, m.gap() * 3, m.gap() * 3, m.gap() * 3);
     layout->setSpacing(m.gap());
 
-    // Typed on the terminal's keyboard: names and passwords are not numbers.
-    auto textField = [&](const QString &name) {
-        QLineEdit *edit = TouchControls::field(name, KeypadEditing::Kind::Code, this);
-        edit->setMinimumWidth(m.unit() * 7);
-        // The field being typed in stands out.
-        edit->setStyleSheet(QStringLiteral("QLineEdit:focus { background: aqua; }"));
-        return edit;
-    };
-    m_user = textField(QStringLiteral("EdtUsuario"));
-    m_password = textField(QStringLiteral("EdtSenha"));
+    m_user = TouchControls::keyboardField(QStringLiteral("EdtUsuario"), this);
+    m_password = TouchControls::keyboardField(QStringLiteral("EdtSenha"), this);
     m_password->setEchoMode(QLineEdit::Password);
     m_user->installEventFilter(this);
     m_password->installEventFilter(this);

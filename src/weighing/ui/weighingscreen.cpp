@@ -74,8 +74,8 @@ WeighingScreen::WeighingScreen(StationContext &context, WeighingScreenDevices de
                                                  operatorQuery(screen, m_context.dm.UniConnection_Local.engine()));
     m_confirmation = std::make_unique<OperatorConfirmation>(screen, m_context.dialogs, m_context.config, m_devices.fingerprints,
                                                             *m_operators);
-    m_scale = new ScaleReader(m_context.dialogs, m_devices.indicator, ScaleReaderOptions::weighingScreen(), this);
-    m_printer = std::make_unique<LabelPrinter>(m_context.config, m_context.dialogs);
+    m_scale = new ScaleReader(m_devices.indicator, ScaleReaderOptions::weighingScreen(), this);
+    m_printer = std::make_unique<LabelPrinter>(m_context.config);
 }
 
 WeighingScreen::~WeighingScreen() = default;
@@ -109,8 +109,7 @@ bool WeighingScreen::printLabel(const QString &labelText)
     if (printed.status != LabelPrinter::Result::Failed)
         return printed.printed();
     qCWarning(lcWeighingScreen).noquote() << "etiqueta das opções não impressa:" << printed.error;
-    if (!printed.operatorTold)
-        m_context.dialogs.notice(LabelPrinter::PrintFailedMessage);
+    m_context.dialogs.tell(printed.operatorMessage());
     return false;
 }
 
@@ -481,6 +480,7 @@ void WeighingScreen::pesar()
     const BusyAction busy(this, m_pesar, m_statusLine, ReadingStatus);
     const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
     const ScaleReading reading = m_scale->press(settings);
+    m_context.dialogs.tell(reading.messages);
     if (reading.weight)
         m_peso->setText(weightText(*reading.weight));
 }
