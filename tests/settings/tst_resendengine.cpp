@@ -878,11 +878,7 @@ private Q_SLOTS:
         QFETCH(int, table);
         const auto t = ResendTable(table);
         PrivatePostgres server;
-        if (!server.start()) {
-            if (servicesRequired())
-                QFAIL(qPrintable(server.errorString()));
-            QSKIP(qPrintable(server.errorString()));
-        }
+        BALVORA_REQUIRE_SERVICE(server.start() ? QString() : server.errorString());
         Connection erp(QStringLiteral("erp"), m_dir->path());
         erp.setConnectionText(server.connectionText());
         erp.setLoginTimeout(2);

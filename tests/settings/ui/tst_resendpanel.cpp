@@ -268,11 +268,7 @@ private Q_SLOTS:
     void erpStoppedInTheMiddleOfARun()
     {
         PrivatePostgres server;
-        if (!server.start()) {
-            if (servicesRequired())
-                QFAIL(qPrintable(server.errorString()));
-            QSKIP(qPrintable(server.errorString()));
-        }
+        BALVORA_REQUIRE_SERVICE(server.start() ? QString() : server.errorString());
         PanelStation s;
         {
             Connection erp(QStringLiteral("schema"), s.dir.path());
