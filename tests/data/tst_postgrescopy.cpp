@@ -8,9 +8,8 @@
 #include "data/sqlitecopyrows.h"
 #include "support/helpercheck.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/testservices.h"
-
-#include "data/rowfactory.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

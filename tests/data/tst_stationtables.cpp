@@ -6,8 +6,8 @@
 #include "data/pesagemtable.h"
 #include "data/recordtexts.h"
 #include "data/sqlexec.h"
-#include "enginefixture.h"
-#include "rowfactory.h"
+#include "support/enginefixture.h"
+#include "support/rowfactory.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>

@@ -4,9 +4,9 @@
 #include "data/erpsync.h"
 #include "data/schemasql.h"
 #include "data/sqlexec.h"
-#include "enginefixture.h"
-#include "erprows.h"
-#include "rowfactory.h"
+#include "support/enginefixture.h"
+#include "support/erprows.h"
+#include "support/rowfactory.h"
 #include "support/helpercheck.h"
 
 #include <QProcess>

@@ -9,12 +9,11 @@
 #include "data/schemasql.h"
 #include "data/tablewriter.h"
 #include "records/transferrecording.h"
+#include "support/enginefixture.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/testnumbers.h"
 #include "support/testservices.h"
-
-#include "data/enginefixture.h"
-#include "data/rowfactory.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -12,7 +12,7 @@
 
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "data/schemasql.h"
 #include "data/tablelayout.h"
 #include "devices/ui/labelpreview.h"
