@@ -1,5 +1,6 @@
 // The real station program started as an operator would, in a station folder of its own.
 #include "foundation/singleinstance.h"
+#include "support/helpercheck.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -26,12 +27,12 @@ class TestProgram : public QObject
 
     // `touches`: the buttons the operator's finger touches in turn ("Window/button+…"); the finger
     // also tells on the program's output each dialog that comes up.
-    void start(Running &r, const QByteArray &config, const QByteArray &touches = {})
+    [[nodiscard]] bool start(Running &r, const QByteArray &config, const QByteArray &touches = {})
     {
-        QVERIFY(QFile::copy(QStringLiteral(BALVORA_PROGRAM), r.program()));
+        BALVORA_CHECK(QFile::copy(QStringLiteral(BALVORA_PROGRAM), r.program()));
         if (!config.isEmpty()) {
             QFile ini(r.folder.filePath(QStringLiteral("BalvoraConfig.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
+            BALVORA_CHECK(ini.open(QIODevice::WriteOnly));
             ini.write(config);
         }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +46,8 @@ class TestProgram : public QObject
         r.process.setProcessEnvironment(env);
         r.process.setProcessChannelMode(QProcess::MergedChannels);
         r.process.start(r.program(), {QStringLiteral("ns")});
-        QVERIFY(r.process.waitForStarted());
+        BALVORA_CHECK(r.process.waitForStarted());
+        return true;
     }
 
     static void stop(Running &r)
@@ -116,7 +118,7 @@ private Q_SLOTS:
     void emptyFolderGetsTheFullConfiguration()
     {
         Running r;
-        start(r, {});
+        QVERIFY(start(r, {}));
         const QString ini = r.folder.filePath(QStringLiteral("BalvoraConfig.ini"));
         QTRY_COMPARE_WITH_TIMEOUT(keyCount(ini), 210, 10000);
         stop(r);
@@ -125,7 +127,7 @@ private Q_SLOTS:
     void embeddedStationRunsAndRefusesASecondCopy()
     {
         Running r;
-        start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\nConexao_Remota=0\r\n");
+        QVERIFY(start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\nConexao_Remota=0\r\n"));
         // The program opened its local database and holds the guard.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(r.folder.filePath(QStringLiteral("station.db"))), 10000);
         qputenv("TMPDIR", runtime.path().toUtf8());
@@ -146,7 +148,7 @@ private Q_SLOTS:
     void stopSignalEndsTheStationAsFechar()
     {
         Running r;
-        start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\nConexao_Remota=0\r\n");
+        QVERIFY(start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\nConexao_Remota=0\r\n"));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += r.process.readAll()).contains("main menu shown"), 10000);
         r.process.terminate();
@@ -176,7 +178,7 @@ private Q_SLOTS:
         Running r;
         const QByteArray config = demoStation(r.folder);
         QVERIFY(!config.isEmpty());
-        start(r, config, touches);
+        QVERIFY(start(r, config, touches));
         const QByteArray output = terminateAndExpectStatusZero(r, shown);
         if (QTest::currentTestFailed())
             return;
@@ -189,9 +191,9 @@ private Q_SLOTS:
     void stopSignalDuringAStartUpDialog()
     {
         Running r;
-        start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=/no/such/folder/station.db\r\n"
-                 "Conexao_Remota=0\r\n",
-              "");
+        QVERIFY(start(r, "[BANCO_DADOS]\r\nConnectString_Local=Provider Name=SQLite;Data Source=/no/such/folder/station.db\r\n"
+                         "Conexao_Remota=0\r\n",
+                      ""));
         terminateAndExpectStatusZero(r, "dialog open: Não foi possível conectar-se ao banco de dados local.");
     }
 };

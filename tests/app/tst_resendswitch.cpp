@@ -5,10 +5,9 @@
 #include "data/connection.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
-#include "support/testservices.h"
-
-#include "data/rowfactory.h"
 #include "support/adminstation.h"
+#include "support/rowfactory.h"
+#include "support/testservices.h"
 
 #include <QFile>
 #include <QProcess>

@@ -382,8 +382,7 @@ private Q_SLOTS:
     void erpListOnASilencedSessionIsBounded()
     {
         PrivatePostgres server;
-        if (!server.start())
-            QFAIL(qPrintable(server.errorString()));
+        BALVORA_REQUIRE_SERVICE(server.start() ? QString() : server.errorString());
         TDM1 dm(dir.path());
         dm.UniConnection_Remoto.setConnectionText(server.connectionText());
         dm.UniConnection_Remoto.setStatementTimeout(2);

@@ -3,9 +3,9 @@
 #include "data/erpqueries.h"
 #include "data/pesagemtable.h"
 #include "data/sqlexec.h"
-#include "enginefixture.h"
-#include "erprows.h"
-#include "rowfactory.h"
+#include "support/enginefixture.h"
+#include "support/erprows.h"
+#include "support/rowfactory.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -9,8 +9,8 @@
 #include "data/rowreader.h"
 #include "data/sqlexec.h"
 #include "devices/operatorlist.h"
-#include "enginefixture.h"
-#include "rowfactory.h"
+#include "support/enginefixture.h"
+#include "support/rowfactory.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

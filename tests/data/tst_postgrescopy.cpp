@@ -6,10 +6,10 @@
 #include "data/dataerror.h"
 #include "data/postgrescopy.h"
 #include "data/sqlitecopyrows.h"
+#include "support/helpercheck.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/testservices.h"
-
-#include "data/rowfactory.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -55,11 +55,11 @@ QList<Row> awkwardRows()
     };
 }
 
-void execOrFail(const QSqlDatabase &db, const QString &sql)
+[[nodiscard]] bool exec(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
-    if (!q.exec(sql))
-        QFAIL(qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    BALVORA_CHECK2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    return true;
 }
 
 } // namespace
@@ -75,18 +75,19 @@ class TestPostgresCopy : public QObject
     QSqlDatabase local() const { return m_local->database(); }
     QSqlDatabase erp() const { return m_pg->database(); }
 
-    void fillLocal(const QList<Row> &rows)
+    [[nodiscard]] bool fillLocal(const QList<Row> &rows)
     {
         QSqlDatabase db = local();
-        QVERIFY(db.transaction());
+        BALVORA_CHECK(db.transaction());
         QSqlQuery q(db);
-        QVERIFY(q.prepare(QStringLiteral("insert into t (K, TXT, N, X, AT) values (?, ?, ?, ?, ?)")));
+        BALVORA_CHECK(q.prepare(QStringLiteral("insert into t (K, TXT, N, X, AT) values (?, ?, ?, ?, ?)")));
         for (const Row &r : rows) {
             for (const QVariant &v : {QVariant(r.key), r.text, r.integer, r.real, r.at})
                 q.addBindValue(v);
-            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            BALVORA_CHECK2(q.exec(), qPrintable(q.lastError().text()));
         }
-        QVERIFY(db.commit());
+        BALVORA_CHECK(db.commit());
+        return true;
     }
 
     // The ERP's rows, each as its values' texts ("NULL" for NULL), by key.
@@ -153,10 +154,10 @@ private Q_SLOTS:
         m_local = std::make_unique<Connection>(QStringLiteral("local"), m_dir->path());
         m_local->setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
         QVERIFY2(m_local->open(), qPrintable(m_local->lastError()));
-        execOrFail(local(), QStringLiteral("create table t (K INTEGER PRIMARY KEY, TXT VARCHAR(100), N INTEGER, X REAL, AT DATETIME)"));
+        QVERIFY(exec(local(), QStringLiteral("create table t (K INTEGER PRIMARY KEY, TXT VARCHAR(100), N INTEGER, X REAL, AT DATETIME)")));
         m_pg = std::make_unique<PgScratch>();
         QVERIFY2(m_pg->create(), qPrintable(m_pg->errorString()));
-        execOrFail(erp(), QStringLiteral("create table t (K bigint primary key, TXT varchar(100), N bigint, X double precision, AT timestamp)"));
+        QVERIFY(exec(erp(), QStringLiteral("create table t (K bigint primary key, TXT varchar(100), N bigint, X double precision, AT timestamp)")));
     }
 
     void cleanup()
@@ -176,7 +177,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         const QList<Row> rows = awkwardRows();
-        fillLocal(rows);
+        QVERIFY(fillLocal(rows));
         QVERIFY(erp().transaction());
         PostgresCopy copy(erp(), QStringLiteral("t"), Columns);
         feed(copy, way, rows);
@@ -189,7 +190,7 @@ private Q_SLOTS:
     {
         // Rows of the range that were not asked for stay out (another batch's, or already sent).
         const QList<Row> rows = awkwardRows();
-        fillLocal(rows);
+        QVERIFY(fillLocal(rows));
         PostgresCopy copy(erp(), QStringLiteral("t"), Columns);
         QList<CopiedColumn> columns;
         for (const QString &c : Columns)
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QList<Row> rows;
         for (qint64 k = 1; k <= 20000; ++k)
             rows.append({k, awkwardText() + QString::number(k), k, k + 0.5, QStringLiteral("2026-12-12T22:10:00.000")});
-        fillLocal(rows);
+        QVERIFY(fillLocal(rows));
         PostgresCopy copy(erp(), QStringLiteral("t"), Columns);
         feed(copy, QStringLiteral("sqlite"), rows);
         copy.finish(QStringLiteral("copying the test rows"));
@@ -220,7 +221,7 @@ private Q_SLOTS:
 
     void aRefusedRowFailsTheCopyAndTheTransactionRollsBack()
     {
-        execOrFail(erp(), QStringLiteral("insert into t (K) values (0)"));
+        QVERIFY(exec(erp(), QStringLiteral("insert into t (K) values (0)")));
         QVERIFY(erp().transaction());
         PostgresCopy copy(erp(), QStringLiteral("t"), Columns);
         QList<Row> rows;
@@ -250,7 +251,7 @@ private Q_SLOTS:
         }
         QVERIFY(erp().rollback());
         QCOMPARE(erpRows(), QStringList());
-        execOrFail(erp(), QStringLiteral("insert into t (K) values (1)"));
+        QVERIFY(exec(erp(), QStringLiteral("insert into t (K) values (1)")));
         QCOMPARE(erpRows().size(), 1);
     }
 };

@@ -5,11 +5,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +45,9 @@ private Q_SLOTS:
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
-            // The other program: takes the lock, says so, and is killed holding it.
+            // The other program: takes the lock, says so, and is killed holding it, at the latest
+            // when this test ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             RemoteCopyLock held(station.path());
             const char taken = held.acquire(0) ? '1' : '0';
             (void)::write(ready[1], &taken, 1);
@@ -51,6 +55,11 @@ private Q_SLOTS:
                 ::pause();
         }
         ::close(ready[1]);
+        // A failed check below must not leave the child holding the lock and the test's output.
+        auto reap = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
         char taken = 0;
         QCOMPARE(::read(ready[0], &taken, 1), ssize_t(1));
         ::close(ready[0]);
@@ -58,6 +67,7 @@ private Q_SLOTS:
 
         RemoteCopyLock mine(station.path());
         QVERIFY(!mine.acquire(0));
+        reap.dismiss();
         ::kill(child, SIGKILL);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);

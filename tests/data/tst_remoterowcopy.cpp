@@ -4,7 +4,7 @@
 
 #include "data/copiedtable.h"
 #include "data/remoterowcopy.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "data/sqlexec.h"
 #include "data/tablelayout.h"
 #include "data/tablewriter.h"

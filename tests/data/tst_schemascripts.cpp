@@ -2,7 +2,7 @@
 // PostgreSQL ones run on a real server and create every column the station uses.
 #include "data/schemasql.h"
 #include "data/tablelayout.h"
-#include "enginefixture.h"
+#include "support/enginefixture.h"
 
 #include <QSqlQuery>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "data/pesagemtable.h"
 #include "data/recordtexts.h"
 #include "data/sqlexec.h"
+#include "support/enginefixture.h"
+#include "support/rowfactory.h"
 #include "weighing/labelnumber.h"
-#include "enginefixture.h"
-#include "rowfactory.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>

@@ -4,9 +4,10 @@
 #include "data/erpsync.h"
 #include "data/schemasql.h"
 #include "data/sqlexec.h"
-#include "enginefixture.h"
-#include "erprows.h"
-#include "rowfactory.h"
+#include "support/enginefixture.h"
+#include "support/erprows.h"
+#include "support/rowfactory.h"
+#include "support/helpercheck.h"
 
 #include <QProcess>
 #include <QSqlError>
@@ -212,12 +213,15 @@ private slots:
         QVERIFY(QFile::copy(s(BALVORA_ADMIN), admin));
         const auto configure = [&](const QString &remote) {
             QFile ini(station.filePath(s("BalvoraConfig.ini")));
-            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            ini.write(QStringLiteral("[BANCO_DADOS]\r\nConnectString_Remoto=%1\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n")
-                          .arg(remote)
-                          .toUtf8());
+            BALVORA_CHECK(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray text =
+                QStringLiteral("[BANCO_DADOS]\r\nConnectString_Remoto=%1\r\nConnectString_Local=Provider Name=SQLite;Data Source=station.db\r\n")
+                    .arg(remote)
+                    .toUtf8();
+            BALVORA_CHECK(ini.write(text) == text.size());
+            return true;
         };
-        configure(s("Provider Name=SQLite;Data Source=erp.db"));
+        QVERIFY(configure(s("Provider Name=SQLite;Data Source=erp.db")));
         QProcess sync;
         sync.start(admin, {s("sync-erp")});
         QVERIFY(sync.waitForFinished(60000));
@@ -239,7 +243,7 @@ private slots:
         local.close();
 
         // An ERP database that cannot be reached: a clear message naming it, never its password.
-        configure(s("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp_ausente;User ID=nobody;Password=s3gr3d0").arg(closedPort()));
+        QVERIFY(configure(s("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;Initial Catalog=erp_ausente;User ID=nobody;Password=s3gr3d0").arg(closedPort())));
         QProcess failing;
         failing.start(admin, {s("sync-erp")});
         QVERIFY(failing.waitForFinished(60000));

@@ -17,20 +17,29 @@ using balvora::test::ScriptedDialogs;
 
 namespace {
 
-// Every "key=" line of the file in order, as "SECTION/key".
-QStringList keyLines(const QString &path)
+// Every "key=value" line of the file in order, as "SECTION/key=value".
+QStringList keyValueLines(const QString &path)
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
-    QStringList keys;
+    QStringList lines;
     QString section;
     for (const QByteArray &raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'['))
             section = line.mid(1, line.size() - 2);
         else if (line.contains(u'='))
-            keys.append(section + u'/' + line.left(line.indexOf(u'=')));
+            lines.append(section + u'/' + line);
     }
+    return lines;
+}
+
+// Every "key=" line of the file in order, as "SECTION/key".
+QStringList keyLines(const QString &path)
+{
+    QStringList keys = keyValueLines(path);
+    for (QString &key : keys)
+        key.truncate(key.indexOf(u'='));
     return keys;
 }
 
@@ -47,13 +56,35 @@ private Q_SLOTS:
     {
         Station s;
         QCOMPARE(s.config.CreateIniFile(), s.path());
-        const QStringList keys = keyLines(s.path());
-        QCOMPARE(keys.size(), 210);
-        QStringList expected;
-        for (const ConfigDefault &d : StationConfig::defaults())
-            expected.append(d.section + u'/' + d.key);
-        QCOMPARE(keys.mid(0, 6), expected.mid(0, 6));
-        QCOMPARE(keys.filter(QRegularExpression(QStringLiteral("^(Domingo|Segunda|Terça|Quarta|Quinta|Sexta|Sábado)/\\d\\d:00$"))).size(), 168);
+        // The station's key list, section by section, with each key's default; "*" marks a value
+        // that depends on the platform or is stored scrambled, checked below.
+        QStringList expected = {
+            "BANCO_DADOS/ConnectString_Local=*", "BANCO_DADOS/ConnectString_Remoto=*", "BANCO_DADOS/Conexao_Remota=1",
+            "BANCO_DADOS/Conexao_Local=1", "BANCO_DADOS/Caminho_Script=*",
+        };
+        for (const char *day : {"Domingo", "Segunda", "Terça", "Quarta", "Quinta", "Sexta", "Sábado"})
+            for (int hour = 0; hour < 24; ++hour)
+                expected.append(QStringLiteral("%1/%2:00=0").arg(QString::fromUtf8(day)).arg(hour, 2, 10, QLatin1Char('0')));
+        expected += QStringList{
+            "BALANCA/PoolingDelay=200", "BALANCA/ImputTimeOut=50", "BALANCA/PortName=\\\\.\\COM1", "BALANCA/Peso_Minimo=5",
+            "BALANCA/Num_Leitura=3", "BALANCA/Precisao=0", "BALANCA/Tipo_Pesagem=0", "BALANCA/Impressao_Digital=0",
+            "BALANCA/Modelo_Balanca=0", "BALANCA/P03_Z=0",
+            "IMPRESSAO/Tipo_Conexao=0", "IMPRESSAO/PoolingDelay=0", "IMPRESSAO/ImputTimeOut=0", "IMPRESSAO/PortName=\\\\.\\COM1",
+            "IMPRESSAO/Qtd_Etiquetas=1", "IMPRESSAO/Qtd_Etiquetas_Perdas=1", "IMPRESSAO/Nome_Impressora=",
+            "MAQUINA/FILIAL=01", "MAQUINA/ID_MAQUINA=ZQ", "MAQUINA/DESVIO_PADRAO=1", "MAQUINA/TARA=0",
+            "MAQUINA/CENTRO_CUSTO1=3101", "MAQUINA/CENTRO_CUSTO2=", "MAQUINA/CENTRO_CUSTO3=", "MAQUINA/LIM_QTD_APONT=1",
+            "MAQUINA/LIM_QTD_PERDAS=1", "MAQUINA/TOP_SELECT_APONTAMENTO=0", "MAQUINA/TOP_SELECT_PERDAS=0",
+            "MAQUINA_TARA_OUTRO/CAIXA=0", "MAQUINA_TARA_OUTRO/PALLET=0", "MAQUINA_TARA_OUTRO/TUBETE=0",
+            "MAQUINA_TARA_OUTRO/PALETEIRA=0",
+            "DESATIVA_TARA/DESATIVA_TARA_APONTAMENTO=0", "DESATIVA_TARA/DESATIVA_TARA_APONT_PERDAS=0",
+            "USU_SENHA/Usu_Config=Nerb", "USU_SENHA/Senha_Config=*",
+            "LABORATORIO/ConnectString_Laboratorio=*",
+        };
+        QStringList lines = keyValueLines(s.path());
+        for (int i = 0; i < qMin(lines.size(), expected.size()); ++i)
+            if (expected[i].endsWith(QLatin1String("=*")))
+                lines[i] = lines[i].left(lines[i].indexOf(u'=') + 1) + u'*';
+        QCOMPARE(lines, expected);
         QVERIFY(s.dialogs.shown().isEmpty());
 
         ProfileFile file(s.path());

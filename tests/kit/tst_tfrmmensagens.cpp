@@ -2,6 +2,7 @@
 #include "kit/touchmetrics.h"
 #include "kit/touchpalette.h"
 #include "kit/tfrmmensagens.h"
+#include "support/modalwindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -15,12 +16,12 @@ using namespace balvora;
 
 namespace {
 
-// Presses a button of the next station dialog once it is on screen.
-void pressWhenShown(const QString &button, QString *captionSeen = nullptr, QStringList *picturesSeen = nullptr)
+// Presses a button of the next station dialog once it is on screen; false when no station dialog
+// with that button came.
+std::shared_ptr<bool> pressWhenShown(const QString &button, QString *captionSeen = nullptr, QStringList *picturesSeen = nullptr)
 {
-    QTimer::singleShot(0, [=] {
-        auto *dialog = qobject_cast<TfrmMensagens *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+    auto pressed = std::make_shared<bool>(false);
+    (void)test::whenModalShown<TfrmMensagens>([=](TfrmMensagens *dialog) {
         if (captionSeen)
             *captionSeen = dialog->windowTitle();
         if (picturesSeen)
@@ -28,11 +29,12 @@ void pressWhenShown(const QString &button, QString *captionSeen = nullptr, QStri
                 if (picture->objectName().startsWith(QStringLiteral("img")) && picture->isVisible())
                     picturesSeen->append(picture->objectName());
         auto *b = dialog->findChild<QPushButton *>(button);
-        if (!b || !b->isVisible())
-            dialog->reject();   // ends its exec(): the check fails the test instead of hanging it
-        QVERIFY(b && b->isVisible());
-        QTest::mouseClick(b, Qt::LeftButton);
+        if (b && b->isVisible()) {
+            *pressed = true;
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
     });
+    return pressed;
 }
 
 } // namespace
@@ -80,25 +82,40 @@ private Q_SLOTS:
         QString caption;
         QStringList pictures;
 
-        pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
-        QCOMPARE(dialogs.mensagem(QStringLiteral("primeiro"), u'Z', {BtnOk}), false);
+        {
+            const auto pressed = pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
+            QCOMPARE(dialogs.mensagem(QStringLiteral("primeiro"), u'Z', {BtnOk}), false);
+            QVERIFY(*pressed);
+        }
         QCOMPARE(caption, QStringLiteral("Balvora"));
         QCOMPARE(pictures, QStringList{"imgInformacao"});
 
-        pressWhenShown(QStringLiteral("BtnSim"));
-        QCOMPARE(dialogs.ask(QStringLiteral("Confirma?")), true);
-        pressWhenShown(QStringLiteral("BtnNao"));
-        QCOMPARE(dialogs.ask(QStringLiteral("Confirma?")), false);
+        {
+            const auto pressed = pressWhenShown(QStringLiteral("BtnSim"));
+            QCOMPARE(dialogs.ask(QStringLiteral("Confirma?")), true);
+            QVERIFY(*pressed);
+        }
+        {
+            const auto pressed = pressWhenShown(QStringLiteral("BtnNao"));
+            QCOMPARE(dialogs.ask(QStringLiteral("Confirma?")), false);
+            QVERIFY(*pressed);
+        }
 
         pictures.clear();
-        pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
-        dialogs.mensagem(QStringLiteral("falhou"), u'E', {BtnOk});
+        {
+            const auto pressed = pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
+            dialogs.mensagem(QStringLiteral("falhou"), u'E', {BtnOk});
+            QVERIFY(*pressed);
+        }
         QCOMPARE(caption, QStringLiteral("Erro"));
         QCOMPARE(pictures, QStringList{"imgErro"});
 
         pictures.clear();
-        pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
-        dialogs.mensagem(QStringLiteral("depois"), u'?', {BtnOk});
+        {
+            const auto pressed = pressWhenShown(QStringLiteral("BtnOk"), &caption, &pictures);
+            dialogs.mensagem(QStringLiteral("depois"), u'?', {BtnOk});
+            QVERIFY(*pressed);
+        }
         QCOMPARE(caption, QStringLiteral("Erro"));
         QCOMPARE(pictures, QStringList{"imgInformacao"});
     }
@@ -126,9 +143,7 @@ private Q_SLOTS:
         QString text;
         QSize ok;
         QString sheet;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
+        const auto seen = test::whenModalShown<QMessageBox>([&](QMessageBox *box) {
             caption = box->windowTitle();
             text = box->text();
             ok = box->button(QMessageBox::Ok)->size();
@@ -138,6 +153,7 @@ private Q_SLOTS:
         dialogs.systemMessage(QStringLiteral("Atenção!"),
                               QStringLiteral("ORV Software\rO Aplicativo \"Balvora v1.0\" já está sendo executado.\rVerifique!"),
                               SystemIcon::Information);
+        QVERIFY(*seen);
         QCOMPARE(caption, QStringLiteral("Atenção!"));
         QCOMPARE(text, QStringLiteral("ORV Software\nO Aplicativo \"Balvora v1.0\" já está sendo executado.\nVerifique!"));
         QVERIFY2(ok.height() >= TouchMetrics::MinimumTarget && ok.width() >= TouchMetrics::MinimumTarget, qPrintable(QString::number(ok.height())));
@@ -147,8 +163,9 @@ private Q_SLOTS:
     void closingWithoutAButtonReturnsFalse()
     {
         WidgetDialogs dialogs;
-        QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+        const auto closed = test::whenModalShown<TfrmMensagens>([](TfrmMensagens *dialog) { dialog->close(); });
         QCOMPARE(dialogs.ask(QStringLiteral("Sair?")), false);
+        QVERIFY(*closed);
     }
 };
 

@@ -3,11 +3,11 @@
 // test's own where it must stop in the middle of a confirmation), and the serial label printer as
 // a socat PTY pair whose far end the test reads.
 #include "data/connection.h"
-#include "data/enginefixture.h"
+#include "support/enginefixture.h"
 #include "data/localschema.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "data/rowreader.h"
 #include "data/schemasql.h"
 #include "data/screendatastate.h"

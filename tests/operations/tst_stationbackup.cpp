@@ -4,9 +4,8 @@
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/sqlitebackup.h"
+#include "support/rowfactory.h"
 #include "support/waitfor.h"
-
-#include "data/rowfactory.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,8 @@
 #include "data/localschema.h"
 #include "data/tablewriter.h"
 #include "support/ptypair.h"
+#include "support/rowfactory.h"
 #include "support/testservices.h"
-
-#include "data/rowfactory.h"
 
 #include <QDir>
 #include <QVariant>

@@ -9,7 +9,7 @@
 #include "data/localschema.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "data/stationcontext.h"
 #include "data/tdm1.h"
 #include "losses/losslabel.h"

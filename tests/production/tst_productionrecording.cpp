@@ -3,7 +3,7 @@
 // own where it must go down and come back), and the serial label printer as a socat PTY pair whose
 // far end the test reads.
 #include "data/dataerror.h"
-#include "data/enginefixture.h"
+#include "support/enginefixture.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
 #include "data/remotecopylock.h"

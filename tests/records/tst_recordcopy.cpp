@@ -4,7 +4,7 @@
 // and come back). Each test runs for the three tables.
 #include "data/connection.h"
 #include "data/dataerror.h"
-#include "data/enginefixture.h"
+#include "support/enginefixture.h"
 #include "data/localschema.h"
 #include "data/remotecopylock.h"
 #include "data/rowreader.h"

@@ -4,10 +4,10 @@
 // rows carry their cost centres as the ERP's order list gives them, padded to nine characters.
 #include <QTest>
 
-#include "data/enginefixture.h"
+#include "support/enginefixture.h"
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "records/summaryrows.h"
 #include "records/weighingsummary.h"
 

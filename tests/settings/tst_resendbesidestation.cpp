@@ -12,13 +12,12 @@
 #include "data/tablewriter.h"
 #include "data/tdm1.h"
 #include "records/transferrecording.h"
+#include "support/enginefixture.h"
 #include "support/pgscratch.h"
 #include "support/stationdatabases.h"
-#include "support/teststation.h"
 #include "support/testnumbers.h"
 #include "support/testservices.h"
-
-#include "data/enginefixture.h"
+#include "support/teststation.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include "data/connection.h"
 #include "data/localschema.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "support/adminstation.h"
 
 #include <QFile>

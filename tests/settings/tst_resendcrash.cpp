@@ -9,12 +9,11 @@
 #include "data/schemasql.h"
 #include "data/tablewriter.h"
 #include "records/transferrecording.h"
+#include "support/enginefixture.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/testnumbers.h"
 #include "support/testservices.h"
-
-#include "data/enginefixture.h"
-#include "data/rowfactory.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +23,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using namespace balvora;
 using namespace balvora::test;
@@ -120,12 +121,19 @@ private Q_SLOTS:
                    && QSqlQuery(db).exec(QStringLiteral("update %1 set STATUS_BD = '0'").arg(table));
         };
 
-        // An uncut run first, to know how long a run takes, so the kills land anywhere in one.
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(runToTheEnd());
-        const int runMs = int(std::max<qint64>(timer.elapsed(), 50));
-        QVERIFY(everyRowOnce());
+        // Uncut runs first, to know how long a run takes, so the kills land anywhere in one. The
+        // shorter of two: a first run slowed by a cold cache would let later runs end before
+        // their kill.
+        int runMs = std::numeric_limits<int>::max();
+        for (int uncut = 0; uncut < 2; ++uncut) {
+            if (uncut > 0)
+                QVERIFY(startAgain());
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(runToTheEnd());
+            runMs = std::min(runMs, int(std::max<qint64>(timer.elapsed(), 50)));
+            QVERIFY(everyRowOnce());
+        }
 
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u, %d kills, %d rows, an uncut run takes %d ms", seed, kills, total, runMs);
@@ -147,6 +155,8 @@ private Q_SLOTS:
             QVERIFY2(everyRowOnce(), qPrintable(QStringLiteral("after kill %1 (seed %2)").arg(k).arg(seed)));
         }
         qInfo("%d of %d runs were killed before their end", cut, kills);
+        // Runs that all ended before their kill would have tested nothing.
+        QVERIFY2(2 * cut > kills, qPrintable(QStringLiteral("only %1 of %2 runs were cut (seed %3)").arg(cut).arg(kills).arg(seed)));
     }
 };
 

@@ -13,11 +13,11 @@
 #include "records/unproductivehoursrecording.h"
 #include "settings/resendengine.h"
 #include "settings/resendtexts.h"
+#include "support/sqlscalar.h"
+#include "support/enginefixture.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/testservices.h"
-
-#include "data/enginefixture.h"
-#include "data/rowfactory.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -183,16 +183,6 @@ QString identitySql(ResendTable t)
     case ResendTable::Solicitacoes: return QStringLiteral("ID_MAQUINA, ULTATUAL, CODTAREFA");
     }
     Q_UNREACHABLE();
-}
-
-qint64 scalar(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
-        return -1;
-    }
-    return q.value(0).toLongLong();
 }
 
 qint64 countWhere(const QSqlDatabase &db, ResendTable t, const QString &where = QString())
@@ -878,11 +868,7 @@ private Q_SLOTS:
         QFETCH(int, table);
         const auto t = ResendTable(table);
         PrivatePostgres server;
-        if (!server.start()) {
-            if (servicesRequired())
-                QFAIL(qPrintable(server.errorString()));
-            QSKIP(qPrintable(server.errorString()));
-        }
+        BALVORA_REQUIRE_SERVICE(server.start() ? QString() : server.errorString());
         Connection erp(QStringLiteral("erp"), m_dir->path());
         erp.setConnectionText(server.connectionText());
         erp.setLoginTimeout(2);

@@ -11,12 +11,11 @@
 #include "records/summaryrows.h"
 #include "records/weighingsummary.h"
 #include "support/adminstation.h"
+#include "support/enginefixture.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/sqlscalar.h"
 #include "support/testservices.h"
-
-#include "data/enginefixture.h"
-#include "data/rowfactory.h"
 
 #include <QFile>
 #include <QProcess>

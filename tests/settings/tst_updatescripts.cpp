@@ -1,9 +1,9 @@
 // The update-script runner on real folders against a real SQLite file and the PostgreSQL test
 // server, and the scheduled update check that calls it.
 #include "data/connection.h"
-#include "data/enginefixture.h"
+#include "support/enginefixture.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "foundation/stationconfig.h"
 #include "foundation/textutils.h"
 #include "settings/scheduledupdate.h"

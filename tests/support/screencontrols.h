@@ -13,15 +13,27 @@
 #include <QWidget>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace balvora::test {
 
+// A control the test names that the screen lacks (renamed, or never built) fails the test where
+// it is asked for. The exception then unwinds the test function, so the databases, PTYs and
+// servers it started are stopped by their owners on the way out, before the test program ends.
+struct MissingControl : std::logic_error
+{
+    using std::logic_error::logic_error;
+};
+
 template <typename T> inline T *child(QWidget *screen, const char *name)
 {
     T *w = screen->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
+    if (!w) {
+        const QByteArray why = QByteArray("no control ") + name;
+        QTest::qFail(why.constData(), __FILE__, __LINE__);
+        throw MissingControl(why.toStdString());
+    }
     return w;
 }
 

@@ -3,7 +3,7 @@
 // The databases of a recording test: the station's local SQLite file with its schema and the ERP
 // connections, on a scratch PostgreSQL database or on a server the test stands up itself.
 
-#include "data/enginefixture.h"
+#include "support/enginefixture.h"
 #include "data/localschema.h"
 #include "data/schemasql.h"
 #include "data/tdm1.h"

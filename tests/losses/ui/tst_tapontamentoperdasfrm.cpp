@@ -3,6 +3,7 @@
 // label printer on PTY pairs (the confirmations).
 #include "kit/queryrowsmodel.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
+#include "support/helpercheck.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
 
@@ -82,12 +83,14 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
     return !QTest::currentTestFailed();
 }
 
-// A touch on each of the first three rows of the component list.
-void tickThreeComponents(QWidget *screen)
+// A touch on each of the first three rows of the component list; false when the list holds fewer.
+[[nodiscard]] bool tickThreeComponents(QWidget *screen)
 {
     auto *list = child<QTableView>(screen, "sListView1");
+    BALVORA_CHECK2(list->model()->rowCount() >= 3, qPrintable(QString::number(list->model()->rowCount())));
     for (int row = 0; row < 3; ++row)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 1)).center());
+    return true;
 }
 
 // Moves the order list to the order of `product` (C2_PRODUTO).
@@ -397,7 +400,7 @@ private slots:
         child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("D"));
         QVERIFY(click(screen, "sBitBtn22"));
         QCOMPARE(column(screen, "sListView1", 1), (QStringList{"MP-CACO3", "MP-MB-BR", "MP-PP-H503"}));
-        tickThreeComponents(screen);
+        QVERIFY(tickThreeComponents(screen));
         QVERIFY(click(screen, "sBitBtn25"));
         QCOMPARE(page(screen), 7);
 
@@ -482,7 +485,7 @@ private slots:
         s.dialogs.clear();
         QVERIFY(click(screen, "sBitBtn22"));
         QCOMPARE(page(screen), 8);
-        tickThreeComponents(screen);
+        QVERIFY(tickThreeComponents(screen));
         QVERIFY(click(screen, "sBitBtn10"));
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});
         QCOMPARE(page(screen), 2);
@@ -537,7 +540,7 @@ private slots:
             QCOMPARE(page(screen), 8);
         };
         const auto tickAllAndConfirm = [&] {
-            tickThreeComponents(screen);
+            QVERIFY(tickThreeComponents(screen));
             QVERIFY(click(screen, "sBitBtn10"));
         };
         QVERIFY(walkToWeighing(screen));
@@ -592,7 +595,7 @@ private slots:
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
         QVERIFY(walkToWeighing(screen));
         QVERIFY(click(screen, "sBitBtn22"));
-        tickThreeComponents(screen);
+        QVERIFY(tickThreeComponents(screen));
         s.dialogs.clear();
         test::touchTwice(screen, "sBitBtn10");
         QCOMPARE(s.dialogs.texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº ZQ0000001"});

@@ -12,7 +12,7 @@
 
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "data/schemasql.h"
 #include "data/tablelayout.h"
 #include "devices/ui/labelpreview.h"
@@ -141,13 +141,16 @@ private Q_SLOTS:
         BALVORA_REQUIRE_POSTGRES();
         Station s;
         QVERIFY2(s.prepare(), qPrintable(s.error));
+        // The station's clock, read once: a run across midnight sees one day.
+        const QDateTime now(QDate(2026, 3, 14), QTime(23, 59, 58));
+        s.context.clock = [now] { return now; };
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(walkToConfirmation(screen));
         s.dialogs.clear();
         QVERIFY(click(screen, "sBitBtn10"));
         const QByteArray weighed = printedBytes(screen);
         QCOMPARE(s.printer.read(weighed.size()), weighed);
-        const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+        const QString day = QStringLiteral("14/03/26");
         QVERIFY(weighed.contains(("DATA/HORA: " + day).toUtf8()));
         s.dialogs.clear();
 
@@ -166,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(child<LabelPreview>(reprint, "imgPreview")->unsupported().isEmpty());
         QByteArray expected = weighed;
         expected.replace(("DATA/HORA: " + day).toUtf8(),
-                         ("DATA/HORA: " + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))).toUtf8());
+                         QByteArray("DATA/HORA: 14/03/2026"));
         QCOMPARE(s.printer.read(expected.size()), expected);
         QCOMPARE(s.dialogs.texts(), QStringList{});
 
@@ -256,7 +259,9 @@ private Q_SLOTS:
         QVERIFY2(s.prepareDemo(false), qPrintable(s.error));
         QVERIFY2(attachPrinter(s), qPrintable(s.printer.error()));
         s.set("MAQUINA", "CENTRO_CUSTO2", QStringLiteral("3102"));
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const QDateTime now(QDate(2026, 3, 14), QTime(23, 59, 58));
+        s.context.clock = [now] { return now; };
+        const QString today = QStringLiteral("20260314");
         // Weighings carry their cost centres as the ERP's order list gives them, padded to nine
         // characters; the configuration holds "3101" and "3102".
         for (const char *centre : {"3101     ", "3102     "}) {

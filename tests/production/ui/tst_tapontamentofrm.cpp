@@ -393,8 +393,12 @@ private Q_SLOTS:
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
         // The choice stays marked for the next visit, and so does the way on.
         QVERIFY(click(screen, "sBitBtn13"));
-        while (page(screen) == 4)
+        // The tare page's inner pages are left one touch at a time; a touch that moves nothing
+        // fails the test instead of looping.
+        for (int touches = 0; page(screen) == 4; ++touches) {
+            QVERIFY2(touches < 4, "\"Anterior\" does not leave the tare page");
             QVERIFY(click(screen, "sBitBtn13"));
+        }
         QVERIFY(click(screen, "sBitBtn7"));
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
         QVERIFY(s.dialogs.shown().isEmpty());

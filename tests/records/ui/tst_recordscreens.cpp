@@ -5,6 +5,7 @@
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
 #include "support/productionstation.h"
+#include "support/testservices.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -131,6 +132,7 @@ private Q_SLOTS:
 void TestRecordScreens::transferRecordsBothDatabases()
 {
     Station s;
+    BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     s.set("MAQUINA", "CENTRO_CUSTO2", "3102");
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
@@ -209,6 +211,7 @@ void TestRecordScreens::transferRecordsBothDatabases()
 void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
 {
     Station s;
+    BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     takeErpDown(s);
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
@@ -247,6 +250,7 @@ void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
 void TestRecordScreens::transferLocalInsertFails()
 {
     Station s;
+    BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     QSqlQuery trigger(s.dm.UniConnection_Local.database());
     QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON transferencia_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
@@ -266,6 +270,7 @@ void TestRecordScreens::transferLocalInsertFails()
 void TestRecordScreens::unproductiveHoursOneRowPerTickedResource()
 {
     Station s;
+    BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     QPointer<THorasImprodFrm> screen = openScreen<THorasImprodFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
@@ -356,6 +361,7 @@ void TestRecordScreens::unproductiveHoursOneRowPerTickedResource()
 void TestRecordScreens::serviceRequestOneRowPerTickedTask()
 {
     Station s;
+    BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
     QPointer<TSolicitServicosFrm> screen = openScreen<TSolicitServicosFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });

@@ -9,13 +9,13 @@
 #include "data/tdm1.h"
 #include "settings/resendtexts.h"
 #include "settings/ui/resendpanel.h"
+#include "support/sqlscalar.h"
+#include "support/enginefixture.h"
 #include "support/pgscratch.h"
+#include "support/rowfactory.h"
 #include "support/screencontrols.h"
 #include "support/testservices.h"
 #include "support/teststation.h"
-
-#include "data/enginefixture.h"
-#include "data/rowfactory.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -56,16 +56,6 @@ struct Pending
     QString idMaquina = QStringLiteral("ZQ");
     int status = 0;
 };
-
-qint64 scalar(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
-        return -1;
-    }
-    return q.value(0).toLongLong();
-}
 
 // A station whose settings screen would hold the panel: its data module with the local SQLite
 // file and the ERP given by a connection text.
@@ -268,11 +258,7 @@ private Q_SLOTS:
     void erpStoppedInTheMiddleOfARun()
     {
         PrivatePostgres server;
-        if (!server.start()) {
-            if (servicesRequired())
-                QFAIL(qPrintable(server.errorString()));
-            QSKIP(qPrintable(server.errorString()));
-        }
+        BALVORA_REQUIRE_SERVICE(server.start() ? QString() : server.errorString());
         PanelStation s;
         {
             Connection erp(QStringLiteral("schema"), s.dir.path());

@@ -3,7 +3,7 @@
 // schedule page, the tare panel, the remote check of "Integração", the scale test against the
 // simulator on a PTY and enrolment on libfprint's virtual reader.
 #include "data/pesagemtable.h"
-#include "data/rowfactory.h"
+#include "support/rowfactory.h"
 #include "data/tablelayout.h"
 #include "data/tablewriter.h"
 #include "data/tdm1.h"

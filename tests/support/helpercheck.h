@@ -1,0 +1,19 @@
+#pragma once
+
+// Checks inside a test's helper function: a failed check is recorded as QVERIFY would and makes
+// the helper return false, so the caller (QVERIFY(helper(...))) stops at the first failed step
+// instead of running on after it.
+
+#include <QTest>
+
+#define BALVORA_CHECK(condition)                                                                   \
+    do {                                                                                           \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, "", __FILE__, __LINE__))    \
+            return false;                                                                          \
+    } while (false)
+
+#define BALVORA_CHECK2(condition, message)                                                         \
+    do {                                                                                           \
+        if (!QTest::qVerify(static_cast<bool>(condition), #condition, (message), __FILE__, __LINE__)) \
+            return false;                                                                          \
+    } while (false)
