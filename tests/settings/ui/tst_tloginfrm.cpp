@@ -5,6 +5,7 @@
 #include "settings/ui/tconfigfrm.h"
 #include "settings/ui/tloginfrm.h"
 #include "shell/ui/tprincipalfrm.h"
+#include "support/helpercheck.h"
 #include "support/screencontrols.h"
 #include "support/teststation.h"
 #include "support/waitfor.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +31,17 @@ struct Station : balvora::test::TestStation
     TDM1 dm{dir.path()};
     StationContext context{dir.path(), dialogs, log, config, dm};
 };
+
+// Waits until the login's Caps Lock timer has looked `ticks` more times, so that a check after it
+// sees what those looks decided and not what was there before them.
+[[nodiscard]] bool waitForCapsTicks(QWidget *login, int ticks = 3)
+{
+    auto *timer = login->findChild<QTimer *>(QStringLiteral("TmrCapsLock"));
+    BALVORA_CHECK(timer && timer->isActive());
+    QSignalSpy looks(timer, &QTimer::timeout);
+    BALVORA_CHECK2(waitFor([&] { return looks.count() >= ticks; }, 2000), "the Caps Lock timer did not tick");
+    return true;
+}
 
 // Types the entries as an operator does and presses "OK".
 void attempt(QWidget *login, const QString &user, const QString &password)
@@ -62,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         QVERIFY(child<QLineEdit>(&login, "EdtUsuario")->hasFocus());
         // The offscreen platform has no keyboard state: the warning simply stays hidden.
-        QTest::qWait(30);
+        QVERIFY(waitForCapsTicks(&login));
         QVERIFY(!child<QLabel>(&login, "LblCapsLock")->isVisible());
     }
 
@@ -140,12 +153,12 @@ private Q_SLOTS:
         auto *warning = child<QLabel>(&login, "LblCapsLock");
         QVERIFY(waitFor([&] { return warning->isVisible(); }, 1000));
         state = 0x80;   // Caps Lock pressed to switch it off, still held
-        QTest::qWait(30);
+        QVERIFY(waitForCapsTicks(&login));
         QVERIFY(warning->isVisible());
         state = 0;
         QVERIFY(waitFor([&] { return !warning->isVisible(); }, 1000));
         state = 0x81;
-        QTest::qWait(30);
+        QVERIFY(waitForCapsTicks(&login));
         QVERIFY(!warning->isVisible());
     }
 
