@@ -6,7 +6,7 @@
 #include "data/tdm1.h"
 #include "foundation/stationconfig.h"
 #include "options/labelreprintsearch.h"
-#include "support/teststation.h"
+#include "support/datastation.h"
 #include "support/testservices.h"
 
 #include <QDir>
@@ -425,13 +425,12 @@ private Q_SLOTS:
 
     void laboratoryFailureMessage()
     {
-        TestStation station;
+        DataStation<> station;
         StationConfig &config = station.config;
         ScriptedDialogs &dialogs = station.dialogs;
+        StationContext &context = station.context;
         config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),
                            QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;User ID=x").arg(closedPort()));
-        TDM1 dm(station.dir.path());
-        StationContext context{station.dir.path(), dialogs, station.log, config, dm};
         QVERIFY(!LabelReprintSearch::openLaboratory(context));
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
         QCOMPARE(dialogs.shown()[0].kind, QChar(u'I'));

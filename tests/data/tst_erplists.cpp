@@ -68,6 +68,72 @@ QSqlQuery orders(const QSqlDatabase &db, statements::OrderList kind, bool top)
     return erp::orderList(db, kind, top, s("01"), s("3101     "));
 }
 
+// A small plant for the screens' other lists: for each list a row it must offer and rows it must
+// not (deleted, another branch, another cost centre, another table of reasons, nothing to join).
+void fillPlant(const QSqlDatabase &db)
+{
+    const auto row = [&db](const char *view, const QVariantHash &values) { addErpRow(db, s(view), values); };
+    // Motives and stop reasons share ZAG; SX5 table 43 names the motives, 44 the stop reasons.
+    row("VW_ZAG010_ORV", {{s("ZAG_FILIAL"), s("01")}, {s("ZAG_MOTIVO"), s("000101")}, {s("ZAG_CCUSTO"), s("3101")}});
+    row("VW_ZAG010_ORV", {{s("ZAG_FILIAL"), s("01")}, {s("ZAG_MOTIVO"), s("000102")}, {s("ZAG_CCUSTO"), s("3101")}, {s("D_E_L_E_T_"), s("*")}});
+    row("VW_ZAG010_ORV", {{s("ZAG_FILIAL"), s("01")}, {s("ZAG_MOTIVO"), s("000103")}, {s("ZAG_CCUSTO"), s("3601")}});
+    row("VW_ZAG010_ORV", {{s("ZAG_FILIAL"), s("01")}, {s("ZAG_MOTIVO"), s("000104")}, {s("ZAG_CCUSTO"), s("3101")}});
+    row("VW_ZAG010_ORV", {{s("ZAG_FILIAL"), s("02")}, {s("ZAG_MOTIVO"), s("000101")}, {s("ZAG_CCUSTO"), s("3101")}});
+    row("VW_SX5010_MOTIVO_ORV", {{s("X5_FILIAL"), s("01")}, {s("X5_TABELA"), s("43")}, {s("X5_CHAVE"), s("000101")}, {s("X5_DESCRI"), s("APARA")}});
+    row("VW_SX5010_MOTIVO_ORV", {{s("X5_FILIAL"), s("01")}, {s("X5_TABELA"), s("43")}, {s("X5_CHAVE"), s("000102")}, {s("X5_DESCRI"), s("BORRA")}});
+    row("VW_SX5010_MOTIVO_ORV", {{s("X5_FILIAL"), s("01")}, {s("X5_TABELA"), s("43")}, {s("X5_CHAVE"), s("000104")}, {s("X5_DESCRI"), s("REFILE")},
+                                 {s("D_E_L_E_T_"), s("*")}});
+    row("VW_SX5010_MOTIVO_ORV", {{s("X5_FILIAL"), s("01")}, {s("X5_TABELA"), s("44")}, {s("X5_CHAVE"), s("000101")}, {s("X5_DESCRI"), s("FALTA DE ENERGIA")}});
+    row("VW_SX5010_MOTIVO_ORV", {{s("X5_FILIAL"), s("01")}, {s("X5_TABELA"), s("44")}, {s("X5_CHAVE"), s("000103")}, {s("X5_DESCRI"), s("SETUP")}});
+    row("VW_SX5010_MOTIVO_ORV", {{s("X5_FILIAL"), s("02")}, {s("X5_TABELA"), s("44")}, {s("X5_CHAVE"), s("000101")}, {s("X5_DESCRI"), s("FALTA DE ENERGIA")}});
+    // Destinations: the product's codes trimmed as the list shows them.
+    for (const char *p : {"AP0002", "AP0003", "AP0004"})
+        row("VW_SB1010_PRODUTOS_ORV", {{s("B1_COD"), s(p)}, {s("B1_DESC"), s("APARA ") + s(p)}, {s("B1_UM"), s("KG")}});
+    row("VW_ZAK010_DESTINO_ORV", {{s("ZAK_FILIAL"), s("01")}, {s("ZAK_COD"), s("AP0003")}});
+    row("VW_ZAK010_DESTINO_ORV", {{s("ZAK_FILIAL"), s("01")}, {s("ZAK_COD"), s("AP0002")}});
+    row("VW_ZAK010_DESTINO_ORV", {{s("ZAK_FILIAL"), s("01")}, {s("ZAK_COD"), s("AP0004")}, {s("D_E_L_E_T_"), s("*")}});
+    row("VW_ZAK010_DESTINO_ORV", {{s("ZAK_FILIAL"), s("02")}, {s("ZAK_COD"), s("AP0002")}});
+    row("VW_ZAK010_DESTINO_ORV", {{s("ZAK_FILIAL"), s("01")}, {s("ZAK_COD"), s("XX9999")}});   // no such product
+    // Cost centres of the transfer: production ones ("3…"), not deleted, by description.
+    row("vw_CTT010_CCUSTO_ORV", {{s("CTT_CUSTO"), s("3101")}, {s("CTT_DESC01"), s("EXTRUSAO")}});
+    row("vw_CTT010_CCUSTO_ORV", {{s("CTT_CUSTO"), s("3601")}, {s("CTT_DESC01"), s("CORTE E SOLDA")}});
+    row("vw_CTT010_CCUSTO_ORV", {{s("CTT_CUSTO"), s("2101")}, {s("CTT_DESC01"), s("ADMINISTRACAO")}});
+    row("vw_CTT010_CCUSTO_ORV", {{s("CTT_CUSTO"), s("3201")}, {s("CTT_DESC01"), s("TECELAGEM")}, {s("D_E_L_E_T_"), s("*")}});
+    // Warehouses: a cost centre's warehouse with a name.
+    row("vw_ZAX010_ARMAZEM_ORV", {{s("ZAX_FILIAL"), s("01")}, {s("ZAX_CUSTO"), s("3101")}, {s("ZAX_LOCAL"), s("03")}});
+    row("vw_ZAX010_ARMAZEM_ORV", {{s("ZAX_FILIAL"), s("01")}, {s("ZAX_CUSTO"), s("3101")}, {s("ZAX_LOCAL"), s("09")}});   // unnamed
+    row("vw_ZAX010_ARMAZEM_ORV", {{s("ZAX_FILIAL"), s("01")}, {s("ZAX_CUSTO"), s("9999")}, {s("ZAX_LOCAL"), s("03")}});   // no centre
+    row("vw_NNR010_ORV", {{s("NNR_CODIGO"), s("03")}, {s("NNR_DESCRI"), s("EXPEDICAO")}});
+    // Maintenance: assets of the station's cost centres by name, services of the branch, tasks
+    // of one asset and service.
+    row("vw_ST9010_BENS_ORV", {{s("T9_FILIAL"), s("01")}, {s("T9_CODBEM"), s("EXT-01")}, {s("T9_NOME"), s("EXTRUSORA 1")}, {s("T9_CCUSTO"), s("3101")}});
+    row("vw_ST9010_BENS_ORV", {{s("T9_FILIAL"), s("01")}, {s("T9_CODBEM"), s("BAL-02")}, {s("T9_NOME"), s("BALANCA 2")}, {s("T9_CCUSTO"), s("3601")}});
+    row("vw_ST9010_BENS_ORV", {{s("T9_FILIAL"), s("01")}, {s("T9_CODBEM"), s("CMP-01")}, {s("T9_NOME"), s("COMPRESSOR")}, {s("T9_CCUSTO"), s("2101")}});
+    row("vw_ST4010_SERVICO_ORV", {{s("T4_FILIAL"), s("01")}, {s("T4_SERVICO"), s("PREV01")}, {s("T4_NOME"), s("PREVENTIVA")}});
+    row("vw_ST4010_SERVICO_ORV", {{s("T4_FILIAL"), s("01")}, {s("T4_SERVICO"), s("CORR01")}, {s("T4_NOME"), s("CORRETIVA")}});
+    row("vw_ST4010_SERVICO_ORV", {{s("T4_FILIAL"), s("02")}, {s("T4_SERVICO"), s("LUB01")}, {s("T4_NOME"), s("LUBRIFICACAO")}});
+    row("vw_ST5010_TAREFA_ORV", {{s("T5_FILIAL"), s("01")}, {s("T5_CODBEM"), s("EXT-01")}, {s("T5_SERVICO"), s("PREV01")},
+                                 {s("T5_TAREFA"), s("T2")}, {s("T5_DESCRIC"), s("TROCAR RESISTENCIA")}});
+    row("vw_ST5010_TAREFA_ORV", {{s("T5_FILIAL"), s("01")}, {s("T5_CODBEM"), s("EXT-01")}, {s("T5_SERVICO"), s("PREV01")},
+                                 {s("T5_TAREFA"), s("T1")}, {s("T5_DESCRIC"), s("LIMPAR ROSCA")}});
+    row("vw_ST5010_TAREFA_ORV", {{s("T5_FILIAL"), s("01")}, {s("T5_CODBEM"), s("EXT-01")}, {s("T5_SERVICO"), s("CORR01")},
+                                 {s("T5_TAREFA"), s("T3")}, {s("T5_DESCRIC"), s("SOLDAR")}});
+    row("vw_ST5010_TAREFA_ORV", {{s("T5_FILIAL"), s("01")}, {s("T5_CODBEM"), s("BAL-02")}, {s("T5_SERVICO"), s("PREV01")},
+                                 {s("T5_TAREFA"), s("T4")}, {s("T5_DESCRIC"), s("AFERIR")}});
+}
+
+// The values of `column` in the rows the statement returned, trailing blanks kept; sorted when
+// the statement sets no order.
+QStringList valuesOf(QSqlQuery q, const QString &name, bool sorted)
+{
+    QStringList out;
+    while (q.next())
+        out << q.value(name).toString();
+    if (sorted)
+        out.sort();
+    return out;
+}
+
 } // namespace
 
 class TstErpLists : public QObject
@@ -210,6 +276,69 @@ private slots:
             QCOMPARE(q.value(s("ZAS_CODIGO")).toString(), code);
             QCOMPARE(q.value(s("ZAS_PESO")).toDouble(), 1.5);
             QVERIFY2(!q.next(), qPrintable(code));
+        }
+    }
+
+    // The screens' other lists return what they offer, on ERP rows padded as the ERP pads them.
+    void listsReturnWhatTheyOffer_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QVariantHash>("params");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("sorted");   // the statement sets no order
+        QTest::addColumn<QStringList>("expected");
+        const QString cc3101 = s("3101     ");
+        const QString cc3601 = s("3601     ");
+        for (const char *e : {"sqlite", "postgresql"}) {
+            const auto add = [&](const char *name, Stmt id, const QVariantHash &params, const char *col, bool sorted,
+                                 const QStringList &expected) {
+                QTest::addRow("%s %s", e, name) << s(e) << int(id) << params << s(col) << sorted << expected;
+            };
+            add("loss motives of the cost centre", Stmt::LossMotives, {{s("CTT_CUSTO"), cc3101}}, "X5_DESCRI", true,
+                {s("APARA").leftJustified(55)});
+            add("stop reasons of the branch, every cost centre", Stmt::StopReasons, {{s("FILIAL"), s("01")}}, "ZAG_MOTIVO",
+                true, {s("000101"), s("000103")});
+            add("stop reasons name their cost centre", Stmt::StopReasons, {{s("FILIAL"), s("01")}}, "ZAG_CCUSTO", true,
+                {cc3101, cc3601});
+            add("destinations of the branch, trimmed", Stmt::LossDestinations, {{s("FILIAL"), s("01")}}, "CODIGO", false,
+                {s("AP0002"), s("AP0003")});
+            add("production cost centres by name", Stmt::CostCentresTransfer, {}, "CTT_CUSTO", false, {cc3601, cc3101});
+            add("named warehouses of a cost centre", Stmt::Warehouses, {}, "NNR_DESCRI", true,
+                {s("EXPEDICAO").leftJustified(40)});
+            add("assets of the station's cost centres by name", Stmt::Assets,
+                {{s("CCUSTO1"), cc3101}, {s("CCUSTO2"), cc3601}, {s("CCUSTO3"), s("")}}, "T9_CODBEM", false,
+                {s("BAL-02").leftJustified(16), s("EXT-01").leftJustified(16)});
+            add("services of the branch by name", Stmt::Services, {{s("T9_FILIAL"), s("01")}}, "T4_SERVICO", false,
+                {s("CORR01"), s("PREV01")});
+            add("tasks of one asset and service by description", Stmt::Tasks,
+                {{s("FILIAL"), s("01")}, {s("CODBEM"), s("EXT-01").leftJustified(16)}, {s("SERVICO"), s("PREV01")}},
+                "T5_TAREFA", false, {s("T1    "), s("T2    ")});
+        }
+    }
+    void listsReturnWhatTheyOffer()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, id);
+        QFETCH(QVariantHash, params);
+        QFETCH(QString, column);
+        QFETCH(bool, sorted);
+        QFETCH(QStringList, expected);
+        EngineFixture fx;
+        BALVORA_OPEN_ENGINE(fx, engine);
+        fillPlant(fx.db());
+        // Parameters in the order the statement names them.
+        SqlParams bound;
+        const QRegularExpression placeholder(s(":([A-Za-z0-9_]+)"));
+        for (auto it = placeholder.globalMatch(statements::text(Stmt(id), engineOf(fx.db()))); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            QVERIFY2(params.contains(name), qPrintable(name));
+            bound.append({name, params.value(name)});
+        }
+        try {
+            QCOMPARE(valuesOf(runStatement(fx.db(), Stmt(id), bound), column, sorted), expected);
+        } catch (const DataError &e) {
+            QFAIL(qPrintable(e.message()));
         }
     }
 

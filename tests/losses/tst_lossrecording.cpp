@@ -582,9 +582,8 @@ void TestLossRecording::orderAlreadyComplete()
 
 void TestLossRecording::erpStoppedBeforeTheConfirmation()
 {
-    BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
     PrivatePostgres server;
-    QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+    BALVORA_START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     makeRecording(true);
     // The station already numbered a loss, so the first label needs no ERP.
@@ -626,9 +625,8 @@ void TestLossRecording::erpStoppedBeforeTheConfirmation()
 // stay pending, and nothing is marked that was not copied.
 void TestLossRecording::erpStoppedBetweenTwoComponentRows()
 {
-    BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
     PrivatePostgres server;
-    QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+    BALVORA_START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     makeRecording(true);
     // Calls 0 to 2 are the rows' times, 3 the first remote copy's, 4 the second's.

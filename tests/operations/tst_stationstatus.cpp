@@ -228,9 +228,8 @@ private Q_SLOTS:
     // exit status 1 (warnings: the station works on, the records wait).
     void erpStoppedReportsPendingAndWarns()
     {
-        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres erp;
-        QVERIFY2(erp.startWithStationTables(), qPrintable(erp.errorString()));
+        BALVORA_START_PRIVATE_ERP(erp);
         QVERIFY2(erp.stop(), qPrintable(erp.errorString()));
         PtyPair scale(QStringLiteral("scale"));
         PtyPair printer(QStringLiteral("printer"));
@@ -306,9 +305,8 @@ private Q_SLOTS:
         BALVORA_REQUIRE_SERVICE(QStandardPaths::findExecutable(QStringLiteral("promtool")).isEmpty()
                                     ? QStringLiteral("promtool not installed (Debian package prometheus)")
                                     : QString());
-        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres erp;
-        QVERIFY2(erp.startWithStationTables(), qPrintable(erp.errorString()));
+        BALVORA_START_PRIVATE_ERP(erp);
         QVERIFY2(erp.stop(), qPrintable(erp.errorString()));
         PtyPair scale(QStringLiteral("scale"));
         QVERIFY2(scale.start(), qPrintable(scale.error()));
@@ -360,9 +358,8 @@ private Q_SLOTS:
     // pending record and the status, read again, finds none left and all well.
     void erpAnsweringAndResentAllIsWell()
     {
-        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres erp;
-        QVERIFY2(erp.startWithStationTables(), qPrintable(erp.errorString()));
+        BALVORA_START_PRIVATE_ERP(erp);
         PtyPair scale(QStringLiteral("scale"));
         PtyPair printer(QStringLiteral("printer"));
         configureSerialStation(erp.connectionText(), scale, printer);

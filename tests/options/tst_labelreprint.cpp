@@ -1,7 +1,8 @@
 // Labels printed again from stored rows: the production, tare and laboratory labels of pesagem_orv,
 // the laboratory's release label from its view and the loss label of pesagem_perdas_orv. Each is
-// compared with the label the weighing printed: the same lines, but for the date, whose year a
-// reprint prints in four digits.
+// compared with the label written out here from the printed layouts, field by field, and with the
+// label the weighing printed: the same lines, but for the date, whose year a reprint prints in
+// four digits.
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
@@ -16,7 +17,7 @@
 #include "options/labelreprint.h"
 #include "options/labelreprintsearch.h"
 #include "production/productionlabel.h"
-#include "support/teststation.h"
+#include "support/datastation.h"
 
 using namespace balvora;
 
@@ -25,21 +26,12 @@ namespace {
 const QString TwoDigitDate = QStringLiteral("01/08/18 07:05");
 const QString FourDigitDate = QStringLiteral("01/08/2018 07:05");
 
-struct LocalStation : test::TestStation
+struct LocalStation : test::DataStation<>
 {
-    TDM1 dm{dir.path()};
-    StationContext context{dir.path(), dialogs, log, config, dm};
-
-    bool open()
+    [[nodiscard]] bool open()
     {
         config.CreateIniFile();
-        dm.UniConnection_Local.setConnectionText(
-            QStringLiteral("Provider Name=SQLite;Data Source=%1").arg(dir.filePath(QStringLiteral("station.db"))));
-        if (!dm.UniConnection_Local.open())
-            return false;
-        QSqlDatabase db = dm.UniConnection_Local.database();
-        QString error;
-        return LocalSchema::ensure(db, &error);
+        return openLocal();
     }
 };
 
@@ -103,6 +95,114 @@ QStringList withFourDigitYear(QStringList lines)
     return lines;
 }
 
+// The label's elements as the layouts list them.
+QStringList text(int x, int y, char font, int size, const QString &data)
+{
+    return {QStringLiteral("^FO%1,%2").arg(x).arg(y), QStringLiteral("^FWR"),
+            QStringLiteral("^A%1,R,%2,%2").arg(QLatin1Char(font)).arg(size), QStringLiteral("^FD") + data,
+            QStringLiteral("^FS")};
+}
+
+QStringList box(int x, int y, int width, int height)
+{
+    return {QStringLiteral("^FO%1,%2").arg(x).arg(y), QStringLiteral("^GB%1,%2,8,B,0").arg(width).arg(height),
+            QStringLiteral("^FS")};
+}
+
+QStringList barCode(int x, int y, const QString &data)
+{
+    return {QStringLiteral("^FO%1,%2").arg(x).arg(y), QStringLiteral("^BY3,4,0"),
+            QStringLiteral("^BCR,100,N,N,N,N"), QStringLiteral("^FD") + data, QStringLiteral("^FS")};
+}
+
+// The reprint of weighing(): product code, " - " and 40 characters of the description; 30 of the
+// reference; an M2 order prints ML; the stored date with its four-digit year.
+const QString Product = QStringLiteral("PA0001 - SACO RAFIA LAMINADO 60X90 IMPRESSO 4 COR");
+const QString Reference = QStringLiteral("REF: REFERENCIA DO PRODUTO COM MAIS");
+
+QStringList expectedReprint(int layout)
+{
+    QStringList l{QStringLiteral("^XA"), QStringLiteral("^CI28")};
+    l += box(530, 21, 50, 1120);
+    l += text(540, 50, 'R', 15, QStringLiteral("NERB"));
+    switch (ProductionLabel::Layout(layout)) {
+    case ProductionLabel::Layout::Producao:
+        l += box(220, 21, 260, 550);
+        l += box(220, 590, 260, 550);
+        l += text(480, 50, 'T', 20, Product);
+        l += text(416, 50, 'U', 25, QStringLiteral("PESO (KG): 34,25"));
+        l += text(416, 610, 'U', 25, QStringLiteral("ETIQUETA: ZQ0000042"));
+        l += text(364, 50, 'U', 25, QStringLiteral("QTD PROD: 125,50"));
+        l += text(364, 610, 'U', 25, QStringLiteral("MAQUINA: EXT001"));
+        l += text(312, 50, 'U', 25, QStringLiteral("UM: ML"));
+        l += text(312, 610, 'T', 20, QStringLiteral("DATA/HORA: ") + FourDigitDate);
+        l += text(260, 610, 'T', 20, QStringLiteral("OP: 00020101001"));
+        l += text(270, 50, 'R', 15, Reference);
+        l += text(230, 50, 'R', 15, QStringLiteral("LOCAL: 01"));
+        l += barCode(100, 100, QStringLiteral("ZQ0000042"));
+        l += text(60, 250, 'R', 15, QStringLiteral("ZQ0000042"));
+        l += barCode(100, 700, QStringLiteral("ZQ0000042"));
+        l += text(60, 850, 'R', 15, QStringLiteral("ZQ0000042"));
+        l << QStringLiteral("^PQ2");
+        break;
+    case ProductionLabel::Layout::Tara:
+        l += box(180, 21, 300, 550);
+        l += box(180, 590, 300, 550);
+        l += text(480, 50, 'T', 25, Product);
+        l += text(416, 50, 'U', 25, QStringLiteral("PESO (KG): 31,75"));
+        l += text(416, 610, 'U', 25, QStringLiteral("ETIQUETA: ZQ0000042"));
+        l += text(364, 50, 'U', 25, QStringLiteral("QTD PROD: 125,50"));
+        l += text(364, 610, 'U', 25, QStringLiteral("MAQUINA: EXT001"));
+        l += text(312, 50, 'U', 25, QStringLiteral("UM: ML"));
+        l += text(312, 300, 'U', 25, QStringLiteral("LOCAL: 01"));
+        l += text(312, 610, 'T', 20, QStringLiteral("DATA/HORA: ") + FourDigitDate);
+        l += text(260, 610, 'T', 20, QStringLiteral("OP: 00020101001"));
+        l += text(210, 610, 'R', 15, Reference);
+        l << QStringLiteral("<tare lines>");
+        l += barCode(70, 100, QStringLiteral("ZQ0000042"));
+        l += text(30, 250, 'R', 15, QStringLiteral("ZQ0000042"));
+        l += barCode(70, 700, QStringLiteral("ZQ0000042"));
+        l += text(30, 850, 'R', 15, QStringLiteral("ZQ0000042"));
+        l << QStringLiteral("^PQ2");
+        break;
+    case ProductionLabel::Layout::Laboratorio:
+        l += text(460, 50, 'T', 30, Product);
+        l += text(350, 200, 'V', 70, QStringLiteral("EM ANALISE LABORATORIO"));
+        l += text(250, 50, 'T', 25, QStringLiteral("OP: 00020101001"));
+        l += text(180, 50, 'T', 25, QStringLiteral("PESO LIQUIDO (KG): 31,75"));
+        l += text(110, 50, 'T', 25, QStringLiteral("PESO BRUTO (KG): 34,25"));
+        l += text(110, 610, 'T', 25, QStringLiteral("UM: ML"));
+        l += text(180, 610, 'T', 25, QStringLiteral("DIVERGENCIA(%): 10,00"));
+        l += text(250, 610, 'T', 25, QStringLiteral("UNIDADES: 125,50"));
+        l += text(40, 50, 'T', 25, QStringLiteral("ETIQUETA: ZQ0000042"));
+        l += text(40, 610, 'T', 25, QStringLiteral("DATA/HORA: ") + FourDigitDate);
+        l << QStringLiteral("^PQ1");   // a held weighing prints one copy whatever is configured
+        break;
+    }
+    l << QStringLiteral("^XZ");
+    return l;
+}
+
+// Tare lines in font R 15 at y 50. The stored row has box 1,25, tube 0,5 × 2 and divider 0,2 × 3.
+QStringList tareLines(const QList<QPair<int, QString>> &lines)
+{
+    QStringList l;
+    for (const auto &[x, data] : lines)
+        l += text(x, 50, 'R', 15, data);
+    return l;
+}
+
+QStringList withTareLines(QStringList label, const QStringList &lines)
+{
+    const qsizetype at = label.indexOf(QStringLiteral("<tare lines>"));
+    if (at >= 0) {
+        label.removeAt(at);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            label.insert(at + i, lines.at(i));
+    }
+    return label;
+}
+
 LossLabelData lossWeighing()
 {
     LossLabelData d;
@@ -151,16 +251,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("tipoTara");
         QTest::addColumn<int>("layout");
-        QTest::newRow("production label") << QStringLiteral("C") << 0 << int(ProductionLabel::Layout::Producao);
-        QTest::newRow("tare label, Extrusão") << QStringLiteral("C") << 1 << int(ProductionLabel::Layout::Tara);
-        QTest::newRow("tare label, Outro") << QStringLiteral("C") << 4 << int(ProductionLabel::Layout::Tara);
-        QTest::newRow("laboratory label") << QStringLiteral("L") << 1 << int(ProductionLabel::Layout::Laboratorio);
+        QTest::addColumn<QStringList>("tare");
+        const QString tube = QStringLiteral("TUBETE: 1,00 (kg) / 2 und");
+        QTest::newRow("production label") << QStringLiteral("C") << 0 << int(ProductionLabel::Layout::Producao)
+                                          << QStringList();
+        QTest::newRow("tare label, Extrusão: box and tube")
+            << QStringLiteral("C") << 1 << int(ProductionLabel::Layout::Tara)
+            << tareLines({{270, QStringLiteral("CAIXA (KG): 1,25")}, {210, tube}});
+        QTest::newRow("tare label, Outro: what is present")
+            << QStringLiteral("C") << 4 << int(ProductionLabel::Layout::Tara)
+            << tareLines({{280, QStringLiteral("CAIXA (KG): 1,25")}, {220, tube}});
+        QTest::newRow("laboratory label") << QStringLiteral("L") << 1 << int(ProductionLabel::Layout::Laboratorio)
+                                          << QStringList();
     }
     void productionReprintIsTheWeighingsLabel()
     {
         QFETCH(QString, status);
         QFETCH(int, tipoTara);
         QFETCH(int, layout);
+        QFETCH(QStringList, tare);
         LocalStation s;
         QVERIFY(s.open());
         const ProductionLabelData printed = weighing(status, tipoTara);
@@ -179,11 +288,10 @@ private Q_SLOTS:
         s.config.writeInteger(QStringLiteral("IMPRESSAO"), QStringLiteral("Qtd_Etiquetas"), printed.copies);
         const QStringList reprint = search.labelLines();
 
+        QCOMPARE(reprint, withTareLines(expectedReprint(layout), tare));
         const QStringList original = ProductionLabel::build(printed);
         QVERIFY(original.join(u'\n').contains(TwoDigitDate));
         QCOMPARE(reprint, withFourDigitYear(original));
-        if (status == QLatin1String("L"))
-            QVERIFY(reprint.contains(QStringLiteral("^FDDIVERGENCIA(%): 10,00")));
     }
 
     void searchesThatFindNothing()
@@ -242,8 +350,27 @@ private Q_SLOTS:
         QVERIFY(panel);
         QCOMPARE(panel->etiqueta, printed.lote);
         const QStringList reprint = search.labelLines();
+        QStringList expected{QStringLiteral("^XA"), QStringLiteral("^CI28")};
+        expected += box(550, 21, 60, 1120);
+        expected += box(50, 21, 510, 1120);
+        expected += text(560, 50, 'R', 15, QStringLiteral("NERB"));
+        expected += text(460, 50, 'V', 70, QStringLiteral("ORIGEM"));
+        expected += text(480, 420, 'T', 25, QStringLiteral("LOTE: ZQ0000007"));
+        expected += text(460, 810, 'V', 25, QStringLiteral("MOTIVO"));
+        expected += text(416, 50, 'T', 25, QStringLiteral("PROD ORIG: PA0001 - SACO RAFIA LAMINADO 60X90 IMPR"));
+        expected += text(364, 50, 'T', 25, QStringLiteral("QUANT (KG): 12,50"));
+        expected += text(312, 50, 'T', 25, QStringLiteral("LOCAL ORIG: 01"));
+        expected += text(312, 610, 'T', 25, QStringLiteral("NOME: CARLOS EDUARDO LIMA"));
+        expected += text(260, 610, 'T', 25, QStringLiteral("EQUIP: EXT001"));
+        expected += text(208, 610, 'T', 25, QStringLiteral("TURMA / TURNO: ") + turma + QStringLiteral(" / ") + turno);
+        expected += text(220, 50, 'V', 70, QStringLiteral("DESTINO"));
+        expected += text(160, 50, 'T', 25, QStringLiteral("PROD DEST: AP0002 - APARA DE RAFIA"));
+        expected += text(108, 50, 'T', 25, QStringLiteral("QUANT (KG): 12,50"));
+        expected += text(56, 50, 'T', 25, QStringLiteral("LOC DEST: 02"));
+        expected += text(56, 610, 'T', 25, FourDigitDate);
+        expected << QStringLiteral("^PQ3") << QStringLiteral("^XZ");
+        QCOMPARE(reprint, expected);
         QCOMPARE(reprint, withFourDigitYear(LossLabel::GerarEtiqueta(printed)));
-        QVERIFY(reprint.contains(QStringLiteral("^FDTURMA / TURNO: ") + turma + QStringLiteral(" / ") + turno));
     }
 
     void laboratoryReleaseIsTheProductionLabel()

@@ -83,7 +83,22 @@ WeighingInputs baseInputs()
     return in;
 }
 
+// What the tare rules give for a weighing, written out per case: net, quantity, verdict and the
+// items loaded with their weight, addition and quantity columns. Items not listed stay 0.
+struct ExpectedWeighing
+{
+    double pesoLiq = 25.5;
+    double qtdProd = 1;
+    double taraPesagem = 0;
+    QString status = QStringLiteral("C");
+    double divergencia = 0;
+    int tipoTara = 0;
+    QVariantHash items;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ExpectedWeighing)
 
 class TestProductionRecording : public QObject
 {
@@ -133,14 +148,13 @@ private:
     // No ERP anywhere: its connection texts name a port nothing listens on.
     void withoutErp();
     // A private PostgreSQL server, which a test may stop and start, with the station's tables.
-    bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeRecording(bool remoteSwitch);
     WeighingInputs inputs() const { return baseInputs(); }
     [[nodiscard]] bool localExec(const QString &sql);
     QList<RowReader> localRows();
     [[nodiscard]] bool compareRow(const RowReader &row, const QVariantHash &expected);
-    QVariantHash expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label, int statusBd,
-                             const QDateTime &ultatual);
+    QVariantHash expectedRow(const WeighingInputs &in, const ExpectedWeighing &e, const QString &label,
+                             int statusBd, const QDateTime &ultatual);
 
     std::unique_ptr<TestStation> m_station;
     QTemporaryDir *m_dir = nullptr;
@@ -271,36 +285,31 @@ QList<RowReader> TestProductionRecording::localRows()
 
 // The row the station must write, spelled out here column by column rather than taken from the
 // code under test.
-QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, const TareResult &c, const QString &label,
-                                                  int statusBd, const QDateTime &ultatual)
+QVariantHash TestProductionRecording::expectedRow(const WeighingInputs &in, const ExpectedWeighing &e,
+                                                  const QString &label, int statusBd, const QDateTime &ultatual)
 {
     QVariantHash r{
         {"ORDEM_PROD", "00050101001"}, {"R_E_C_N_O_SC2010", 7001}, {"CCUSTO", in.order.c2Cc}, {"FILIAL", "01"},
         {"LOCAL", "03"}, {"R_E_C_N_O_SB1010", 8002}, {"PRODUTO", "PA0001"},
         {"DESCPROD", QStringLiteral("SACO RÁFIA LAMINADO 60X90 VÁLVULA")}, {"GRM2", 72.5}, {"GRML", 43.25},
         {"CORPROD", "BRANCO"}, {"B1_CONV", 0.125}, {"REFERENCIA", QStringLiteral("REF-6090-Ç")},
-        {"DTAPONT", "20260305"}, {"PESOLIQ", c.pesoLiq}, {"PESOBRUTO", in.peso}, {"QTDPROD", c.qtdProd},
+        {"DTAPONT", "20260305"}, {"PESOLIQ", e.pesoLiq}, {"PESOBRUTO", in.peso}, {"QTDPROD", e.qtdProd},
         {"HORAINI", "14:07"}, {"R_E_C_N_O_SH1010", 9003}, {"FERRAM", "TEC001"}, {"DESCFERRAMENTA", "TEAR CIRCULAR 1"},
         {"RECURSO", "TEC001"}, {"OPERADOR", QStringLiteral("JOSÉ DA CONCEIÇÃO")}, {"TURNO", "1"},
-        {"ULTATUAL", ultatual}, {"ID_MAQUINA", "TS"}, {"STATUS", c.status}, {"STATUS_BD", statusBd},
+        {"ULTATUAL", ultatual}, {"ID_MAQUINA", "TS"}, {"STATUS", e.status}, {"STATUS_BD", statusBd},
         {"ENABLED", "0"}, {"ETIQUETA_ORV", label}, {"UN_MEDIDA", in.order.c2Um},
         {"CODIGO_CAIXA", "CX0001"}, {"CODIGO_TUBETE", "TB0001"}, {"CODIGO_PALLET", "PL0001"},
         {"CODIGO_DIVISORIA", "DV0001"}, {"CODIGO_PALETEIRA", "PT0001"},
         {"DESC_CAIXA", QStringLiteral("CAIXA PAPELÃO")}, {"DESC_TUBETE", "TUBETE 3 POL"}, {"DESC_PALLET", "PALLET PBR"},
         {"DESC_DIVISORIA", QStringLiteral("DIVISÓRIA")}, {"DESC_PALETEIRA", "PALETEIRA"},
-        {"TARA_PESAGEM", c.taraPesagem}, {"ADDPESO_PESAGEM", 0.0}, {"TIPO_TARA", c.tipoTara},
-        {"DIVERGENCIA", c.divergencia}, {"DESVIO_PADRAO", c.desvioPadrao}, {"TRB", in.trb},
+        {"TARA_PESAGEM", e.taraPesagem}, {"ADDPESO_PESAGEM", 0.0}, {"TIPO_TARA", e.tipoTara},
+        {"DIVERGENCIA", e.divergencia}, {"DESVIO_PADRAO", 1.0}, {"TRB", in.trb},   // DESVIO_PADRAO as configured
         {"BOBINA_ORIGEM", in.bobinaOrigem}, {"TURMA", in.turma}};
-    const auto tare = [&](const QString &kind, const TareItemRecord &rec) {
-        r.insert("TARA_" + kind, rec.peso);
-        r.insert("ADDPESO_" + kind, rec.addPeso);
-        r.insert("QTD_" + kind, rec.quantidade);
-    };
-    tare("CAIXA", c.caixa);
-    tare("TUBETE", c.tubete);
-    tare("PALLET", c.pallet);
-    tare("DIVISORIA", c.divisoria);
-    tare("PALETEIRA", c.paleteira);
+    for (const char *kind : {"CAIXA", "TUBETE", "PALLET", "DIVISORIA", "PALETEIRA"})
+        for (const char *column : {"TARA_", "ADDPESO_", "QTD_"})
+            r.insert(QLatin1String(column) + QLatin1String(kind), 0.0);
+    for (auto it = e.items.cbegin(); it != e.items.cend(); ++it)
+        r.insert(it.key(), it.value());
     return r;
 }
 
@@ -322,16 +331,34 @@ void TestProductionRecording::recordsBothDatabases_data()
     QTest::addColumn<double>("qtdProd");
     QTest::addColumn<int>("layout");
     QTest::addColumn<bool>("checked");   // CTT_X_VLD "S": the quantity is checked against the units
+    QTest::addColumn<ExpectedWeighing>("expected");
+    const auto expect = [](double pesoLiq, double qtdProd, double tare, int tipoTara) {
+        ExpectedWeighing e;
+        e.pesoLiq = pesoLiq;
+        e.qtdProd = qtdProd;
+        e.taraPesagem = tare;
+        e.tipoTara = tipoTara;
+        return e;
+    };
     // No tare: the production label, the typed units recorded.
-    QTest::newRow("no tare, units") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0 << int(ProductionLabel::Layout::Producao) << false;
+    QTest::newRow("no tare, units") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0 << int(ProductionLabel::Layout::Producao)
+                                    << false << expect(25.5, 1, 0, 0);
     // Checked: 25,5 kg for one unit of 0,125 kg lies far outside 1 %: held for the laboratory.
+    ExpectedWeighing held = expect(25.5, 1, 0, 0);
+    held.status = QStringLiteral("L");
+    held.divergencia = 204;   // 25,5 / (1 × 0,125)
     QTest::newRow("held for the laboratory") << 0 << "UN" << 25.5 << 1.0 << 0.0 << 1.0
-                                             << int(ProductionLabel::Layout::Laboratorio) << true;
-    // Extrusão with a box: box 1,5 + 0,25 and two tubes of 0,75 + 0,05: the tare label.
-    QTest::newRow("extrusão box") << 1 << "UN" << 40.0 << 1.0 << 3.3 << 1.0 << int(ProductionLabel::Layout::Tara) << false;
+                                             << int(ProductionLabel::Layout::Laboratorio) << true << held;
+    // Extrusão with a box: box 1,5 + 0,25 and two tubes of 0,75 + 0,05: the tare label. The box
+    // counts once, the tubes twice; the pallet, divider and pallet jack are not loaded.
+    ExpectedWeighing box = expect(36.7, 1, 3.3, 1);
+    box.items = {{"TARA_CAIXA", 1.5}, {"ADDPESO_CAIXA", 0.25}, {"QTD_CAIXA", 1.0},
+                 {"TARA_TUBETE", 0.75}, {"ADDPESO_TUBETE", 0.05}, {"QTD_TUBETE", 2.0}};
+    QTest::newRow("extrusão box") << 1 << "UN" << 40.0 << 1.0 << 3.3 << 1.0 << int(ProductionLabel::Layout::Tara)
+                                  << false << box;
     // A KG order takes the net weight and needs no units.
     QTest::newRow("KG order, units 0") << 0 << "KG" << 12.75 << 0.0 << 0.0 << 12.75
-                                       << int(ProductionLabel::Layout::Producao) << false;
+                                       << int(ProductionLabel::Layout::Producao) << false << expect(12.75, 12.75, 0, 0);
 }
 
 void TestProductionRecording::recordsBothDatabases()
@@ -344,6 +371,7 @@ void TestProductionRecording::recordsBothDatabases()
     QFETCH(double, qtdProd);
     QFETCH(int, layout);
     QFETCH(bool, checked);
+    QFETCH(ExpectedWeighing, expected);
     BALVORA_REQUIRE_POSTGRES();
     QVERIFY2(openScratchErp(), qPrintable(m_pg->errorString()));
     QVERIFY(m_config->writeInteger("MAQUINA", "TARA", tara));
@@ -390,10 +418,10 @@ void TestProductionRecording::recordsBothDatabases()
 
     const QList<RowReader> local = localRows();
     QCOMPARE(local.size(), 1);
-    QVERIFY(compareRow(local.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime)));
+    QVERIFY(compareRow(local.first(), expectedRow(in, expected, "TS0000001", 1, WeighingTime)));
     const QList<RowReader> remote = PesagemTable(m_pg->database()).byLabel("TS0000001");
     QCOMPARE(remote.size(), 1);
-    QVERIFY(compareRow(remote.first(), expectedRow(in, r.computed, "TS0000001", 1, WeighingTime.addSecs(1))));
+    QVERIFY(compareRow(remote.first(), expectedRow(in, expected, "TS0000001", 1, WeighingTime.addSecs(1))));
 
     // The label the memo holds went to the printer unchanged, with its number and copies.
     ProductionLabelData data;
@@ -619,25 +647,10 @@ void TestProductionRecording::remoteSwitchOff()
     QCOMPARE(readPrinted(bytes.size()), bytes);
 }
 
-bool TestProductionRecording::startPrivateErp(PrivatePostgres &server, QString *error)
-{
-    if (server.startWithStationTables())
-        return true;
-    *error = server.errorString();
-    return false;
-}
-
-#define START_PRIVATE_ERP(server)                                                                                      \
-    do {                                                                                                               \
-        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());                                                          \
-        QString why;                                                                                                   \
-        QVERIFY2(startPrivateErp(server, &why), qPrintable(why));                                                      \
-    } while (false)
-
 void TestProductionRecording::remoteDownThenBack()
 {
     PrivatePostgres server;
-    START_PRIVATE_ERP(server);
+    BALVORA_START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     QVERIFY(m_dm->UniConnection_Remoto.isConnected());
     makeRecording(true);
@@ -686,7 +699,7 @@ void TestProductionRecording::remoteDownThenBack()
         const QList<RowReader> copy = remote.byLabel("TS0000003");
         QCOMPARE(copy.size(), 1);
         QVERIFY(compareRow(copy.first(),
-                           expectedRow(inputs(), second.recording->computed, "TS0000003", 1, WeighingTime.addSecs(2))));
+                           expectedRow(inputs(), ExpectedWeighing{}, "TS0000003", 1, WeighingTime.addSecs(2))));
     }
     m_dm->UniConnection_Remoto.close();
     m_dm->UniConnection_Teste_Banco.close();
@@ -697,7 +710,7 @@ void TestProductionRecording::remoteDownThenBack()
 void TestProductionRecording::remoteRestartedUnnoticed()
 {
     PrivatePostgres server;
-    START_PRIVATE_ERP(server);
+    BALVORA_START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     makeRecording(true);
     const ConfirmOutcome first = m_recording->confirm(inputs());
@@ -1076,7 +1089,7 @@ void TestProductionRecording::printingSettings()
 void TestProductionRecording::silencedErpSessionIsBounded()
 {
     PrivatePostgres server;
-    START_PRIVATE_ERP(server);
+    BALVORA_START_PRIVATE_ERP(server);
     m_dm->UniConnection_Remoto.setStatementTimeout(2);
     openRemote(server.connectionText());
     QVERIFY(m_dm->UniConnection_Remoto.isConnected());

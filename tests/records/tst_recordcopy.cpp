@@ -196,7 +196,6 @@ private:
     void openLocal();
     void openRemote(const QString &text);
     bool openScratchErp();
-    bool startPrivateErp(PrivatePostgres &server, QString *error);
     void makeState(bool remoteSwitch);
     // "Confirmar" once with `lines` ticked lines (a transfer has one row).
     RecordBatch confirm(Kind kind, int lines = 2);
@@ -255,35 +254,6 @@ bool TestRecordCopy::openScratchErp()
 {
     return test::openScratchErp(*m_dm, m_pg);
 }
-
-bool TestRecordCopy::startPrivateErp(PrivatePostgres &server, QString *error)
-{
-    if (!server.start()) {
-        *error = server.errorString();
-        return false;
-    }
-    Connection setup(QStringLiteral("setup"), m_station->dir.path());
-    setup.setConnectionText(server.connectionText());
-    if (!setup.open()) {
-        *error = setup.lastError();
-        return false;
-    }
-    for (const QString &s : schemasql::statements(schemasql::Group::Station, Engine::PostgreSQL)) {
-        QSqlQuery q(setup.database());
-        if (!q.exec(s)) {
-            *error = s + q.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
-
-#define START_PRIVATE_ERP(server)                                                                                      \
-    do {                                                                                                               \
-        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());                                                          \
-        QString why;                                                                                                   \
-        QVERIFY2(startPrivateErp(server, &why), qPrintable(why));                                                      \
-    } while (false)
 
 void TestRecordCopy::makeState(bool remoteSwitch)
 {
@@ -356,7 +326,7 @@ void TestRecordCopy::offLineAtCreationThenBack()
     QFETCH(int, kind);
     const Kind k = Kind(kind);
     PrivatePostgres server;
-    START_PRIVATE_ERP(server);
+    BALVORA_START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     QVERIFY2(server.stop(), qPrintable(server.errorString()));
     m_dm->UniConnection_Remoto.close();
@@ -463,7 +433,7 @@ void TestRecordCopy::remoteRestartedUnnoticed()
     QFETCH(int, kind);
     const Kind k = Kind(kind);
     PrivatePostgres server;
-    START_PRIVATE_ERP(server);
+    BALVORA_START_PRIVATE_ERP(server);
     openRemote(server.connectionText());
     makeState(true);
     confirm(k);

@@ -283,6 +283,51 @@ private Q_SLOTS:
         m_pg.reset();
     }
 
+    // The columns a resent row carries, in the order the plant's integration lists them: a column
+    // dropped from or added to the copy shows here, whatever the rows of the other tests hold.
+    void copyListsAreThePlantsLists_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QStringList>("columns");
+        const QStringList tare{
+            "TARA_CAIXA", "TARA_TUBETE", "TARA_PALLET", "TARA_DIVISORIA", "TARA_PALETEIRA",
+            "ADDPESO_CAIXA", "ADDPESO_TUBETE", "ADDPESO_PALLET", "ADDPESO_DIVISORIA", "ADDPESO_PALETEIRA",
+            "QTD_CAIXA", "QTD_TUBETE", "QTD_PALLET", "QTD_DIVISORIA", "QTD_PALETEIRA",
+            "CODIGO_CAIXA", "CODIGO_TUBETE", "CODIGO_PALLET", "CODIGO_DIVISORIA", "CODIGO_PALETEIRA",
+            "DESC_CAIXA", "DESC_TUBETE", "DESC_PALLET", "DESC_DIVISORIA", "DESC_PALETEIRA"};
+        QTest::newRow("pesagem_orv")
+            << int(ResendTable::Producao)
+            << QStringList{"ORDEM_PROD", "R_E_C_N_O_SC2010", "CCUSTO", "FILIAL", "LOCAL", "R_E_C_N_O_SB1010",
+                           "PRODUTO", "DESCPROD", "GRM2", "GRML", "CORPROD", "B1_CONV", "REFERENCIA", "DTAPONT",
+                           "PESOLIQ", "PESOBRUTO", "QTDPROD", "HORAINI", "R_E_C_N_O_SH1010", "FERRAM",
+                           "DESCFERRAMENTA", "RECURSO", "OPERADOR", "TURNO", "ULTATUAL", "ID_MAQUINA", "STATUS",
+                           "STATUS_BD", "ENABLED", "ETIQUETA_ORV", "UN_MEDIDA"}
+                   + tare
+                   + QStringList{"TARA_PESAGEM", "ADDPESO_PESAGEM", "TIPO_TARA", "DIVERGENCIA", "DESVIO_PADRAO",
+                                 "TRB", "BOBINA_ORIGEM", "TURMA"};
+        QTest::newRow("pesagem_perdas_orv")
+            << int(ResendTable::Perdas)
+            << QStringList{"ORDEM_PROD", "CCUSTO", "FILIAL", "LOCAL", "PRODUTO", "DESCPROD", "CORPROD", "B1_CONV",
+                           "LOCPAD_ORIGEM", "REFERENCIA", "DTAPONT", "PESOLIQ", "PESOBRUTO", "HORAINI",
+                           "COD_COMPONENTE", "DESC_COMPONENTE", "REFEREN_COMPONENTE", "QUANT", "QTDORI", "APONTADO",
+                           "ALTURA", "LARGURA", "UM", "CORTE", "FILIAL_ORIGEM", "DATA_COMPONENTE",
+                           "PRODUTO_COMPONENTE", "GRM2", "GRML", "B1_PESOT", "ALTVALV", "LARVALV", "PESOLIN",
+                           "QTD_ORIG_CONVERT", "PERCPROPOR", "PESOPROPOR", "QUANTFINAL", "LOCPAD_DESTINO",
+                           "QTD_DESTINO", "COD_DESTINO", "FILIAL_DESTINO", "DESCR_DESTINO", "REFER_DESTINO",
+                           "UM_DESTINO", "TIPO", "MOTIVO", "DESC_MOTIVO", "FERRAM", "DESCFERRAMENTA", "RECURSO",
+                           "OPERADOR", "TURNO", "ULTATUAL", "ID_MAQUINA", "STATUS", "STATUS_BD", "ETIQUETA_ORV",
+                           "R_E_C_N_O_SB1010", "R_E_C_N_O_SC2010", "R_E_C_N_O_SH1010", "ENABLED", "UN_MEDIDA"}
+                   + tare
+                   + QStringList{"TARA_PESAGEM", "ADDPESO_PESAGEM", "TIPO_TARA", "DIVERGENCIA", "DESVIO_PADRAO",
+                                 "UNIDADES", "TURMA"};
+    }
+    void copyListsAreThePlantsLists()
+    {
+        QFETCH(int, table);
+        QFETCH(QStringList, columns);
+        QCOMPARE(ResendEngine::copyColumns(ResendTable(table)), columns);
+    }
+
     void copiesEveryColumnOnceAndMarksBothCopies_data()
     {
         QTest::addColumn<QString>("erp");
@@ -695,9 +740,8 @@ private Q_SLOTS:
     // only marked by the next run and the rest sent: every row once.
     void anErpFrozenDuringCommitIsBounded()
     {
-        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
         PrivatePostgres server;
-        QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+        BALVORA_START_PRIVATE_ERP(server);
         QTemporaryDir shared;
         QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));

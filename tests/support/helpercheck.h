@@ -12,8 +12,12 @@
             return false;                                                                          \
     } while (false)
 
+// The message is only formed once the condition has failed: it may read what the condition
+// itself makes (an error string of an object the condition creates).
 #define BALVORA_CHECK2(condition, message)                                                         \
     do {                                                                                           \
-        if (!QTest::qVerify(static_cast<bool>(condition), #condition, (message), __FILE__, __LINE__)) \
+        if (!static_cast<bool>(condition)) {                                                       \
+            QTest::qVerify(false, #condition, (message), __FILE__, __LINE__);                      \
             return false;                                                                          \
+        }                                                                                          \
     } while (false)

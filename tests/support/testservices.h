@@ -70,6 +70,14 @@ private:
     QString m_error;
 };
 
+// Starts `server` as an ERP holding the station's tables; without server binaries the test fails
+// or is skipped as BALVORA_REQUIRE_SERVICE says.
+#define BALVORA_START_PRIVATE_ERP(server)                                                           \
+    do {                                                                                            \
+        BALVORA_REQUIRE_SERVICE(::balvora::test::PrivatePostgres::missing());                       \
+        QVERIFY2((server).startWithStationTables(), qPrintable((server).errorString()));            \
+    } while (false)
+
 // A TCP port on 127.0.0.1 that completes the handshake and then never answers: a hung server.
 class SilentServer
 {

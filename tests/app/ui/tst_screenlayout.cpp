@@ -13,7 +13,7 @@
 #include "shell/ui/tprincipalfrm.h"
 #include "support/productionstation.h"
 #include "support/screencontrols.h"
-#include "support/teststation.h"
+#include "support/datastation.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -79,10 +79,8 @@ private Q_SLOTS:
     {
         if (!inPanelProcess())
             QSKIP("runs once per panel size");
-        test::TestStation station;
-        TDM1 dm(station.dir.path());
-        StationContext context{station.dir.path(), station.dialogs, station.log, station.config, dm};
-        TPrincipalFrm menu(context);
+        test::DataStation<> station;
+        TPrincipalFrm menu(station.context);
         for (int service = TPrincipalFrm::Producao; service <= TPrincipalFrm::Configuracoes; ++service)
             menu.setServiceWindow(TPrincipalFrm::Service(service), [](StationContext &) { return nullptr; });
         menu.showFullScreenMenu();

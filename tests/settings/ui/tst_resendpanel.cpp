@@ -15,7 +15,7 @@
 #include "support/rowfactory.h"
 #include "support/screencontrols.h"
 #include "support/testservices.h"
-#include "support/teststation.h"
+#include "support/datastation.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -59,10 +59,9 @@ struct Pending
 
 // A station whose settings screen would hold the panel: its data module with the local SQLite
 // file and the ERP given by a connection text.
-struct PanelStation : TestStation
+struct PanelStation : DataStation<>
 {
-    TDM1 dm{dir.path()};
-    StationContext context{dir.path(), dialogs, log, config, dm, [] { return RunTime; }};
+    PanelStation() : DataStation<>([] { return RunTime; }) {}
     // The "Máquina" tab's fields as they stand on the screen, saved or not.
     ResendFilter fields{QStringLiteral("01"), QStringLiteral("ZQ"), QStringLiteral("3101"), QString(), QString()};
     QWidget host;
@@ -70,13 +69,8 @@ struct PanelStation : TestStation
 
     bool open(const QString &erpText, ResendTable table)
     {
-        dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=station.db"));
-        QString error;
-        QSqlDatabase local;
-        if (!dm.UniConnection_Local.open() || (local = dm.UniConnection_Local.database(), !LocalSchema::ensure(local, &error))) {
-            qWarning() << dm.UniConnection_Local.lastError() << error;
+        if (!openLocal())
             return false;
-        }
         dm.UniConnection_Remoto.setConnectionText(erpText);
         if (!dm.UniConnection_Remoto.open()) {
             qWarning() << dm.UniConnection_Remoto.lastError();

@@ -16,6 +16,7 @@
 #include "settings/ui/tconfigfrm.h"
 #include "support/pgpasswordstandin.h"
 #include "support/scalepty.h"
+#include "support/datastation.h"
 #include "support/screencontrols.h"
 #include "support/waitfor.h"
 
@@ -45,21 +46,9 @@ using namespace balvora::test;
 
 namespace {
 
-struct Station : FingerprintStation
+struct Station : DataStation<FingerprintStation>
 {
-    TDM1 dm{dir.path()};
-    StationContext context{dir.path(), dialogs, log, config, dm};
     IndicatorLibrary indicator{IndicatorLibrary::defaultFileName()};
-
-    bool openLocal()
-    {
-        QString error;
-        dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(dir.path()));
-        if (!dm.UniConnection_Local.open())
-            return false;
-        QSqlDatabase db = dm.UniConnection_Local.database();
-        return LocalSchema::ensure(db, &error);
-    }
 
     QPointer<TConfigFrm> open(FingerprintEngineFactory fingerprints = {})
     {

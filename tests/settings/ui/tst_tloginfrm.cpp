@@ -7,7 +7,7 @@
 #include "shell/ui/tprincipalfrm.h"
 #include "support/helpercheck.h"
 #include "support/screencontrols.h"
-#include "support/teststation.h"
+#include "support/datastation.h"
 #include "support/waitfor.h"
 
 #include <QApplication>
@@ -26,11 +26,7 @@ using balvora::test::waitFor;
 
 namespace {
 
-struct Station : balvora::test::TestStation
-{
-    TDM1 dm{dir.path()};
-    StationContext context{dir.path(), dialogs, log, config, dm};
-};
+using Station = balvora::test::DataStation<>;
 
 // Waits until the login's Caps Lock timer has looked `ticks` more times, so that a check after it
 // sees what those looks decided and not what was there before them.

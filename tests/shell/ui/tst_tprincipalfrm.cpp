@@ -4,7 +4,7 @@
 #include "foundation/stationconfig.h"
 #include "shell/ui/tprincipalfrm.h"
 #include "support/scripteddialogs.h"
-#include "support/teststation.h"
+#include "support/datastation.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,11 +24,7 @@ class TestPrincipalFrm : public QObject
 {
     Q_OBJECT
 
-    struct Station : balvora::test::TestStation
-    {
-        TDM1 dm{dir.path()};
-        StationContext context{dir.path(), dialogs, log, config, dm};
-    };
+    using Station = balvora::test::DataStation<>;
 
 private Q_SLOTS:
     void buttonsAndCaptions()
