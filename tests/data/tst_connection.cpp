@@ -334,6 +334,74 @@ private Q_SLOTS:
         QCOMPARE(&off.erpConnection(), &dm.UniConnection_Local);
     }
 
+    // The probe keeps its session between looks (the same server process answers each), and a
+    // server restarted under it is found on line again through a new session.
+    void probeKeepsItsSessionAndReopensAfterARestart()
+    {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+        PrivatePostgres server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
+        dm.UniConnection_Teste_Banco.setLoginTimeout(2);
+        ScreenDataState state(dm, {}, true, {});
+        const auto backend = [&dm] {
+            QSqlQuery q(dm.UniConnection_Teste_Banco.database());
+            return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+        };
+        QVERIFY(state.OnlineRemoto());
+        const int first = backend();
+        QVERIFY(first > 0);
+        QVERIFY(state.OnlineRemoto());
+        QVERIFY(state.OnlineRemoto());
+        QCOMPARE(backend(), first);
+
+        QVERIFY(server.stop() && server.start());
+        QVERIFY(dm.UniConnection_Teste_Banco.isConnected());   // nothing told the station
+        QVERIFY(state.OnlineRemoto());
+        QVERIFY(state.online());
+        const int second = backend();
+        QVERIFY(second > 0 && second != first);
+
+        // Stopped for good: off line, and the probe's session is let go.
+        QVERIFY(server.stop());
+        QVERIFY(!state.OnlineRemoto());
+        QVERIFY(!state.online());
+        QVERIFY(!dm.UniConnection_Teste_Banco.isConnected());
+    }
+
+    // The server process of the probe's own session stops answering (the server's others still
+    // do): that look answers off line within its bound, without a second attempt, and the next
+    // look finds the ERP on line through a new session.
+    void probeOfAStoppedBackendAnswersOffLine()
+    {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+        PrivatePostgres server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
+        dm.UniConnection_Teste_Banco.setLoginTimeout(2);
+        QList<bool> shown;
+        ScreenDataState state(dm, {}, true, [&shown](bool on) { shown.append(on); });
+        QVERIFY(state.OnlineRemoto());
+        QSqlQuery pid(dm.UniConnection_Teste_Banco.database());
+        QVERIFY(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
+        const pid_t backend = pid.value(0).toInt();
+        pid.finish();
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+
+        QVERIFY(!state.OnlineRemoto());
+        QCOMPARE(shown, (QList<bool>{true, false}));
+        QVERIFY(!dm.UniConnection_Teste_Banco.isConnected());
+        QVERIFY(state.OnlineRemoto());
+        QCOMPARE(shown.last(), true);
+        QSqlQuery now(dm.UniConnection_Teste_Banco.database());
+        QVERIFY(now.exec(QStringLiteral("select pg_backend_pid()")) && now.next());
+        QVERIFY(now.value(0).toInt() != backend);
+    }
+
     // The screen's lists follow the ERP through an outage and through a restart it never saw.
     void erpReadsReopenTheConnection()
     {
