@@ -37,6 +37,36 @@ QString trimmed(const QVariant &v)
 
 } // namespace
 
+namespace {
+
+// A mark is the one local write of a resend, and losing it costs nothing: a row whose mark did not
+// reach the disk (the power cut right after it) is found in the ERP by the next run and only
+// marked. So its commit does not wait for the disk (SQLite's synchronous=NORMAL in WAL mode still
+// never corrupts the file, and a killed process loses nothing); the weighings the station
+// records keep their full flush.
+class LocalSyncRelaxed
+{
+public:
+    explicit LocalSyncRelaxed(const QSqlDatabase &db)
+        : m_db(db)
+        , m_active(engineOf(db) == Engine::SQLite)
+    {
+        if (m_active)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    ~LocalSyncRelaxed()
+    {
+        if (m_active)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_active;
+};
+
+} // namespace
+
 struct ResendEngine::Batch
 {
     QList<qint64> keys;
@@ -453,6 +483,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     QHash<QString, int> position;
     int keyAt = -1, statusAt = -1;
     QHash<qint64, LocalRow> byKey;
+    QSet<qint64> pendingInRange;   // for the mark by range: what it must leave alone
     while (read.next()) {
         if (header.isEmpty()) {
             header = read.record();
@@ -462,6 +493,8 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             statusAt = position.value(StatusColumn);
         }
         const bool isPending = trimmed(read.value(statusAt)) == QLatin1String("0");
+        if (isPending)
+            pendingInRange.insert(read.value(keyAt).toLongLong());
         if (identity.counted) {
             const auto row = [&read, &position](const QString &c) { return read.value(position.value(c)); };
             localGroups[idOf(row)].append({read.value(keyAt).toLongLong(), sameOf(row), isPending});
@@ -555,8 +588,17 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         if (!returned.contains(c))
             returned.append(c);
     }
-    execPositional(m_remote, lookup,
-                   table.lookupInSql(returned, listed), false, QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName), lookupValues);
+    const QString lookupWhat = QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName);
+    if (engineOf(m_remote) == Engine::PostgreSQL && table.lookupBy.size() == 1
+        && layout.column(table.lookupBy.first())->kind != ColumnKind::DateTime) {
+        QStringList texts;
+        texts.reserve(lookupValues.size());
+        for (const QVariant &v : std::as_const(lookupValues))
+            texts.append(v.toString());
+        execPositional(m_remote, lookup, table.lookupAnySql(returned), false, lookupWhat, {CopiedTable::textArray(texts)});
+    } else {
+        execPositional(m_remote, lookup, table.lookupInSql(returned, listed), false, lookupWhat, lookupValues);
+    }
     while (lookup.next()) {
         const auto answer = [&lookup, &returned](const QString &c) { return lookup.value(int(returned.indexOf(c))); };
         remoteGroups[idOf(answer)].append(sameOf(answer));
@@ -637,10 +679,38 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     if (toMark.isEmpty())
         return;
     const QString markWhat = QStringLiteral("marking resent rows of %1").arg(tableName);
+    const LocalSyncRelaxed relaxed(m_local);
     SqlTransaction marks(m_local, markWhat);
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
     const QVariant sent = table.status(3);
+    // Usually the batch marks every pending row of its range of keys but a few (rows of another
+    // filter, rows left pending): one statement over the range, those few excluded. The station
+    // adds no row inside the range (keys grow) and changes none while the lock is held, so it
+    // must mark exactly the rows meant; any other count undoes the marks and stops the run, the
+    // copies committed already being found in the ERP by the next run.
+    const QSet<qint64> marked(toMark.cbegin(), toMark.cend());
+    QVariantList excluded;
+    for (qint64 k : std::as_const(pendingInRange)) {
+        if (!marked.contains(k))
+            excluded.append(k);
+    }
+    if (excluded.size() <= KeysPerStatement) {
+        QVariantList values{sent};
+        if (table.stampsCopyTime)
+            values.append(runTime);
+        values += QVariantList{*lowest, *highest, table.status(0)};
+        values += excluded;
+        QSqlQuery mark = positionalQuery(m_local);
+        execPositional(m_local, mark, table.markResentInKeyRangeSql(int(excluded.size())), false, markWhat, values);
+        if (mark.numRowsAffected() != toMark.size())
+            throw DataError(QStringLiteral("%1: %2 marked %3 rows where %4 were sent")
+                                .arg(describeDatabase(m_local), markWhat)
+                                .arg(mark.numRowsAffected())
+                                .arg(toMark.size()));
+        marks.commit();
+        return;
+    }
     runInChunks(
         m_local, toMark.size(), KeysPerStatement, markWhat, [&](int n) { return table.markResentSql(n); },
         [&](qsizetype at, int n) {
