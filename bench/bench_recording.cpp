@@ -6,7 +6,8 @@
 // The remote database is the PostgreSQL test server (BALVORA_TEST_PG_HOST/PORT, as exported by
 // tools/test-services); a scratch database is created there and dropped at the end.
 // The ratios are what matters: the recording must cost the same at ten rows and at a million, and
-// little more than its bare statements plus the remote probe's fresh connection.
+// little more than its bare statements plus the remote probe (a trivial statement on the probe's
+// session kept open).
 #include "data/connection.h"
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
@@ -103,7 +104,7 @@ struct Result
 {
     double recordingUs = 0;   // confirm(): the whole press without pause and dialogs
     double bareUs = 0;        // the same statements, prepared once, run bare
-    double probeUs = 0;       // OnlineRemoto alone: a fresh connection to the remote server
+    double probeUs = 0;       // OnlineRemoto alone: a trivial statement on the probe's open session
     double configUs = 0;      // the configuration reads of one press (each completes the file first)
 };
 
@@ -209,22 +210,24 @@ int main(int argc, char *argv[])
     const Result small = measure(smallDir.path(), erp.text(), 10, repeat, out);
     const Result large = measure(bigDir.path(), erp.text(), big, repeat, out);
 
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(QStringLiteral("local rows"), -12)
                .arg(QStringLiteral("recording µs"), 14)
                .arg(QStringLiteral("bare µs"), 10)
                .arg(QStringLiteral("probe µs"), 10)
                .arg(QStringLiteral("config µs"), 10)
                .arg(QStringLiteral("rec/bare"), 10)
+               .arg(QStringLiteral("rec/(bare+probe)"), 18)
                .arg(QStringLiteral("rec/(bare+probe+config)"), 25);
     for (const auto &[rows, r] : {std::pair{qint64(10), small}, std::pair{big, large}})
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                    .arg(rows, -12)
                    .arg(r.recordingUs, 14, 'f', 1)
                    .arg(r.bareUs, 10, 'f', 1)
                    .arg(r.probeUs, 10, 'f', 1)
                    .arg(r.configUs, 10, 'f', 1)
                    .arg(r.recordingUs / r.bareUs, 10, 'f', 2)
+                   .arg(r.recordingUs / (r.bareUs + r.probeUs), 18, 'f', 2)
                    .arg(r.recordingUs / (r.bareUs + r.probeUs + r.configUs), 25, 'f', 2);
     out << QStringLiteral("recording at %1 rows / at 10 rows: %2\n").arg(big).arg(large.recordingUs / small.recordingUs, 0, 'f', 2);
     out.flush();
