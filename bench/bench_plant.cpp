@@ -34,12 +34,12 @@
 #include "settings/resendengine.h"
 
 #include "benchpostgres.h"
+#include "benchweighing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -253,38 +253,10 @@ public:
     int others = 0;
 };
 
-WeighingInputs weighingInputs(const QString &id)
-{
-    WeighingInputs in;
-    in.peso = 25.5;
-    in.unidades = 1;
-    in.unidadesEnabled = true;
-    in.trb = QStringLiteral("12345");
-    in.bobinaOrigem = QStringLiteral("BOB0000042");
-    in.turma = QStringLiteral("B");
-    in.operador = QStringLiteral("JOSÉ DA CONCEIÇÃO");
-    in.order.op = QStringLiteral("PLANT%1").arg(id);
-    in.order.orderRecno = 7001;
-    in.order.c2Cc = Padded;
-    in.order.c2Filial = QStringLiteral("01");
-    in.order.c2Local = QStringLiteral("03");
-    in.order.c2Um = QStringLiteral("UN");
-    in.order.c2Quant = 1e9;
-    in.order.productRecno = 8002;
-    in.order.b1Cod = QStringLiteral("PA0001");
-    in.order.b1Desc = QStringLiteral("SACO RÁFIA LAMINADO 60X90 VÁLVULA");
-    in.order.b1Conv = 0.125;
-    in.order.b1Referen = QStringLiteral("REF-6090");
-    in.resource = ResourceValues{9003, QStringLiteral("TEC001"), QStringLiteral("TEAR CIRCULAR 1")};
-    in.idMaquina = id;
-    return in;
-}
 
 // Role of a station's recording process: weighings one after the other until the plant stops it.
 int recorderProcess(const QString &folder, const QString &id, const QString &erpText)
 {
-    // Printing is off: a weighing without a label is expected here, not worth a line each.
-    QLoggingCategory::setFilterRules(QStringLiteral("balvora.printer.warning=false"));
     PlantDialogs dialogs;
     AuditLog log(folder, dialogs);
     StationConfig config(folder, dialogs, log);
@@ -301,7 +273,7 @@ int recorderProcess(const QString &folder, const QString &id, const QString &erp
     state.create();
     LabelPrinter printer(config);
     ProductionRecording recording(dm, state, config, dialogs, printer, systemClock(), {});
-    const WeighingInputs in = weighingInputs(id);
+    const WeighingInputs in = benchWeighing(id, QStringLiteral("PLANT%1").arg(id), Padded);
 
     touch(folder + QStringLiteral("/ready-recording"));
     if (!waitForFile(folder + QStringLiteral("/../go"), 600000))
@@ -391,6 +363,10 @@ PlantResult runPlant(const QString &program, BenchPostgres &erp, Connection &adm
     const auto start = [&](const QString &role, int i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Printing is off in the recordings: a weighing without a label is expected, not a line each.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("balvora.printer.warning=false;balvora.schema.info=false;balvora.files.info=false"));
+        p->setProcessEnvironment(env);
         p->start(program, {QStringLiteral("--role"), role, QStringLiteral("--folder"), folders[i], QStringLiteral("--id"), ids[i],
                            QStringLiteral("--erp"), erp.text()});
         return p;

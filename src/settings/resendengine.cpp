@@ -12,6 +12,7 @@
 #include "data/sqltransaction.h"
 #include "data/tablelayout.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QLoggingCategory>
@@ -66,6 +67,12 @@ private:
 };
 
 } // namespace
+
+// The time a batch holds the copy lock, that a weighing may wait for, and the sizes it starts at
+// and never goes below.
+constexpr qint64 BatchTargetMs = 250;
+constexpr qsizetype FirstAdaptiveBatchRows = 1000;
+constexpr qsizetype SmallestBatchRows = 100;
 
 struct ResendEngine::Batch
 {
@@ -289,7 +296,13 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
 {
     ResendReport report;
     report.listed = keys.size();
-    const qsizetype step = batchRows();
+    // Beside a station the lock is held for a whole batch, and a weighing waits for it: unless a
+    // size was set, a batch is sized from the last one's time so that it holds the lock about
+    // BatchTargetMs, small while the ERP is busy (tens of stations resending after an outage),
+    // up to the engine's largest when it answers fast.
+    const bool adaptive = m_batchRows <= 0;
+    qsizetype step = adaptive ? std::min<qsizetype>(FirstAdaptiveBatchRows, batchRows()) : batchRows();
+    QElapsedTimer held;
     qsizetype done = 0;
     if (progress)
         progress(0, report.listed);
@@ -306,6 +319,7 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
                                         .arg(m_lockTimeoutMs / 1000);
             break;
         }
+        held.start();
         // A batch counts only when it completed: one that failed after its remote commit left its
         // rows pending, for the next run to find in the ERP and mark.
         ResendReport batchReport;
@@ -322,6 +336,10 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
         }
         if (m_lock)
             m_lock->release();
+        if (adaptive) {
+            const qint64 ms = std::max<qint64>(1, held.elapsed());
+            step = std::clamp<qsizetype>(std::min(2 * step, step * BatchTargetMs / ms), SmallestBatchRows, batchRows());
+        }
         report.sent += batchReport.sent;
         report.onlyMarked += batchReport.onlyMarked;
         report.left += batchReport.left;

@@ -102,6 +102,20 @@ private:
     std::atomic<bool> m_answered{false};
 };
 
+// The probe session of `dm` aimed at `server`, with a short bound.
+void aimProbe(TDM1 &dm, const PrivatePostgres &server)
+{
+    dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
+    dm.UniConnection_Teste_Banco.setLoginTimeout(2);
+}
+
+// The server process that answers the probe's session; 0 when none does.
+int probeBackend(TDM1 &dm)
+{
+    QSqlQuery q(dm.UniConnection_Teste_Banco.database());
+    return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+}
+
 } // namespace
 
 class TestConnection : public QObject
@@ -342,13 +356,9 @@ private Q_SLOTS:
         PrivatePostgres server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         TDM1 dm(dir.path());
-        dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
-        dm.UniConnection_Teste_Banco.setLoginTimeout(2);
+        aimProbe(dm, server);
         ScreenDataState state(dm, {}, true, {});
-        const auto backend = [&dm] {
-            QSqlQuery q(dm.UniConnection_Teste_Banco.database());
-            return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
-        };
+        const auto backend = [&dm] { return probeBackend(dm); };
         QVERIFY(state.OnlineRemoto());
         const int first = backend();
         QVERIFY(first > 0);
@@ -379,15 +389,11 @@ private Q_SLOTS:
         PrivatePostgres server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         TDM1 dm(dir.path());
-        dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
-        dm.UniConnection_Teste_Banco.setLoginTimeout(2);
+        aimProbe(dm, server);
         QList<bool> shown;
         ScreenDataState state(dm, {}, true, [&shown](bool on) { shown.append(on); });
         QVERIFY(state.OnlineRemoto());
-        QSqlQuery pid(dm.UniConnection_Teste_Banco.database());
-        QVERIFY(pid.exec(QStringLiteral("select pg_backend_pid()")) && pid.next());
-        const pid_t backend = pid.value(0).toInt();
-        pid.finish();
+        const pid_t backend = probeBackend(dm);
         QVERIFY(backend > 0);
         QCOMPARE(::kill(backend, SIGSTOP), 0);
         const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
@@ -397,9 +403,8 @@ private Q_SLOTS:
         QVERIFY(!dm.UniConnection_Teste_Banco.isConnected());
         QVERIFY(state.OnlineRemoto());
         QCOMPARE(shown.last(), true);
-        QSqlQuery now(dm.UniConnection_Teste_Banco.database());
-        QVERIFY(now.exec(QStringLiteral("select pg_backend_pid()")) && now.next());
-        QVERIFY(now.value(0).toInt() != backend);
+        const int now = probeBackend(dm);
+        QVERIFY(now > 0 && now != backend);
     }
 
     // The screen's lists follow the ERP through an outage and through a restart it never saw.
