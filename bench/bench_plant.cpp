@@ -1,8 +1,9 @@
 // A plant of N stations on one ERP, all resending at once when the ERP comes back after an outage,
 // while M of them keep recording production weighings.
-//   bench_plant [--stations 10,25,50] [--rows R] [--recording M]
+//   bench_plant [--stations 10,25,50] [--rows R] [--recording M] [--batch B]
 //     (defaults: 10, 25 and 50 stations; R = 2000 production rows per station, with as many loss
-//     rows, R / 10 transfers and stops and R / 20 service requests; M = 5)
+//     rows, R / 10 transfers and stops and R / 20 service requests; M = 5; B rows per resend batch,
+//     0 (the default) for the engine's own sizing)
 // Each station is a process of its own (`balvora-admin resend` as a timer runs it: every table,
 // under the station's copy lock) with its own SQLite local database of pending rows, cost centres
 // padded to nine characters as the ERP gives them ("3101     "). M stations also run a second
@@ -206,7 +207,7 @@ struct ResendConnections
 };
 
 // Every table of one station, as the timer's resend sends them.
-Sent resendStation(const QString &folder, const QString &id, ResendConnections &c)
+Sent resendStation(const QString &folder, const QString &id, ResendConnections &c, int batchRows)
 {
     Connection &local = c.local;
     Connection &remote = c.remote;
@@ -216,6 +217,7 @@ Sent resendStation(const QString &folder, const QString &id, ResendConnections &
     for (ResendTable table : ResendEngine::allTables()) {
         ResendEngine engine(local.database(), remote.database(), table);
         engine.setLock(&lock);
+        engine.setBatchRows(batchRows);
         const ResendReport r = engine.run(filterOf(id), runTime);
         s.sent += r.sent;
         s.onlyMarked += r.onlyMarked;
@@ -227,13 +229,13 @@ Sent resendStation(const QString &folder, const QString &id, ResendConnections &
 }
 
 // Role of a station's resend process.
-int stationProcess(const QString &folder, const QString &id, const QString &erpText)
+int stationProcess(const QString &folder, const QString &id, const QString &erpText, int batchRows)
 {
     ResendConnections connections(folder, erpText);
     touch(folder + QStringLiteral("/ready-resend"));
     if (!waitForFile(folder + QStringLiteral("/../go"), 600000))
         return 2;
-    const Sent s = resendStation(folder, id, connections);
+    const Sent s = resendStation(folder, id, connections, batchRows);
     QTextStream(stdout) << s.sent << ' ' << s.onlyMarked << ' ' << s.left << ' ' << (s.error.isEmpty() ? QStringLiteral("-") : s.error) << '\n';
     touch(folder + QStringLiteral("/done"));
     return s.left == 0 && s.error.isEmpty() ? 0 : 3;
@@ -275,6 +277,10 @@ int recorderProcess(const QString &folder, const QString &id, const QString &erp
     ProductionRecording recording(dm, state, config, dialogs, printer, systemClock(), {});
     const WeighingInputs in = benchWeighing(id, QStringLiteral("PLANT%1").arg(id), Padded);
 
+    // One weighing first, as a station that has been working: its probe session is open and its
+    // statements prepared when the plant starts.
+    if (const ConfirmOutcome first = recording.confirm(in); !first.recording || !first.recording->remoteStored)
+        qFatal("the first weighing of station %s did not reach the ERP", qPrintable(id));
     touch(folder + QStringLiteral("/ready-recording"));
     if (!waitForFile(folder + QStringLiteral("/../go"), 600000))
         return 2;
@@ -337,7 +343,7 @@ struct PlantResult
 };
 
 PlantResult runPlant(const QString &program, BenchPostgres &erp, Connection &admin, int stations, int recorders, const Sizes &sizes,
-                     QTextStream &out)
+                     int batchRows, QTextStream &out)
 {
     PlantResult r;
     r.stations = stations;
@@ -368,7 +374,7 @@ PlantResult runPlant(const QString &program, BenchPostgres &erp, Connection &adm
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("balvora.printer.warning=false;balvora.schema.info=false;balvora.files.info=false"));
         p->setProcessEnvironment(env);
         p->start(program, {QStringLiteral("--role"), role, QStringLiteral("--folder"), folders[i], QStringLiteral("--id"), ids[i],
-                           QStringLiteral("--erp"), erp.text()});
+                           QStringLiteral("--erp"), erp.text(), QStringLiteral("--batch"), QString::number(batchRows)});
         return p;
     };
     for (int i = 0; i < stations; ++i)
@@ -433,7 +439,7 @@ PlantResult runPlant(const QString &program, BenchPostgres &erp, Connection &adm
     // The next timer run of each station: what the recordings left to the resend.
     for (int i = 0; i < stations; ++i) {
         ResendConnections connections(folders[i], erp.text());
-        const Sent s = resendStation(folders[i], ids[i], connections);
+        const Sent s = resendStation(folders[i], ids[i], connections, 0);
         r.lastPassSent += s.sent;
         if (s.left != 0 || !s.error.isEmpty())
             out << "  station " << ids[i] << " keeps " << s.left << " rows pending: " << s.error << "\n";
@@ -498,7 +504,8 @@ int main(int argc, char *argv[])
     };
     const QString role = option(QStringLiteral("--role"), QString());
     if (role == QLatin1String("station"))
-        return stationProcess(option(QStringLiteral("--folder"), {}), option(QStringLiteral("--id"), {}), option(QStringLiteral("--erp"), {}));
+        return stationProcess(option(QStringLiteral("--folder"), {}), option(QStringLiteral("--id"), {}), option(QStringLiteral("--erp"), {}),
+                              option(QStringLiteral("--batch"), QStringLiteral("0")).toInt());
     if (role == QLatin1String("recording"))
         return recorderProcess(option(QStringLiteral("--folder"), {}), option(QStringLiteral("--id"), {}), option(QStringLiteral("--erp"), {}));
 
@@ -508,6 +515,7 @@ int main(int argc, char *argv[])
         plants << n.toInt();
     const Sizes sizes{option(QStringLiteral("--rows"), QStringLiteral("2000")).toLongLong()};
     const int recorders = option(QStringLiteral("--recording"), QStringLiteral("5")).toInt();
+    const int batchRows = option(QStringLiteral("--batch"), QStringLiteral("0")).toInt();
 
     BenchPostgres erp(QStringLiteral("bench_plant"));
     if (!erp.create(out))
@@ -535,7 +543,7 @@ int main(int argc, char *argv[])
             out << "  " << n << " stations need more than the server's max_connections " << maxConnections << "; skipped\n";
             continue;
         }
-        results << runPlant(app.applicationFilePath(), erp, admin, n, m, sizes, out);
+        results << runPlant(app.applicationFilePath(), erp, admin, n, m, sizes, batchRows, out);
     }
 
     out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ private:
 
 // The time a batch holds the copy lock, that a weighing may wait for, and the sizes it starts at
 // and never goes below.
-constexpr qint64 BatchTargetMs = 250;
+constexpr qint64 BatchTargetMs = 400;
 constexpr qsizetype FirstAdaptiveBatchRows = 1000;
 constexpr qsizetype SmallestBatchRows = 100;
 
@@ -334,11 +335,14 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
                 m_lock->release();
             break;
         }
-        if (m_lock)
-            m_lock->release();
         if (adaptive) {
             const qint64 ms = std::max<qint64>(1, held.elapsed());
             step = std::clamp<qsizetype>(std::min(2 * step, step * BatchTargetMs / ms), SmallestBatchRows, batchRows());
+        }
+        if (m_lock) {
+            m_lock->release();
+            if (done + batch.keys.size() < ordered.size())
+                QThread::msleep(RemoteCopyLock::GiveWayMs);
         }
         report.sent += batchReport.sent;
         report.onlyMarked += batchReport.onlyMarked;
