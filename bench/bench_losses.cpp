@@ -1,10 +1,10 @@
 // Cost of one loss confirmation of 20 components as "Confirmar Pesagem" of the components page
 // records it (checks, tare and sharing, order check, label number, 20 local rows each with its
-// key, one label sent to a serial port, 20 remote probes, rows and local marks), without the
-// 1-second pause and with nobody answering dialogs, on an SQLite local loss table of 10 rows and
-// of 1,000,000 rows and a PostgreSQL remote table. Beside it, the bare statements of the same
-// confirmation as the reference, and the remote probes the confirmation makes (one per row, each a
-// fresh connection), which dominate it.
+// key, one label sent to a serial port, one remote probe, 20 remote rows and local marks), without
+// the 1-second pause and with nobody answering dialogs, on an SQLite local loss table of 10 rows
+// and of 1,000,000 rows and a PostgreSQL remote table. Beside it, the bare statements of the same
+// confirmation as the reference, and the one remote probe the confirmation makes (a trivial
+// statement on the probe's session kept open).
 //   bench_losses [--rows N] [--repeat K]
 // The remote database is the PostgreSQL test server (BALVORA_TEST_PG_HOST/PORT, as exported by
 // tools/test-services); a scratch database is created there and dropped at the end.
@@ -129,7 +129,7 @@ struct Result
 {
     double confirmationUs = 0;   // confirmComponents(): the whole press without pause and dialogs
     double bareUs = 0;           // the same statements, prepared once, run bare
-    double probesUs = 0;         // OnlineRemoto once per component: a fresh connection each
+    double probeUs = 0;          // OnlineRemoto once, as a confirmation probes
 };
 
 Result measure(const QString &folder, const QString &remoteText, qint64 rows, int repeat, QTextStream &out)
@@ -169,9 +169,8 @@ Result measure(const QString &folder, const QString &remoteText, qint64 rows, in
 
     t.restart();
     for (int i = 0; i < repeat; ++i)
-        for (int k = 0; k < Components; ++k)
-            state.OnlineRemoto();
-    r.probesUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
+        state.OnlineRemoto();
+    r.probeUs = double(t.nsecsElapsed()) / 1000.0 / repeat;
 
     // The bare statements of one confirmation: the order's total, the newest key and its label,
     // then for each component the local insert, its key, the remote insert and the local mark.
@@ -239,17 +238,17 @@ int main(int argc, char *argv[])
                .arg(QStringLiteral("local rows"), -12)
                .arg(QStringLiteral("confirmation µs"), 16)
                .arg(QStringLiteral("bare µs"), 12)
-               .arg(QStringLiteral("probes µs"), 12)
+               .arg(QStringLiteral("probe µs"), 12)
                .arg(QStringLiteral("conf/bare"), 10)
-               .arg(QStringLiteral("conf/(bare+probes)"), 19);
+               .arg(QStringLiteral("conf/(bare+probe)"), 19);
     for (const auto &[rows, r] : {std::pair{qint64(10), small}, std::pair{big, large}})
         out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(rows, -12)
                    .arg(r.confirmationUs, 16, 'f', 1)
                    .arg(r.bareUs, 12, 'f', 1)
-                   .arg(r.probesUs, 12, 'f', 1)
+                   .arg(r.probeUs, 12, 'f', 1)
                    .arg(r.confirmationUs / r.bareUs, 10, 'f', 2)
-                   .arg(r.confirmationUs / (r.bareUs + r.probesUs), 19, 'f', 2);
+                   .arg(r.confirmationUs / (r.bareUs + r.probeUs), 19, 'f', 2);
     out << QStringLiteral("confirmation at %1 rows / at 10 rows: %2\n").arg(big).arg(large.confirmationUs / small.confirmationUs, 0, 'f', 2);
     out.flush();
     return 0;

@@ -6,7 +6,8 @@
 // The remote database is the PostgreSQL test server (BALVORA_TEST_PG_HOST/PORT, as exported by
 // tools/test-services); a scratch database is created there and dropped at the end.
 // The ratios are what matters: the recording must cost the same at ten rows and at a million, and
-// little more than its bare statements plus the remote probe's fresh connection.
+// little more than its bare statements plus the remote probe (a trivial statement on the probe's
+// session kept open).
 #include "data/connection.h"
 #include "data/pesagemtable.h"
 #include "data/schemasql.h"
@@ -22,6 +23,7 @@
 #include "benchoptions.h"
 #include "benchpostgres.h"
 #include "benchstation.h"
+#include "benchweighing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,31 +41,9 @@ namespace {
 
 WeighingInputs weighingInputs()
 {
-    WeighingInputs in;
-    in.peso = 25.5;
-    in.unidades = 1;
-    in.unidadesEnabled = true;
-    in.trb = QStringLiteral("12345");
-    in.bobinaOrigem = QStringLiteral("BOB0000042");
-    in.turma = QStringLiteral("B");
-    in.operador = QStringLiteral("JOSÉ DA CONCEIÇÃO");
-    in.order.op = QStringLiteral("BENCH000001");
-    in.order.orderRecno = 7001;
-    in.order.c2Cc = QStringLiteral("320101001");
-    in.order.c2Filial = QStringLiteral("01");
-    in.order.c2Local = QStringLiteral("03");
-    in.order.c2Um = QStringLiteral("UN");
-    in.order.c2Quant = 1e9;
-    in.order.productRecno = 8002;
-    in.order.b1Cod = QStringLiteral("PA0001");
-    in.order.b1Desc = QStringLiteral("SACO RÁFIA LAMINADO 60X90 VÁLVULA");
-    in.order.b1Conv = 0.125;
-    in.order.b1Referen = QStringLiteral("REF-6090");
-    in.resource = ResourceValues{9003, QStringLiteral("TEC001"), QStringLiteral("TEAR CIRCULAR 1")};
-    in.caixa = TareListRow{QStringLiteral("CX0001"), QStringLiteral("CAIXA PAPELÃO"), TareItem{1.5, 0.25}};
-    in.idMaquina = QStringLiteral("ZQ");
-    return in;
+    return benchWeighing(QStringLiteral("ZQ"), QStringLiteral("BENCH000001"), QStringLiteral("320101001"));
 }
+
 
 void fillLocal(QSqlDatabase db, qint64 rows, QTextStream &out)
 {
@@ -103,7 +83,7 @@ struct Result
 {
     double recordingUs = 0;   // confirm(): the whole press without pause and dialogs
     double bareUs = 0;        // the same statements, prepared once, run bare
-    double probeUs = 0;       // OnlineRemoto alone: a fresh connection to the remote server
+    double probeUs = 0;       // OnlineRemoto alone: a trivial statement on the probe's open session
     double configUs = 0;      // the configuration reads of one press (each completes the file first)
 };
 
@@ -209,22 +189,24 @@ int main(int argc, char *argv[])
     const Result small = measure(smallDir.path(), erp.text(), 10, repeat, out);
     const Result large = measure(bigDir.path(), erp.text(), big, repeat, out);
 
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(QStringLiteral("local rows"), -12)
                .arg(QStringLiteral("recording µs"), 14)
                .arg(QStringLiteral("bare µs"), 10)
                .arg(QStringLiteral("probe µs"), 10)
                .arg(QStringLiteral("config µs"), 10)
                .arg(QStringLiteral("rec/bare"), 10)
+               .arg(QStringLiteral("rec/(bare+probe)"), 18)
                .arg(QStringLiteral("rec/(bare+probe+config)"), 25);
     for (const auto &[rows, r] : {std::pair{qint64(10), small}, std::pair{big, large}})
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                    .arg(rows, -12)
                    .arg(r.recordingUs, 14, 'f', 1)
                    .arg(r.bareUs, 10, 'f', 1)
                    .arg(r.probeUs, 10, 'f', 1)
                    .arg(r.configUs, 10, 'f', 1)
                    .arg(r.recordingUs / r.bareUs, 10, 'f', 2)
+                   .arg(r.recordingUs / (r.bareUs + r.probeUs), 18, 'f', 2)
                    .arg(r.recordingUs / (r.bareUs + r.probeUs + r.configUs), 25, 'f', 2);
     out << QStringLiteral("recording at %1 rows / at 10 rows: %2\n").arg(big).arg(large.recordingUs / small.recordingUs, 0, 'f', 2);
     out.flush();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(lcDb, "balvora.db")
 
@@ -102,6 +103,36 @@ void Connection::close()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_qtName);
+}
+
+bool Connection::answers(bool *silent)
+{
+    if (silent)
+        *silent = false;
+    if (!isConnected()) {
+        m_lastError = QStringLiteral("%1: not connected").arg(m_name);
+        return false;
+    }
+    const QSqlDatabase db = database();
+    // The statement's own bound, not the connection's: the answer comes within the time an
+    // opening may take, the watchdog's grace second included.
+    StatementBound bound(db, qMax(1, m_loginTimeout - StatementBound::GraceSeconds));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(QStringLiteral("select 1"));
+    if (ok) {
+        bound.applyTo(q);
+        ok = q.exec() && q.next();
+    }
+    if (ok)
+        return true;
+    if (silent)
+        *silent = bound.expired(q);
+    m_lastError = QStringLiteral("%1: %2").arg(m_parsed ? m_parsed->describe() : m_name,
+                                              bound.expired(q) ? QStringLiteral("no answer within %1 s").arg(m_loginTimeout)
+                                                               : secrettext::redacted(q.lastError().text()).trimmed());
+    qCInfo(lcDb).noquote() << m_name << "does not answer:" << m_lastError;
+    return false;
 }
 
 QString Connection::sqliteFile() const

@@ -45,6 +45,12 @@ public:
     void close();
     bool isConnected() const;
 
+    // Whether the open connection still answers a trivial statement within the login timeout,
+    // which bounds an answer as it bounds an opening. False when it does not, with the reason in
+    // lastError(); `silent` then says whether for want of an answer (a hung server, a dead link)
+    // rather than a refusal (a server restarted or stopped under the session).
+    bool answers(bool *silent = nullptr);
+
     // Valid after setConnectionText with a usable text.
     Engine engine() const { return m_parsed ? m_parsed->engine : Engine::SqlServer; }
     QSqlDatabase database() const;

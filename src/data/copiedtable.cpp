@@ -66,6 +66,30 @@ QString CopiedTable::lookupInSql(const QStringList &columns, const QList<int> &v
     return QStringLiteral("select %1 from %2 where %3").arg(columns.join(QStringLiteral(", ")), layout.name, where.join(QStringLiteral(" and ")));
 }
 
+QString CopiedTable::lookupAnySql(const QStringList &columns) const
+{
+    Q_ASSERT(lookupBy.size() == 1);
+    return QStringLiteral("select %1 from %2 where %3 = any(?)").arg(columns.join(QStringLiteral(", ")), layout.name, lookupBy.first());
+}
+
+QString CopiedTable::textArray(const QStringList &values)
+{
+    // PostgreSQL's array text: every element quoted, a quote or a backslash inside escaped.
+    QString text = QStringLiteral("{");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i)
+            text += u',';
+        text += u'"';
+        for (QChar c : values[i]) {
+            if (c == u'"' || c == u'\\')
+                text += u'\\';
+            text += c;
+        }
+        text += u'"';
+    }
+    return text + u'}';
+}
+
 QString CopiedTable::insertSql(int rows) const
 {
     const QStringList columns = copyColumns();
@@ -78,6 +102,14 @@ QString CopiedTable::markResentSql(int keys) const
     return QStringLiteral("update %1 set %2 = ?%3 where %4 in %5")
         .arg(layout.name, StatusColumn, stampsCopyTime ? QStringLiteral(", %1 = ?").arg(MomentColumn) : QString(),
              layout.identity()->name, placeholders(keys));
+}
+
+QString CopiedTable::markResentInKeyRangeSql(int excluded) const
+{
+    const QString key = layout.identity()->name;
+    return QStringLiteral("update %1 set %2 = ?%3 where %4 between ? and ? and %2 = ?%5")
+        .arg(layout.name, StatusColumn, stampsCopyTime ? QStringLiteral(", %1 = ?").arg(MomentColumn) : QString(), key,
+             excluded > 0 ? QStringLiteral(" and %1 not in %2").arg(key, placeholders(excluded)) : QString());
 }
 
 const CopiedTable &CopiedTable::pesagem()

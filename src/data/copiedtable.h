@@ -58,11 +58,19 @@ struct CopiedTable
     // these columns of the rows whose lookupBy columns are each one of a list of values, the
     // lists' lengths in `values`;
     QString lookupInSql(const QStringList &columns, const QList<int> &values) const;
+    // the same when one text column narrows the lookup (lookupBy holds one), its values bound as
+    // one PostgreSQL array (textArray): the server reads one value instead of thousands of
+    // parameters, and the column's index answers it as it answers an "in" list;
+    QString lookupAnySql(const QStringList &columns) const;
+    static QString textArray(const QStringList &values);
     // `rows` rows of copyColumns();
     QString insertSql(int rows) const;
     // the resend's mark of `keys` rows by their keys: STATUS_BD, and ULTATUAL when the copy's
     // time is stamped.
     QString markResentSql(int keys) const;
+    // the same mark of every row still pending (STATUS_BD as the first value after the mark's)
+    // whose key lies between two values, but those of `excluded` keys, in one statement.
+    QString markResentInKeyRangeSql(int excluded) const;
 
     static const CopiedTable &pesagem();               // pesagem_orv
     static const CopiedTable &perdas();                // pesagem_perdas_orv

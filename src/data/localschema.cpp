@@ -53,6 +53,10 @@ const QList<Step> &steps()
         [](QSqlDatabase &db, QString *error) {
             return runAll(db, schemasql::statements(schemasql::Group::Station, Engine::SQLite), error);
         },
+        // The records' station-and-moment index on the three record tables.
+        [](QSqlDatabase &db, QString *error) {
+            return runAll(db, schemasql::statements(schemasql::Group::Station, Engine::SQLite), error);
+        },
     };
     return list;
 }

@@ -23,9 +23,6 @@ namespace balvora {
 
 namespace {
 
-// How often a waiting holder tries again: short next to a remote copy, long next to a system call.
-constexpr int RetryMs = 20;
-
 enum class Attempt { Taken, Busy, Failed };
 
 #ifdef _WIN32

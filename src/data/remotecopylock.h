@@ -19,6 +19,11 @@ public:
     // How long a recording waits for a resend's batch to finish before it leaves its remote copy
     // to the resend: the weighing or record is stored and printed either way.
     static constexpr int RecordingWaitMs = 3000;
+    // A waiter looks again this often (short next to a remote copy, long next to a system call); a holder that takes the lock again at once after releasing
+    // it (a resend going from batch to batch) first gives way this long, so a weighing waiting
+    // for it gets its turn instead of waiting for the whole run.
+    static constexpr int RetryMs = 20;
+    static constexpr int GiveWayMs = RetryMs + 5;
 
     explicit RemoteCopyLock(const QString &stationFolder);
     ~RemoteCopyLock();

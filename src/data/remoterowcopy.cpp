@@ -122,7 +122,8 @@ RemoteCopyResult RemoteRowCopy::send(const RemoteProbe &probe, const QString &wh
         result.failed = true;
         // A fresh connection for the next row.
         remote.close();
-        if (!remote.open())
+        result.lost = !remote.open();
+        if (result.lost)
             qCWarning(lcRemoteCopy).noquote() << remote.lastError();
     }
     return result;

@@ -32,6 +32,7 @@ struct RemoteCopyResult
     bool stored = false;   // the row is in the ERP table
     bool marked = false;   // the local row was marked as copied
     bool failed = false;   // the insert or the mark failed: the operator is told, the row stays pending
+    bool lost = false;     // after that failure the ERP could not be reached again
 };
 
 // The one way rows reach the ERP, for every table the station copies (production and loss

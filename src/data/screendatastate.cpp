@@ -96,8 +96,22 @@ QSqlQuery ScreenDataState::readErp(const Read &read)
 bool ScreenDataState::OnlineRemoto()
 {
     Connection &probe = m_dm.UniConnection_Teste_Banco;
-    probe.close();
-    const bool connected = probe.open();
+    // The test connection stays open between probes and is asked a trivial statement, a round
+    // trip instead of a login. It is opened anew only when it is not open or failed at once (the
+    // server restarted or stopped under it); one that got no answer within its bound is given up
+    // without a second try, so a silent ERP costs one bound.
+    bool connected = false;
+    if (probe.isConnected()) {
+        bool silent = false;
+        connected = probe.answers(&silent);
+        if (!connected) {
+            probe.close();
+            if (!silent)
+                connected = probe.open();
+        }
+    } else {
+        connected = probe.open();
+    }
     m_online = connected;
     show(connected);
     return connected;

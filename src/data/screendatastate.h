@@ -40,8 +40,9 @@ public:
     // Before a query of the set is reopened: remote when the switch is on, local otherwise.
     void rebind();
 
-    // Probes the remote database through the test connection (closed and reopened, bounded by
-    // its login timeout), shows the result and keeps it as the online flag. Never reports an error.
+    // Probes the remote database through the test connection (kept open and asked a trivial
+    // statement, reopened when that fails; either bounded by its login timeout), shows the result
+    // and keeps it as the online flag. Never reports an error.
     bool OnlineRemoto();
 
     // Where the screen's ERP queries run now.

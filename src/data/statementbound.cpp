@@ -39,9 +39,6 @@ namespace balvora {
 namespace {
 
 const char *const LimitProperty = "balvora_statement_limit";
-// The server's own statement_timeout answers first and leaves the session usable; the socket is
-// cut only when the server process itself does not answer.
-constexpr int GraceSeconds = 1;
 
 } // namespace
 
@@ -133,7 +130,12 @@ int postgresSocket(const QSqlDatabase &db)
 } // namespace
 
 StatementBound::StatementBound(const QSqlDatabase &db)
-    : m_seconds(limit(db))
+    : StatementBound(db, limit(db))
+{
+}
+
+StatementBound::StatementBound(const QSqlDatabase &db, int seconds)
+    : m_seconds(seconds)
 {
     if (m_seconds <= 0 || engineOf(db) != Engine::PostgreSQL)
         return;

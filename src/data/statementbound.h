@@ -24,6 +24,8 @@ class StatementBound
 {
 public:
     explicit StatementBound(const QSqlDatabase &db);
+    // A bound of its own for one statement, instead of the connection's limit.
+    StatementBound(const QSqlDatabase &db, int seconds);
     ~StatementBound();
     StatementBound(const StatementBound &) = delete;
     StatementBound &operator=(const StatementBound &) = delete;
@@ -41,6 +43,10 @@ public:
     // has its own busy timeout).
     static void setLimit(const QSqlDatabase &db, int seconds);
     static int limit(const QSqlDatabase &db);
+
+    // What the client waits past the limit before it cuts a PostgreSQL session off: the server's
+    // own statement_timeout answers first and leaves the session usable.
+    static constexpr int GraceSeconds = 1;
 
     struct Watch;   // the watchdog's record of one statement
 

@@ -83,6 +83,14 @@ Index stationLabelIndex(const char *name)
             {QStringLiteral("ID_MAQUINA"), QStringLiteral("ETIQUETA_ORV")}};
 }
 
+// A record is found by its station and moment (its identity, with a label, resource or task):
+// the recording checks that its moment is free and finds its copy after a failed insert, and the
+// resend asks the ERP for a batch of them. Without it each look reads the ERP's whole table.
+Index recordMomentIndex(const char *name)
+{
+    return {QString::fromLatin1(name), {QStringLiteral("ID_MAQUINA"), QStringLiteral("ULTATUAL")}};
+}
+
 TableLayout makePesagem()
 {
     TableLayout t;
@@ -148,6 +156,7 @@ TableLayout makeTransferencia()
                  text("DESC_ARMAZEM", 40), text("FILIAL_ARMAZEM", 2), text("CCUSTO_ARMAZEM", 9),
                  text("LOCAL_ARMAZEM", 2), text("DESC_CCUSTO_ARMAZEM", 40), text("OPERADOR", 50),
                  stamp("ULTATUAL"), text("ID_MAQUINA", StationIdWidth), text("STATUS_BD", 1), text("ENABLED", 1)};
+    t.indexes = {recordMomentIndex("IX_TRANSFERENCIA_ORV_MOMENTO")};
     return t;
 }
 
@@ -159,6 +168,7 @@ TableLayout makeHoras()
                  text("DATAFIM", 8), text("HORAINI", 5), text("HORAFIM", 5), text("MOTIVO", 6),
                  text("DESC_MOTIVO", 55), text("COD_RECURSO", 6), text("DESC_RECURSO", 30), text("OPERADOR", 50),
                  stamp("ULTATUAL"), text("ID_MAQUINA", StationIdWidth), text("STATUS_BD", 1)};
+    t.indexes = {recordMomentIndex("IX_HORAS_IMPRODUTIVAS_ORV_MOMENTO")};
     return t;
 }
 
@@ -173,6 +183,7 @@ TableLayout makeSolicitacao()
                  text("NOME_AREA", 40), text("CODBEM", 16), text("NOME_BEM", 40), text("CODSERVICO", 6),
                  text("NOME_SERVICO", 40), text("CODAREA_SERVICO", 6), text("TIPOMANUTENCAO", 3),
                  text("CODTAREFA", 6), text("DESCRICAO_TAREFA", 250)};
+    t.indexes = {recordMomentIndex("IX_SOLICITACAOSERVICO_ORV_MOMENTO")};
     return t;
 }
 

@@ -195,9 +195,13 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
                     printLabel(in, tare, *chosen[i], out.rows[i].row.value(QStringLiteral("ULTATUAL")).toDateTime(),
                                settings.copies, labelPending, out);
                 if (m_state.remoteSwitch()) {
+                    // One look at the ERP for the whole confirmation, not one per row.
+                    RemoteProbe probe;
+                    if (mayCopy)
+                        probe = RemoteRowCopy::probe(m_state);
                     QSet<QString> heldBack;
                     for (LossRowResult &row : out.rows)
-                        copyRow(row, out.etiqueta, mayCopy, heldBack);
+                        copyRow(row, out.etiqueta, mayCopy, probe, heldBack);
                 }
             }
             out.allStored = !out.rows.isEmpty()
@@ -341,7 +345,8 @@ bool LossRecording::storeRows(const LossInputs &in, const TareResult &tare, cons
     return true;
 }
 
-void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool mayCopy, QSet<QString> &heldBack)
+void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool mayCopy, RemoteProbe &probe,
+                            QSet<QString> &heldBack)
 {
     result.remoteTried = true;
     const QString component = result.row.value(QStringLiteral("COD_COMPONENTE")).toString().trimmed();
@@ -353,7 +358,7 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
         return;
     }
     const RemoteCopyResult copy = RemoteRowCopy(m_dm, CopiedTable::perdas(), m_clock)
-                                      .send(RemoteRowCopy::probe(m_state), etiqueta + QLatin1Char('/') + component, result.row,
+                                      .send(probe, etiqueta + QLatin1Char('/') + component, result.row,
                                             [&] {
                                                 return PerdasTable(m_dm.UniConnection_Local.database())
                                                            .setStatusByCode(result.localCode, QStringLiteral("1"))
@@ -364,6 +369,12 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
     result.localMarked = copy.marked;
     if (!copy.stored)
         heldBack.insert(component);
+    // The ERP went away between rows: the rows left stay pending for the resend, without a wait
+    // each. A row the ERP refused leaves it on line for the next; one copied, open.
+    if (copy.lost)
+        probe.online = false;
+    else if (copy.stored)
+        probe.wasOnline = true;
     if (!copy.online || copy.failed)
         m_dialogs.notice(RemoteErrorMessage);
 }

@@ -19,6 +19,8 @@
 
 namespace balvora {
 
+struct RemoteProbe;
+
 class Dialogs;
 class LabelPrinter;
 class ScreenDataState;
@@ -156,7 +158,9 @@ private:
                    const LossSettings &settings, LossOutcome &out);
     // The remote copy of one stored row. `heldBack` holds the components whose earlier row was
     // not copied: their later rows are left to the resend.
-    void copyRow(LossRowResult &row, const QString &etiqueta, bool mayCopy, QSet<QString> &heldBack);
+    // `probe` is the confirmation's one look at the ERP; a copy after which the ERP cannot be
+    // reached turns it off line for the rows left, which stay pending.
+    void copyRow(LossRowResult &row, const QString &etiqueta, bool mayCopy, RemoteProbe &probe, QSet<QString> &heldBack);
     bool numberLabel(const QString &idMaquina, LossOutcome &out);
     void printLabel(const LossInputs &in, const TareResult &tare, const ComponentRow &component, const QDateTime &momento,
                     int copies, bool &labelPending, LossOutcome &out);

@@ -12,12 +12,14 @@
 #include "data/sqltransaction.h"
 #include "data/tablelayout.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QRegularExpression>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <algorithm>
 
@@ -36,6 +38,42 @@ QString trimmed(const QVariant &v)
 }
 
 } // namespace
+
+namespace {
+
+// A mark is the one local write of a resend, and losing it costs nothing: a row whose mark did not
+// reach the disk (the power cut right after it) is found in the ERP by the next run and only
+// marked. So its commit does not wait for the disk (SQLite's synchronous=NORMAL in WAL mode still
+// never corrupts the file, and a killed process loses nothing); the weighings the station
+// records keep their full flush.
+class LocalSyncRelaxed
+{
+public:
+    explicit LocalSyncRelaxed(const QSqlDatabase &db)
+        : m_db(db)
+        , m_active(engineOf(db) == Engine::SQLite)
+    {
+        if (m_active)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    ~LocalSyncRelaxed()
+    {
+        if (m_active)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_active;
+};
+
+} // namespace
+
+// The time a batch holds the copy lock, that a weighing may wait for, and the sizes it starts at
+// and never goes below.
+constexpr qint64 BatchTargetMs = 400;
+constexpr qsizetype FirstAdaptiveBatchRows = 1000;
+constexpr qsizetype SmallestBatchRows = 100;
 
 struct ResendEngine::Batch
 {
@@ -259,7 +297,13 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
 {
     ResendReport report;
     report.listed = keys.size();
-    const qsizetype step = batchRows();
+    // Beside a station the lock is held for a whole batch, and a weighing waits for it: unless a
+    // size was set, a batch is sized from the last one's time so that it holds the lock about
+    // BatchTargetMs, small while the ERP is busy (tens of stations resending after an outage),
+    // up to the engine's largest when it answers fast.
+    const bool adaptive = m_batchRows <= 0;
+    qsizetype step = adaptive ? std::min<qsizetype>(FirstAdaptiveBatchRows, batchRows()) : batchRows();
+    QElapsedTimer held;
     qsizetype done = 0;
     if (progress)
         progress(0, report.listed);
@@ -276,6 +320,7 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
                                         .arg(m_lockTimeoutMs / 1000);
             break;
         }
+        held.start();
         // A batch counts only when it completed: one that failed after its remote commit left its
         // rows pending, for the next run to find in the ERP and mark.
         ResendReport batchReport;
@@ -290,8 +335,15 @@ ResendReport ResendEngine::send(const QList<qint64> &keys, const QDateTime &runT
                 m_lock->release();
             break;
         }
-        if (m_lock)
+        if (adaptive) {
+            const qint64 ms = std::max<qint64>(1, held.elapsed());
+            step = std::clamp<qsizetype>(std::min(2 * step, step * BatchTargetMs / ms), SmallestBatchRows, batchRows());
+        }
+        if (m_lock) {
             m_lock->release();
+            if (done + batch.keys.size() < ordered.size())
+                QThread::msleep(RemoteCopyLock::GiveWayMs);
+        }
         report.sent += batchReport.sent;
         report.onlyMarked += batchReport.onlyMarked;
         report.left += batchReport.left;
@@ -453,6 +505,7 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     QHash<QString, int> position;
     int keyAt = -1, statusAt = -1;
     QHash<qint64, LocalRow> byKey;
+    QSet<qint64> pendingInRange;   // for the mark by range: what it must leave alone
     while (read.next()) {
         if (header.isEmpty()) {
             header = read.record();
@@ -462,6 +515,8 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
             statusAt = position.value(StatusColumn);
         }
         const bool isPending = trimmed(read.value(statusAt)) == QLatin1String("0");
+        if (isPending)
+            pendingInRange.insert(read.value(keyAt).toLongLong());
         if (identity.counted) {
             const auto row = [&read, &position](const QString &c) { return read.value(position.value(c)); };
             localGroups[idOf(row)].append({read.value(keyAt).toLongLong(), sameOf(row), isPending});
@@ -555,8 +610,17 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
         if (!returned.contains(c))
             returned.append(c);
     }
-    execPositional(m_remote, lookup,
-                   table.lookupInSql(returned, listed), false, QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName), lookupValues);
+    const QString lookupWhat = QStringLiteral("looking up the identities of %1 in the ERP").arg(tableName);
+    if (engineOf(m_remote) == Engine::PostgreSQL && table.lookupBy.size() == 1
+        && layout.column(table.lookupBy.first())->kind != ColumnKind::DateTime) {
+        QStringList texts;
+        texts.reserve(lookupValues.size());
+        for (const QVariant &v : std::as_const(lookupValues))
+            texts.append(v.toString());
+        execPositional(m_remote, lookup, table.lookupAnySql(returned), false, lookupWhat, {CopiedTable::textArray(texts)});
+    } else {
+        execPositional(m_remote, lookup, table.lookupInSql(returned, listed), false, lookupWhat, lookupValues);
+    }
     while (lookup.next()) {
         const auto answer = [&lookup, &returned](const QString &c) { return lookup.value(int(returned.indexOf(c))); };
         remoteGroups[idOf(answer)].append(sameOf(answer));
@@ -637,10 +701,38 @@ void ResendEngine::sendBatch(Batch &batch, const QDateTime &runTime, bool dryRun
     if (toMark.isEmpty())
         return;
     const QString markWhat = QStringLiteral("marking resent rows of %1").arg(tableName);
+    const LocalSyncRelaxed relaxed(m_local);
     SqlTransaction marks(m_local, markWhat);
     // Keys in chunks within every engine's parameter limit.
     constexpr int KeysPerStatement = 500;
     const QVariant sent = table.status(3);
+    // Usually the batch marks every pending row of its range of keys but a few (rows of another
+    // filter, rows left pending): one statement over the range, those few excluded. The station
+    // adds no row inside the range (keys grow) and changes none while the lock is held, so it
+    // must mark exactly the rows meant; any other count undoes the marks and stops the run, the
+    // copies committed already being found in the ERP by the next run.
+    const QSet<qint64> marked(toMark.cbegin(), toMark.cend());
+    QVariantList excluded;
+    for (qint64 k : std::as_const(pendingInRange)) {
+        if (!marked.contains(k))
+            excluded.append(k);
+    }
+    if (excluded.size() <= KeysPerStatement) {
+        QVariantList values{sent};
+        if (table.stampsCopyTime)
+            values.append(runTime);
+        values += QVariantList{*lowest, *highest, table.status(0)};
+        values += excluded;
+        QSqlQuery mark = positionalQuery(m_local);
+        execPositional(m_local, mark, table.markResentInKeyRangeSql(int(excluded.size())), false, markWhat, values);
+        if (mark.numRowsAffected() != toMark.size())
+            throw DataError(QStringLiteral("%1: %2 marked %3 rows where %4 were sent")
+                                .arg(describeDatabase(m_local), markWhat)
+                                .arg(mark.numRowsAffected())
+                                .arg(toMark.size()));
+        marks.commit();
+        return;
+    }
     runInChunks(
         m_local, toMark.size(), KeysPerStatement, markWhat, [&](int n) { return table.markResentSql(n); },
         [&](qsizetype at, int n) {

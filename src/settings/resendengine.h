@@ -127,7 +127,8 @@ public:
 
     // Taken around each batch when given; see RemoteCopyLock.
     void setLock(RemoteCopyLock *lock, int timeoutMs = 60000);
-    // Rows per batch; 0 picks the engine's default for the remote database.
+    // Rows per batch; 0 sizes each batch from the last one's time, up to the engine's largest for
+    // the remote database.
     void setBatchRows(int rows) { m_batchRows = rows; }
 
     // Every table, in the order a run of all of them sends them.

@@ -102,6 +102,20 @@ private:
     std::atomic<bool> m_answered{false};
 };
 
+// The probe session of `dm` aimed at `server`, with a short bound.
+void aimProbe(TDM1 &dm, const PrivatePostgres &server)
+{
+    dm.UniConnection_Teste_Banco.setConnectionText(server.connectionText());
+    dm.UniConnection_Teste_Banco.setLoginTimeout(2);
+}
+
+// The server process that answers the probe's session; 0 when none does.
+int probeBackend(TDM1 &dm)
+{
+    QSqlQuery q(dm.UniConnection_Teste_Banco.database());
+    return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+}
+
 } // namespace
 
 class TestConnection : public QObject
@@ -332,6 +346,65 @@ private Q_SLOTS:
         ScreenDataState off(dm, {}, false, {});
         off.rebind();
         QCOMPARE(&off.erpConnection(), &dm.UniConnection_Local);
+    }
+
+    // The probe keeps its session between looks (the same server process answers each), and a
+    // server restarted under it is found on line again through a new session.
+    void probeKeepsItsSessionAndReopensAfterARestart()
+    {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+        PrivatePostgres server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        aimProbe(dm, server);
+        ScreenDataState state(dm, {}, true, {});
+        const auto backend = [&dm] { return probeBackend(dm); };
+        QVERIFY(state.OnlineRemoto());
+        const int first = backend();
+        QVERIFY(first > 0);
+        QVERIFY(state.OnlineRemoto());
+        QVERIFY(state.OnlineRemoto());
+        QCOMPARE(backend(), first);
+
+        QVERIFY(server.stop() && server.start());
+        QVERIFY(dm.UniConnection_Teste_Banco.isConnected());   // nothing told the station
+        QVERIFY(state.OnlineRemoto());
+        QVERIFY(state.online());
+        const int second = backend();
+        QVERIFY(second > 0 && second != first);
+
+        // Stopped for good: off line, and the probe's session is let go.
+        QVERIFY(server.stop());
+        QVERIFY(!state.OnlineRemoto());
+        QVERIFY(!state.online());
+        QVERIFY(!dm.UniConnection_Teste_Banco.isConnected());
+    }
+
+    // The server process of the probe's own session stops answering (the server's others still
+    // do): that look answers off line within its bound, without a second attempt, and the next
+    // look finds the ERP on line through a new session.
+    void probeOfAStoppedBackendAnswersOffLine()
+    {
+        BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+        PrivatePostgres server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        TDM1 dm(dir.path());
+        aimProbe(dm, server);
+        QList<bool> shown;
+        ScreenDataState state(dm, {}, true, [&shown](bool on) { shown.append(on); });
+        QVERIFY(state.OnlineRemoto());
+        const pid_t backend = probeBackend(dm);
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        const auto resume = qScopeGuard([backend] { ::kill(backend, SIGCONT); });
+
+        QVERIFY(!state.OnlineRemoto());
+        QCOMPARE(shown, (QList<bool>{true, false}));
+        QVERIFY(!dm.UniConnection_Teste_Banco.isConnected());
+        QVERIFY(state.OnlineRemoto());
+        QCOMPARE(shown.last(), true);
+        const int now = probeBackend(dm);
+        QVERIFY(now > 0 && now != backend);
     }
 
     // The screen's lists follow the ERP through an outage and through a restart it never saw.

@@ -26,12 +26,15 @@
 #include "support/testservices.h"
 #include "weighing/labelnumber.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -183,6 +186,7 @@ private slots:
     void orderAlreadyComplete();
     void erpStoppedBeforeTheConfirmation();
     void erpStoppedBetweenTwoComponentRows();
+    void oneConnectionToTheErpPerConfirmation();
     void remoteCopyOfOneRowFailsMarksOnlyTheOthers();
     void localInsertOfOneRowFailsStoresNone();
     void repeatedComponentRefusedByTheErp_data();
@@ -656,6 +660,54 @@ void TestLossRecording::erpStoppedBetweenTwoComponentRows()
     QCOMPARE(remote.size(), 1);
     QCOMPARE(remote.first().text("COD_COMPONENTE"), QStringLiteral("MP-CACO3"));
     QVERIFY(compareRow(remote.first(), expectedRow(Shares[0], "1", WeighingTime, WeighingTime.addSecs(3))));
+}
+
+// The ERP is asked once whether it is on line for a whole confirmation, through a probe connection
+// kept open: the server's own log counts the sessions opened. The first confirmation opens the
+// probe's session and nothing else; the next opens none. Each of the rows reaches the ERP.
+void TestLossRecording::oneConnectionToTheErpPerConfirmation()
+{
+    BALVORA_REQUIRE_SERVICE(PrivatePostgres::missing());
+    PrivatePostgres server;
+    QVERIFY2(server.startWithStationTables(), qPrintable(server.errorString()));
+    QString logFile;
+    {
+        Connection admin(QStringLiteral("admin"), m_station->dir.path());
+        admin.setConnectionText(server.connectionText());
+        QVERIFY2(admin.open(), qPrintable(admin.lastError()));
+        QSqlQuery q(admin.database());
+        QVERIFY(q.exec("ALTER SYSTEM SET log_connections = on"));
+        QVERIFY(q.exec("select pg_reload_conf()"));
+        // pg_ctl writes the server's log beside its data folder.
+        QVERIFY(q.exec("show data_directory") && q.next());
+        logFile = QFileInfo(q.value(0).toString()).dir().filePath(QStringLiteral("log"));
+    }
+    const auto sessionsOpened = [&logFile] {
+        QFile log(logFile);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count("connection authorized") : qsizetype(-1);
+    };
+    openRemote(server.connectionText());
+    makeRecording(true);
+    // The station already numbered a loss, so the label needs no ERP.
+    QVERIFY(localExec("insert into pesagem_perdas_orv (ETIQUETA_ORV, ID_MAQUINA, STATUS_BD) values ('TS0000007', 'TS', '1')"));
+
+    const qsizetype before = sessionsOpened();
+    QVERIFY(before >= 0);
+    QList<ComponentRow> list = threeComponents();
+    LossOutcome out = m_recording->confirmComponents(baseInputs(), list);
+    QCOMPARE(out.rows.size(), 3);
+    QVERIFY(std::all_of(out.rows.cbegin(), out.rows.cend(), [](const LossRowResult &r) { return r.remoteStored && r.localMarked; }));
+    QCOMPARE(sessionsOpened() - before, qsizetype(1));
+
+    list = threeComponents();
+    out = m_recording->confirmComponents(baseInputs(), list);
+    QVERIFY(std::all_of(out.rows.cbegin(), out.rows.cend(), [](const LossRowResult &r) { return r.remoteStored && r.localMarked; }));
+    QCOMPARE(sessionsOpened() - before, qsizetype(1));
+
+    Connection check(QStringLiteral("check"), m_station->dir.path());
+    check.setConnectionText(server.connectionText());
+    QVERIFY(check.open());
+    QCOMPARE(rows(check.database()).size(), 6);
 }
 
 // The ERP refuses the middle row only: the rows after it are copied and marked, the middle one
