@@ -8,6 +8,7 @@
 #include "foundation/dialogs.h"
 #include "kit/pageset.h"
 #include "kit/screenframe.h"
+#include "kit/stepline.h"
 #include "kit/topbar.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
@@ -46,6 +47,9 @@ RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fin
     screenFrame.top->addIndicator(m_costCentres);
 
     m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
+    m_steps = screenFrame.steps;
+    m_steps->setOwnExit(0);
+    m_steps->setChoice(0, [this] { return operatorName(); });
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -144,6 +148,7 @@ void RecordScreen::addConfirmPage(const QString &caption, const QString &header,
     m_confirmar = TouchControls::button(names.confirm, QStringLiteral("Confirmar"));
     QPushButton *fechar = TouchControls::button(names.close, QStringLiteral("Fechar"));
     addWorkPage(caption, header, body, {back, m_confirmar, fechar});
+    m_steps->setOwnExit(m_pages->count() - 1);
     connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
     connect(m_confirmar, &QPushButton::clicked, this, [this, confirm = std::move(confirm)] {
         m_confirmar->setEnabled(false);

@@ -24,6 +24,7 @@ class OperatorList;
 class OperatorPage;
 class PageSet;
 class QueryRowsModel;
+class StepLine;
 class TouchKeypad;
 
 // What tells the transfer, unproductive-hours and service-request screens apart in their frame.
@@ -92,6 +93,8 @@ protected:
 
     StationContext &m_context;
     PageSet *m_pages = nullptr;
+    // Names what the pages chose; each screen tells it its own pages' choices.
+    StepLine *m_steps = nullptr;
     OperatorPage *m_operatorPage = nullptr;
     std::unique_ptr<ScreenDataState> m_data;
     std::unique_ptr<OperatorList> m_operators;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QString());
         QCOMPARE(child<QLineEdit>(screen, "sEdit1")->text(), QString());
         QCOMPARE(child<QLineEdit>(screen, "sEdit2")->text(), QString());
-        QCOMPARE(child<QComboBox>(screen, "sComboBox1")->currentText(), QStringLiteral("B"));
+        QVERIFY(child<QRadioButton>(screen, "Turma_B")->isChecked());
         QCOMPARE(child<QLabel>(screen, "sLabel20")->text(), ProductionRecording::WaitingStatus);
         QVERIFY(child<QLabel>(screen, "sLabel21")->text().contains(QLatin1Char('/')));
         QVERIFY(child<QProgressBar>(screen, "sGauge1")->value() > 0);

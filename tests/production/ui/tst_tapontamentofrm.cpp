@@ -6,10 +6,13 @@
 #include "devices/indicatorlibrary.h"
 #include "production/ui/tapontamentofrm.h"
 #include "foundation/stationconfig.h"
+#include "kit/touchmetrics.h"
 #include "support/productionstation.h"
 #include "support/scalepty.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,10 +143,16 @@ private Q_SLOTS:
         auto *confirmar = child<QPushButton>(screen, "sBitBtn10");
         QVERIFY(confirmar->isEnabled());
         QVERIFY2(child<QPushButton>(screen, "sBitBtn15")->isEnabled(), "\"Opções\" opens the options window");
-        auto *turma = child<QComboBox>(screen, "sComboBox1");
-        QCOMPARE(turma->count(), 6);
-        QCOMPARE(turma->itemText(0), QString());
-        QCOMPARE(turma->itemText(5), QStringLiteral("E"));
+        // The crew: large choices "A" to "E", none marked, so an empty crew is what the
+        // confirmation refuses until one is touched.
+        auto *turma = child<QGroupBox>(screen, "Turma");
+        const QList<QRadioButton *> crews = turma->findChildren<QRadioButton *>();
+        QCOMPARE(crews.size(), 5);
+        for (const char *crew : {"Turma_A", "Turma_B", "Turma_C", "Turma_D", "Turma_E"}) {
+            auto *choice = child<QRadioButton>(screen, crew);
+            QVERIFY2(!choice->isChecked(), crew);
+            QVERIFY2(choice->height() >= TouchMetrics::MinimumTarget && choice->width() >= TouchMetrics::MinimumTarget, crew);
+        }
         QVERIFY(s.dialogs.shown().isEmpty());
 
         // The maintenance call: the station's row is made on the first look, then toggled.
@@ -683,7 +692,7 @@ private Q_SLOTS:
         QTRY_VERIFY(keypad->isVisible());
         QWidget *work = keypad->parentWidget();
         QVERIFY2(work->rect().contains(keypad->geometry()), "the keypad is cut off");
-        for (const char *name : {"sCurrencyEdit5", "sCurrencyEdit6", "sEdit1", "sEdit2", "sComboBox1", "sBitBtn9", "sBitBtn10", "sBitBtn11"}) {
+        for (const char *name : {"sCurrencyEdit5", "sCurrencyEdit6", "sEdit1", "sEdit2", "Turma", "sBitBtn9", "sBitBtn10", "sBitBtn11"}) {
             QWidget *control = child<QWidget>(screen, name);
             QVERIFY2(!control->geometry().intersects(keypad->geometry()), name);
             QVERIFY2(control->width() >= 150, name);
