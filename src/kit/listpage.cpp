@@ -43,12 +43,21 @@ void ListPage::setButtons(QPushButton *back, QPushButton *next, bool backLeavesS
     row->setSpacing(m.gap() * 2);
     if (back && backLeavesScreen)
         row->addWidget(back);
+    else
+        row->addWidget(closeButton(this));
     row->addStretch();
     if (back && !backLeavesScreen)
         row->addWidget(back);
     row->addWidget(next);
     m_layout->addLayout(row);
     enableOnChoice(m_list, next);
+}
+
+QPushButton *ListPage::closeButton(QWidget *page)
+{
+    QPushButton *close = TouchControls::button(QStringLiteral("FecharTela"), QStringLiteral("Fechar"), page);
+    QObject::connect(close, &QPushButton::clicked, close, [close] { close->window()->close(); });
+    return close;
 }
 
 bool ListPage::hasChoice() const

@@ -26,8 +26,13 @@ public:
     // The caption of the page in its page set.
     void setCaption(const QString &caption);
     // `back` beside `next`; a `back` that leaves the screen ("   Sair" of a first page) stands at
-    // the far left instead, so that the "Anterior" of the next page is never where it was.
+    // the far left instead, so that the "Anterior" of the next page is never where it was. A page
+    // whose `back` does not leave gets "Fechar" there (closeButton()): every page has a way out.
     void setButtons(QPushButton *back, QPushButton *next, bool backLeavesScreen = false);
+
+    // "Fechar" of a page that has no way out of its own (`FecharTela`): closes the window it is in,
+    // which asks its closing question first.
+    static QPushButton *closeButton(QWidget *page);
     // The usual buttons of a step of a screen: `backCaption` ("Anterior" unless the step is the
     // first, whose way back leaves the screen) and "Próximo".
     struct Steps

@@ -26,7 +26,7 @@ ScreenFrame ScreenFrame::build(QWidget *screen, const QString &caption, const Co
     auto *body = new QVBoxLayout;
     body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
     body->setSpacing(m.gap());
-    frame.steps = new StepLine(frame.pages, screen, screen);
+    frame.steps = new StepLine(frame.pages, screen);
     body->addWidget(frame.steps);
     body->addWidget(frame.pages, 1);
     outer->addLayout(body, 1);

@@ -6,11 +6,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 
 namespace balvora {
 
-StepLine::StepLine(PageSet *pages, QWidget *screen, QWidget *parent)
+StepLine::StepLine(PageSet *pages, QWidget *parent)
     : QWidget(parent)
     , m_pages(pages)
 {
@@ -24,9 +23,6 @@ StepLine::StepLine(PageSet *pages, QWidget *screen, QWidget *parent)
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_text->setMinimumWidth(m.unit());
     row->addWidget(m_text, 1);
-    m_close = TouchControls::button(QStringLiteral("StepLineFechar"), QStringLiteral("Fechar"), this);
-    row->addWidget(m_close);
-    connect(m_close, &QPushButton::clicked, screen, &QWidget::close);
     connect(m_pages, &PageSet::currentChanged, this, &StepLine::refresh);
     refresh();
 }
@@ -34,12 +30,6 @@ StepLine::StepLine(PageSet *pages, QWidget *screen, QWidget *parent)
 void StepLine::setChoice(int page, std::function<QString()> choice)
 {
     m_choices[page] = std::move(choice);
-}
-
-void StepLine::setOwnExit(int page)
-{
-    m_ownExits.insert(page);
-    refresh();
 }
 
 void StepLine::showEvent(QShowEvent *event)
@@ -65,7 +55,6 @@ void StepLine::refresh()
             choices << text;
     }
     m_text->setText(compose(current, m_pages->count(), choices));
-    m_close->setVisible(current >= 0 && !m_ownExits.count(current));
 }
 
 QString StepLine::compose(int page, int count, const QStringList &choices)

@@ -5,36 +5,29 @@
 
 #include <functional>
 #include <map>
-#include <set>
 
 class QLabel;
-class QPushButton;
 
 namespace balvora {
 
 class PageSet;
 
 // The line over a wizard's pages that tells the operator where they stand: the page's number of
-// all ("3/6") and what the pages before it chose ("ANA PAULA › 3101 › OP 00012301001"). At its
-// right a "Fechar" closes the screen from any page that has no way out of its own, so leaving
-// never takes a walk back through every page.
+// all ("3/6") and what the pages before it chose ("ANA PAULA › 3101 › OP 00012301001"). One line of
+// text: it takes no height from the pages.
 class StepLine : public QWidget
 {
     Q_OBJECT
 public:
-    // Follows the page shown in `pages`; "Fechar" closes `screen`.
-    StepLine(PageSet *pages, QWidget *screen, QWidget *parent = nullptr);
+    // Follows the page shown in `pages`.
+    explicit StepLine(PageSet *pages, QWidget *parent = nullptr);
 
     // What page `page` chose, asked whenever a later page is shown; empty while nothing is.
     void setChoice(int page, std::function<QString()> choice);
-    // Page `page` has a way out of its own ("   Sair", "Fechar"): the line's "Fechar" is hidden
-    // there.
-    void setOwnExit(int page);
 
     // The line as shown now; built again when another page is shown or on refresh().
     QString text() const;
     void refresh();
-    QPushButton *closeButton() const { return m_close; }
 
     // "n/count", then " · " and the choices joined by " › " when there are any.
     static QString compose(int page, int count, const QStringList &choices);
@@ -46,9 +39,7 @@ protected:
 private:
     PageSet *m_pages;
     QLabel *m_text;
-    QPushButton *m_close;
     std::map<int, std::function<QString()>> m_choices;
-    std::set<int> m_ownExits;
 };
 
 } // namespace balvora

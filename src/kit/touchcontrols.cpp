@@ -61,7 +61,7 @@ QPushButton *primaryButton(const QString &name, const QString &text, QWidget *pa
     QPushButton *b = button(name, text, parent);
     b->setFont(m.font(TouchMetrics::Face::Title));
     const int textWidth = QFontMetrics(b->font()).horizontalAdvance(text.trimmed());
-    b->setMinimumSize(qMax(m.unit() * 3, textWidth + 4 * m.gap()), m.unit() * 3 / 2);
+    b->setMinimumSize(qMax(m.unit() * 3, textWidth + 4 * m.gap()), m.unit() * 5 / 4);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; }"
                                     "QPushButton:pressed { background: %3; }"
                                     "QPushButton:disabled { background: %4; color: %5; }")

@@ -288,6 +288,28 @@ inline const QString Weight = QStringLiteral("32,5");   // the simulator's 32.5 
     return !QTest::currentTestFailed();
 }
 
+// The operator's touch on the first row of the tare list shown now, when none of it is chosen (the
+// lists open with nothing chosen); true when a row of the shown list is chosen, or none is shown.
+[[nodiscard]] inline bool chooseShownTare(QWidget *screen)
+{
+    for (int number = 5; number <= 15; ++number) {
+        const QByteArray name = "sDBGrid" + QByteArray::number(number);
+        auto *grid = screen->findChild<QTableView *>(QLatin1String(name));
+        if (!grid || !grid->isVisible() || grid->model()->rowCount() == 0)
+            continue;
+        if (grid->currentIndex().isValid() && grid->selectionModel()->isSelected(grid->currentIndex()))
+            return true;
+        return touchRow(screen, name.constData());
+    }
+    return true;
+}
+
+// "Próximo" of the tare page after choosing in the list shown, as an operator goes on.
+[[nodiscard]] inline bool tareNext(QWidget *screen)
+{
+    return chooseShownTare(screen) && click(screen, "sBitBtn12");
+}
+
 // Rows the order's weighings so far add up to its whole quantity.
 [[nodiscard]] inline bool completeOrder(Station &s)
 {

@@ -155,8 +155,6 @@ TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingSc
     m_steps->setChoice(PagePesagem, [this] {
         return m_peso->text().isEmpty() ? QString() : m_peso->text() + QStringLiteral(" kg");
     });
-    m_steps->setOwnExit(PagePesagem);
-    m_steps->setOwnExit(PageComponentes);
 
     FormCreate();
 }
@@ -200,7 +198,7 @@ QWidget *TApontamentoPerdasFrm::buildWeighingPage()
     grid->addWidget(m_weighingProximo, row++, 0, 1, 2);
     grid->addWidget(m_confirmarApontado, row++, 0, 1, 2);
     grid->addWidget(m_weighingKeypad, 0, 2, row + 1, 1);
-    for (int stretched : {2, 4})
+    for (int stretched : {1, 2})
         grid->setRowStretch(stretched, 1);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(0, 3);

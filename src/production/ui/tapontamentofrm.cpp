@@ -69,7 +69,6 @@ TApontamentoFrm::TApontamentoFrm(StationContext &context, ProductionScreenDevice
     connect(child<QPushButton>(this, "sBitBtn13"), &QPushButton::clicked, this, &TApontamentoFrm::tareAnterior);
     // 5 Pesagem
     m_pages->addPage(buildWeighingPage(), QStringLiteral("Pesagem"));
-    m_steps->setOwnExit(PagePesagem);
 
     FormCreate();
 }
@@ -124,7 +123,7 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     grid->addWidget(m_statusLine, row++, 0, 1, 2);
     grid->addWidget(m_weighingKeypad, 0, 2, row, 1);
     // A larger panel gives its height to the rows of fields and buttons.
-    for (int stretched : {2, 4, FirstFreeRow + 1, FirstFreeRow + 3})
+    for (int stretched : {1, 2, FirstFreeRow + 1, FirstFreeRow + 3})
         grid->setRowStretch(stretched, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);

@@ -6,6 +6,7 @@
 #include "devices/ui/operatorpage.h"
 #include "devices/ui/screenlists.h"
 #include "foundation/dialogs.h"
+#include "kit/listpage.h"
 #include "kit/pageset.h"
 #include "kit/screenframe.h"
 #include "kit/stepline.h"
@@ -48,7 +49,6 @@ RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fin
 
     m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
     m_steps = screenFrame.steps;
-    m_steps->setOwnExit(0);
     m_steps->setChoice(0, [this] { return operatorName(); });
 }
 
@@ -109,7 +109,8 @@ bool RecordScreen::loadList(QueryRowsModel *model, const ScreenDataState::Read &
     return ScreenLists::load(*m_data, m_context.dialogs, model, read);
 }
 
-QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons)
+QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons,
+                                   QWidget *leftmost)
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
     auto *page = new QWidget;
@@ -121,6 +122,10 @@ QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header
     layout->addWidget(body, 1);
     auto *row = new QHBoxLayout;
     row->setSpacing(m.gap() * 2);
+    if (leftmost) {
+        leftmost->setParent(page);
+        row->addWidget(leftmost);
+    }
     row->addStretch();
     for (QWidget *button : buttons) {
         button->setParent(page);
@@ -136,7 +141,8 @@ QPushButton *RecordScreen::addStepPage(const QString &caption, const QString &he
 {
     QPushButton *back = TouchControls::button(backName, QStringLiteral("Anterior"));
     QPushButton *next = TouchControls::button(nextName, QStringLiteral("Próximo"));
-    addWorkPage(caption, header, body, {back, next});
+    // The way out of the screen at the far left, where every step page of the wizards has it.
+    addWorkPage(caption, header, body, {back, next}, ListPage::closeButton(this));
     connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
     return next;
 }
@@ -148,7 +154,6 @@ void RecordScreen::addConfirmPage(const QString &caption, const QString &header,
     m_confirmar = TouchControls::button(names.confirm, QStringLiteral("Confirmar"));
     QPushButton *fechar = TouchControls::button(names.close, QStringLiteral("Fechar"));
     addWorkPage(caption, header, body, {back, m_confirmar, fechar});
-    m_steps->setOwnExit(m_pages->count() - 1);
     connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
     connect(m_confirmar, &QPushButton::clicked, this, [this, confirm = std::move(confirm)] {
         m_confirmar->setEnabled(false);

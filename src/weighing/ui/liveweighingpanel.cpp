@@ -6,6 +6,7 @@
 #include "kit/touchpalette.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include <tuple>
@@ -32,34 +33,40 @@ LiveWeighingPanel::LiveWeighingPanel(bool withPreview, QWidget *parent)
     setStyleSheet(QStringLiteral("QFrame#LiveWeighingPanel { background: white; border: 2px solid %1; border-radius: %2px; }")
                       .arg(TouchPalette::accent().name())
                       .arg(m.gap()));
+    // The scale at the left (caption and state over the figures), what the weight field would
+    // record at the right, one value a line.
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(m.gap(), m.gap() / 2, m.gap(), m.gap() / 2);
     grid->setHorizontalSpacing(m.gap() * 2);
     grid->setVerticalSpacing(0);
 
-    grid->addWidget(TouchControls::caption(Caption, this), 0, 0);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(m.gap() * 2);
+    heading->addWidget(TouchControls::caption(Caption, this));
+    m_state = TouchControls::value(this, QStringLiteral("LiveWeightState"));
+    m_state->setText(NoReading);
+    heading->addWidget(m_state, 1);
+    grid->addLayout(heading, 0, 0);
     m_readout = TouchControls::value(this, QStringLiteral("LiveWeight"));
     QFont figures = m.font(TouchMetrics::Face::Field);
     figures.setBold(true);
     m_readout->setFont(figures);
     m_readout->setWordWrap(false);
     m_readout->setText(NoFigure);
-    grid->addWidget(m_readout, 1, 0);
-    m_state = TouchControls::value(this, QStringLiteral("LiveWeightState"));
-    m_state->setText(NoReading);
-    grid->addWidget(m_state, 0, 1, 2, 1, Qt::AlignVCenter);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(m_readout, 1, 0, 2, 1);
+    grid->setColumnStretch(0, 1);
 
     if (withPreview) {
-        int column = 2;
+        int row = 0;
         for (auto [caption, name, label] : {std::tuple{QStringLiteral("Tara total:"), QStringLiteral("PreviewTare"), &m_tare},
                                             std::tuple{QStringLiteral("Peso líquido:"), QStringLiteral("PreviewNet"), &m_net},
                                             std::tuple{QStringLiteral("Quantidade:"), QStringLiteral("PreviewQuantity"), &m_quantity}}) {
             *label = TouchControls::value(this, name);
             (*label)->setText(NoFigure);
-            grid->addWidget(TouchControls::caption(caption, this, {}, *label), 0, column);
-            grid->addWidget(*label, 1, column);
-            ++column;
+            (*label)->setWordWrap(false);
+            grid->addWidget(TouchControls::caption(caption, this, {}, *label), row, 1);
+            grid->addWidget(*label, row, 2);
+            ++row;
         }
     }
 }

@@ -153,6 +153,7 @@ TarePage::TarePage(const Opening &opening, ListReader readList, Dialogs &dialogs
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(m.gap() * 2);
+    buttons->addWidget(ListPage::closeButton(this));
     buttons->addStretch();
     QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"), this);
     m_proximo = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"), this);

@@ -87,6 +87,7 @@ WeighingScreen::~WeighingScreen() = default;
 
 void WeighingScreen::showFullScreenWindow()
 {
+
     showOverWholeScreen(this);
 }
 
@@ -185,7 +186,6 @@ void WeighingScreen::buildListPages()
     connect(named(this, "sBitBtn8"), &QPushButton::clicked, this, [this] { showPage(2); });
 
     // What each page chose, as the step line names it on the pages after it.
-    m_steps->setOwnExit(0);
     m_steps->setChoice(0, [this] {
         const OperatorRow *operador = m_operators->current();
         return operador ? operador->nome : QString();
@@ -231,12 +231,18 @@ WeighingScreen::WeighingPage WeighingScreen::beginWeighingPage(bool withPreview)
     connect(m_peso, &QLineEdit::textChanged, this, [this] { updatePreview(); });
     connect(m_unidades, &QLineEdit::textChanged, this, [this] { updatePreview(); });
     p.grid->addWidget(m_livePanel, 0, 0, 1, 2);
-    p.grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), p.work, {}, m_unidades), 1, 0);
-    p.grid->addWidget(m_unidades, 2, 0);
-    p.grid->addWidget(m_alterarUnidades, 2, 1);
-    p.grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), p.work, {}, m_peso), 3, 0);
-    p.grid->addWidget(m_peso, 4, 0);
-    p.grid->addWidget(m_pesar, 4, 1);
+    // The captions stand before their fields: the live panel above took the height of their rows.
+    auto captioned = [&p, &m](const QString &caption, QLineEdit *field) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(m.gap());
+        row->addWidget(TouchControls::caption(caption, p.work, {}, field));
+        row->addWidget(field, 1);
+        return row;
+    };
+    p.grid->addLayout(captioned(QStringLiteral("Unidades:"), m_unidades), 1, 0);
+    p.grid->addWidget(m_alterarUnidades, 1, 1);
+    p.grid->addLayout(captioned(QStringLiteral("Peso (Kg):"), m_peso), 2, 0);
+    p.grid->addWidget(m_pesar, 2, 1);
     return p;
 }
 

@@ -114,7 +114,7 @@ protected:
     // The tare page (TarePage), its lists read through this screen for the chosen cost centre.
     TarePage *buildTarePage(const TarePage::Opening &opening);
     // The weighing page's frame: the work panel `sPanel1` at the left of `page`, with the shared
-    // weighing fields made in it and laid out in rows 0 to 4 of `grid` (the live panel, units and
+    // weighing fields made in it and laid out in rows 0 to 2 of `grid` (the live panel, units and
     // "Alterar Unidades", weight and "Pesar"); the screen adds its own rows to `grid` from
     // `FirstFreeRow`, then the work panel and the side panel to `row`. `withPreview`: the live
     // panel shows what the weight field would record (the production page).
@@ -125,7 +125,7 @@ protected:
         QWidget *work;
         QGridLayout *grid;
     };
-    static constexpr int FirstFreeRow = 5;
+    static constexpr int FirstFreeRow = 3;
     WeighingPage beginWeighingPage(bool withPreview);
     void createWeighingFields(QWidget *work);
     // The side panel with its fields, "Solicitar Suporte", "Opções" and the page's buttons

@@ -188,8 +188,8 @@ private slots:
         screen->close();
     }
 
-    // The step line names the page and what the pages before it chose; "Fechar" leaves the
-    // screen from a page without a way out of its own, such as the weighing page.
+    // The step line names the page and what the pages before it chose; every page has a way out:
+    // "Fechar" at the bottom left of the list pages, beside "Anterior" on the weighing page.
     void stepLineAndAWayOutOnEveryPage()
     {
         Station s;
@@ -198,7 +198,8 @@ private slots:
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
         auto *steps = child<QLabel>(screen, "StepLineText");
         QCOMPARE(steps->text(), QStringLiteral("1/9"));
-        QVERIFY2(!child<QPushButton>(screen, "StepLineFechar")->isVisible(), "the operator page has \"   Sair\"");
+        auto *pages = child<QStackedWidget>(screen, "sPageControl1");
+        QVERIFY2(!pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("FecharTela")), "the operator page has \"   Sair\"");
         // "   Sair" at the far left, "Anterior" of the next page beside "Próximo": a second touch
         // where "   Sair" was never goes back.
         const QRect sair = child<QPushButton>(screen, "sBitBtn2")->geometry();
@@ -206,7 +207,7 @@ private slots:
         QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(steps->text(), QStringLiteral("2/9 · CARLOS EDUARDO LIMA"));
         QVERIFY(!child<QPushButton>(screen, "sBitBtn4")->geometry().intersects(sair));
-        QVERIFY(child<QPushButton>(screen, "StepLineFechar")->isVisible());
+        QVERIFY(child<QPushButton>(pages->currentWidget(), "FecharTela")->isVisible());
         QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
         QVERIFY(click(screen, "sBitBtn3"));
         QVERIFY(chooseOrderOf(screen, QStringLiteral("FIO-RAF-BR-01")));
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(page(screen), 7);
         QVERIFY(steps->text().startsWith(QStringLiteral("8/9 · CARLOS EDUARDO LIMA › 3101 › OP ") + op + QStringLiteral(" › ")));
         // The weighing page has its own "Fechar", where the production screen has it.
-        QVERIFY(!child<QPushButton>(screen, "StepLineFechar")->isVisible());
+        QVERIFY(!pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("FecharTela")));
         s.dialogs.answer({false});
         QVERIFY(click(screen, "sBitBtn27"));
         QCOMPARE(s.dialogs.texts().last(), QStringLiteral("Deseja fechar a tela do Apontamento de Perdas?"));
@@ -229,7 +230,7 @@ private slots:
         QVERIFY(click(screen, "sBitBtn23"));
         QCOMPARE(page(screen), 6);
         s.dialogs.answer({true});
-        QVERIFY(click(screen, "StepLineFechar"));
+        QVERIFY(click(pages->currentWidget(), "FecharTela"));
         QTRY_VERIFY(screen.isNull());
     }
 

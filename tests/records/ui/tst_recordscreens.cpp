@@ -220,6 +220,7 @@ void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QCOMPARE(child<QLabel>(screen, "sLabel4")->text(), QStringLiteral("Desconectado"));
     QVERIFY(child<QLabel>(screen, "sImage3")->isVisible());
+    QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
     // The lists come from the local copies.
     auto *centres = child<QComboBox>(screen, "sDBLookupComboBox1");
@@ -258,6 +259,7 @@ void TestRecordScreens::transferLocalInsertFails()
     QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON transferencia_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
+    QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
     child<QComboBox>(screen, "sDBLookupComboBox1")->setCurrentIndex(0);
     child<QComboBox>(screen, "sDBLookupComboBox2")->setCurrentIndex(0);
