@@ -579,6 +579,8 @@ private Q_SLOTS:
         QVERIFY(walkToResourcePage(screen));
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(innerPage(screen, "sPageControl5"), 1);
+        // The tube first: "Próximo", where Enter leads, waits for it.
+        QVERIFY(test::chooseShownTare(screen));
         auto *quantity = child<QLineEdit>(screen, "sCurrencyEdit4");
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard1");
         QCOMPARE(quantity->text(), QStringLiteral("1"));
