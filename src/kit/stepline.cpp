@@ -38,9 +38,22 @@ void StepLine::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+void StepLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showText();
+}
+
 QString StepLine::text() const
 {
-    return m_text->text();
+    return m_full;
+}
+
+void StepLine::showText()
+{
+    const int room = m_text->contentsRect().width();
+    m_text->setText(room > 0 ? m_text->fontMetrics().elidedText(m_full, Qt::ElideMiddle, room) : m_full);
+    m_text->setAccessibleName(m_full);
 }
 
 void StepLine::refresh()
@@ -54,7 +67,8 @@ void StepLine::refresh()
         if (!text.isEmpty())
             choices << text;
     }
-    m_text->setText(compose(current, m_pages->count(), choices));
+    m_full = compose(current, m_pages->count(), choices);
+    showText();
 }
 
 QString StepLine::compose(int page, int count, const QStringList &choices)

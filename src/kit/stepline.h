@@ -14,7 +14,8 @@ class PageSet;
 
 // The line over a wizard's pages that tells the operator where they stand: the page's number of
 // all ("3/6") and what the pages before it chose ("ANA PAULA › 3101 › OP 00012301001"). One line of
-// text: it takes no height from the pages.
+// text that takes no height from the pages: a line longer than the screen is shortened in its
+// middle ("…"), so the page number and the latest choices stay in view.
 class StepLine : public QWidget
 {
     Q_OBJECT
@@ -35,10 +36,14 @@ public:
 protected:
     // The pages are all added by the time the screen shows: the count is right from the start.
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     PageSet *m_pages;
+    void showText();
+
     QLabel *m_text;
+    QString m_full;
     std::map<int, std::function<QString()>> m_choices;
 };
 

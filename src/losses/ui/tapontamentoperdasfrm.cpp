@@ -188,12 +188,7 @@ QWidget *TApontamentoPerdasFrm::buildWeighingPage()
     m_confirmarApontado->hide();
 
     int row = FirstFreeRow;
-    // The crew in one row of large choices, its caption before them.
-    auto *crew = new QHBoxLayout;
-    crew->setSpacing(m.gap() * 2);
-    crew->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma));
-    crew->addWidget(m_turma, 1);
-    grid->addLayout(crew, row++, 0, 1, 2);
+    grid->addLayout(crewRow(work), row++, 0, 1, 2);
     grid->addWidget(m_apontado, row++, 0, 1, 2);
     grid->addWidget(m_weighingProximo, row++, 0, 1, 2);
     grid->addWidget(m_confirmarApontado, row++, 0, 1, 2);

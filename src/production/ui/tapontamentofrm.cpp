@@ -113,12 +113,7 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     grid->addWidget(TouchControls::caption(QStringLiteral("TRB"), work, {}, m_trb), row++, 1);
     grid->addWidget(m_bobina, row, 0);
     grid->addWidget(m_trb, row++, 1);
-    // The crew in one row of large choices, its caption before them.
-    auto *crew = new QHBoxLayout;
-    crew->setSpacing(m.gap() * 2);
-    crew->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma));
-    crew->addWidget(m_turma, 1);
-    grid->addLayout(crew, row++, 0, 1, 2);
+    grid->addLayout(crewRow(work), row++, 0, 1, 2);
     grid->addWidget(m_confirmar, row++, 0, 1, 2);
     grid->addWidget(m_statusLine, row++, 0, 1, 2);
     grid->addWidget(m_weighingKeypad, 0, 2, row, 1);

@@ -273,6 +273,15 @@ void WeighingScreen::createWeighingFields(QWidget *work)
     connect(m_alterarUnidades, &QPushButton::clicked, this, &WeighingScreen::alterarUnidades);
 }
 
+QHBoxLayout *WeighingScreen::crewRow(QWidget *work)
+{
+    auto *crew = new QHBoxLayout;
+    crew->setSpacing(TouchMetrics::forWidget(work).gap() * 2);
+    crew->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma));
+    crew->addWidget(m_turma, 1);
+    return crew;
+}
+
 SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPushButton *last)
 {
     auto *side = new SidePanel(QStringLiteral("sPanel2"), page);

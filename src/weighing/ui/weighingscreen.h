@@ -128,6 +128,8 @@ protected:
     static constexpr int FirstFreeRow = 3;
     WeighingPage beginWeighingPage(bool withPreview);
     void createWeighingFields(QWidget *work);
+    // The crew in one row of large choices, its caption "Turma" before them.
+    QHBoxLayout *crewRow(QWidget *work);
     // The side panel with its fields, "Solicitar Suporte", "Opções" and the page's buttons
     // (`last` may be none).
     SidePanel *buildSidePanel(QWidget *page, QPushButton *back, QPushButton *last);

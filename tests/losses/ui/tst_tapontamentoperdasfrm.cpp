@@ -2,6 +2,7 @@
 // SQLite, the ERP in SQLite (the pages) or on PostgreSQL with the scale simulator and the serial
 // label printer on PTY pairs (the confirmations).
 #include "kit/queryrowsmodel.h"
+#include "kit/stepline.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "support/helpercheck.h"
 #include "support/productionstation.h"
@@ -196,7 +197,7 @@ private slots:
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TARA", QStringLiteral("0"));
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
-        auto *steps = child<QLabel>(screen, "StepLineText");
+        auto *steps = child<StepLine>(screen, "StepLine");
         QCOMPARE(steps->text(), QStringLiteral("1/9"));
         auto *pages = child<QStackedWidget>(screen, "sPageControl1");
         QVERIFY2(!pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("FecharTela")), "the operator page has \"   Sair\"");

@@ -47,6 +47,16 @@ template <typename Screen> QPointer<Screen> openScreen(Station &s)
     return screen;
 }
 
+// 0 the transfer, 1 the unproductive hours, 2 the service requests.
+QPointer<QWidget> openRecordScreen(Station &s, int which)
+{
+    switch (which) {
+    case 0: return openScreen<TTransferenciaFrm>(s).data();
+    case 1: return openScreen<THorasImprodFrm>(s).data();
+    default: return openScreen<TSolicitServicosFrm>(s).data();
+    }
+}
+
 QList<QSqlRecord> rowsOf(const QSqlDatabase &db, const QString &table, const QString &order)
 {
     QList<QSqlRecord> out;
@@ -455,12 +465,7 @@ void TestRecordScreens::closingAsks()
     QFETCH(QString, question);
     Station s;
     QVERIFY2(s.prepareDemo(), qPrintable(s.error));
-    QPointer<QWidget> screen;
-    switch (which) {
-    case 0: screen = openScreen<TTransferenciaFrm>(s).data(); break;
-    case 1: screen = openScreen<THorasImprodFrm>(s).data(); break;
-    default: screen = openScreen<TSolicitServicosFrm>(s).data(); break;
-    }
+    QPointer<QWidget> screen = openRecordScreen(s, which);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QCOMPARE(child<QPushButton>(screen, "sBitBtn2")->text(), QStringLiteral("   Sair"));
     s.dialogs.answer({false});
@@ -500,12 +505,7 @@ void TestRecordScreens::nextWaitsForAChoice()
     QFETCH(QString, next);
     Station s;
     QVERIFY2(s.prepareDemo(), qPrintable(s.error));
-    QPointer<QWidget> screen;
-    switch (which) {
-    case 0: screen = openScreen<TTransferenciaFrm>(s).data(); break;
-    case 1: screen = openScreen<THorasImprodFrm>(s).data(); break;
-    default: screen = openScreen<TSolicitServicosFrm>(s).data(); break;
-    }
+    QPointer<QWidget> screen = openRecordScreen(s, which);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     const char *const nexts[] = {"sBitBtn1", "sBitBtn4", "sBitBtn6", "sBitBtn8", "sBitBtn10"};
     for (int at = 0; at < target; ++at) {
