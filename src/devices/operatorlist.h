@@ -40,6 +40,8 @@ public:
 
     int currentIndex() const { return m_current; }   // -1 on an empty list
     bool setCurrentIndex(int index);
+    // No operator chosen: the list waits for the operator's touch.
+    void clearCurrent() { m_current = -1; }
     const OperatorRow *current() const;
 
     // Makes current the first row whose USERID is exactly `userId`; false (current unchanged)

@@ -23,14 +23,16 @@ bool isLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-// Reads the status words as a caller of the frame units must, although the station acts on none.
-void decodeStatus(const P03Fields &fields)
+// Reads the status words as a caller of the frame units must, although the reading acts on none;
+// returns the motion flag (status word B, bit 3) for the live readout.
+bool decodeStatus(const P03Fields &fields)
 {
     const P03StatusA a = P03_Unit::Status_A(fields.statusA);
     const P03StatusB b = P03_Unit::Status_B(fields.statusB);
     const P03StatusC c = P03_Unit::Status_C(fields.statusC);
     qCDebug(lcScaleDecoder) << "status A" << fields.statusA << a.increment << a.factor << "B" << b.bit7
                             << "C" << c.bit0;
+    return b.bit3;
 }
 
 } // namespace
@@ -81,12 +83,13 @@ ScaleDecoder::Cycle ScaleDecoder::feedP03(const QByteArray &data, const QString 
             return;
         }
         const P03Fields fields = P03_Unit::Separa_Frame(line);
-        decodeStatus(fields);
+        const bool moving = decodeStatus(fields);
         const auto weight = isWeightDigits(fields.weight) ? scaledWeight(fields.weight, factorText)
                                                           : std::nullopt;
-        if (weight)
+        if (weight) {
             cycle.weights.append(*weight);
-        else
+            cycle.moving = moving;
+        } else
             ++cycle.rejectedLines;
     });
     return cycle;
@@ -105,9 +108,14 @@ ScaleDecoder::Cycle ScaleDecoder::feedZ(const QByteArray &data, const QString &f
     walk(window, [&](const QByteArray &raw, bool tooLong) {
         const QByteArray line = P03_Unit_Z::Limpa_Frame(raw);
         bool fresh = false;
+        std::optional<bool> moving;
         if (!tooLong && line.size() == ZLineLength) {
-            const P03Fields fields = P03_Unit_Z::Separa_Frame(line, p03z ? p03z() : false);
-            decodeStatus(fields);
+            const bool weightFirst = p03z ? p03z() : false;
+            const P03Fields fields = P03_Unit_Z::Separa_Frame(line, weightFirst);
+            const bool flag = decodeStatus(fields);
+            // With the weight first the status positions hold digits: no motion flag to read.
+            if (!weightFirst)
+                moving = flag;
             m_zDigits = fields.weight;
             fresh = true;
         }
@@ -116,10 +124,12 @@ ScaleDecoder::Cycle ScaleDecoder::feedZ(const QByteArray &data, const QString &f
         const auto weight = isWeightDigits(m_zDigits) ? scaledWeight(m_zDigits, factorText) : std::nullopt;
         if (!fresh)
             return;   // the digits at hand were counted (or reported) with their own line
-        if (weight)
+        if (weight) {
             cycle.weights.append(*weight);
-        else
+            cycle.moving = moving;
+        } else {
             cycle.failedLines.append(line);
+        }
     });
     return cycle;
 }

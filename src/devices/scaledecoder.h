@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace balvora {
 
@@ -21,6 +22,11 @@ public:
         QList<double> weights;          // one per decoded line, in order; the last one counts
         QList<QByteArray> failedLines;  // lines whose weight could not be parsed (Z, reversed, library)
         int rejectedLines = 0;          // non-empty P03 lines that are not a frame, ignored
+        // The motion flag of the last line that gave a weight (status word B, bit 3: the indicator
+        // reports its weight as still moving); empty when the line carries no status words (the
+        // Z line with its weight first, the reversed and library paths). The reading never acts
+        // on it; the live readout shows it.
+        std::optional<bool> moving;
     };
 
     // A line longer than this is no frame of any model; it is not kept whole, only marked.

@@ -73,3 +73,22 @@ void ChoiceGroup::clear()
 }
 
 } // namespace balvora
+
+namespace balvora {
+
+QString ChoiceGroup::checkedText() const
+{
+    const QAbstractButton *button = m_group->checkedButton();
+    return button ? button->text() : QString();
+}
+
+void ChoiceGroup::setNarrow()
+{
+    const TouchMetrics m = TouchMetrics::forWidget(this);
+    for (QAbstractButton *button : m_group->buttons()) {
+        const int width = QFontMetrics(button->font()).horizontalAdvance(button->text()) + m.gap() * 2;
+        button->setMinimumWidth(qMax(m.unit(), width));
+    }
+}
+
+} // namespace balvora

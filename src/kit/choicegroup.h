@@ -22,6 +22,11 @@ public:
     void setCheckedId(int id);
     // Back to no choice marked, as at first.
     void clear();
+    // The caption of the choice marked; empty while none is.
+    QString checkedText() const;
+    // Choices of a letter or two (a crew): each button only a touch unit wide, so that all of them
+    // fit in one row beside other controls.
+    void setNarrow();
 
 private:
     QButtonGroup *m_group;

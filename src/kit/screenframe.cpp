@@ -1,6 +1,7 @@
 #include "kit/screenframe.h"
 
 #include "kit/pageset.h"
+#include "kit/stepline.h"
 #include "kit/topbar.h"
 #include "kit/touchmetrics.h"
 
@@ -24,7 +25,10 @@ ScreenFrame ScreenFrame::build(QWidget *screen, const QString &caption, const Co
     frame.pages = new PageSet(QStringLiteral("sPageControl1"), screen);
     auto *body = new QVBoxLayout;
     body->setContentsMargins(m.gap() * 2, m.gap(), m.gap() * 2, m.gap());
-    body->addWidget(frame.pages);
+    body->setSpacing(m.gap());
+    frame.steps = new StepLine(frame.pages, screen);
+    body->addWidget(frame.steps);
+    body->addWidget(frame.pages, 1);
     outer->addLayout(body, 1);
     return frame;
 }

@@ -55,6 +55,30 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
     return b;
 }
 
+QPushButton *primaryButton(const QString &name, const QString &text, QWidget *parent)
+{
+    const TouchMetrics m = metricsFor(parent);
+    QPushButton *b = button(name, text, parent);
+    b->setFont(m.font(TouchMetrics::Face::Title));
+    const int textWidth = QFontMetrics(b->font()).horizontalAdvance(text.trimmed());
+    b->setMinimumSize(qMax(m.unit() * 3, textWidth + 4 * m.gap()), m.unit() * 5 / 4);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px; }"
+                                    "QPushButton:pressed { background: %3; }"
+                                    "QPushButton:disabled { background: %4; color: %5; }")
+                         .arg(TouchPalette::accent().name())
+                         .arg(m.gap())
+                         .arg(TouchPalette::accent().darker(130).name(), QColor(Qt::lightGray).name(), QColor(Qt::darkGray).name()));
+    return b;
+}
+
+QCheckBox *touchCheckBox(const QString &name, const QString &text, QWidget *parent)
+{
+    const TouchMetrics m = metricsFor(parent);
+    QCheckBox *box = checkBox(name, text, parent);
+    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit()));
+    return box;
+}
+
 QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
 {
     const TouchMetrics m = metricsFor(parent);

@@ -27,6 +27,9 @@ namespace balvora {
 namespace TouchControls {
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent = nullptr);
+// The one button a page is for ("Confirmar Pesagem"): larger than the others and in the accent
+// colour, so the eye finds it first; greyed while it is off.
+QPushButton *primaryButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
 
 // A caption in the kit's text face; `buddy`, when given, is the field it names for screen readers.
 QLabel *caption(const QString &text, QWidget *parent, const QString &name = {}, QWidget *buddy = nullptr);
@@ -52,6 +55,9 @@ void addCaptioned(QBoxLayout *layout, const QString &caption, QWidget *field);
 // A check box whose box is half a touch unit and whose caption is in the kit's text face; the
 // whole control is one touch unit high.
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
+// A check box whose box itself is a whole touch unit, for a choice that changes what the page
+// does ("Apontado").
+QCheckBox *touchCheckBox(const QString &name, const QString &caption, QWidget *parent);
 // Makes the check boxes of a list's rows as large as a check box of the kit.
 void largeRowChecks(QTableView *list);
 // Items to tick in columns of `rows` items (the hours of a day), each item a touch target three

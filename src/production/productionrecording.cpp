@@ -75,8 +75,13 @@ ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
     const double limite = settings.limite;
 
     const QString cc = in.order.c2Cc.left(4);
-    if ((cc == QLatin1String("3101") || cc == QLatin1String("3601")) && in.trb.isEmpty())
-        m_dialogs.notice(TrbEmptyMessage);
+    // The operator is asked, not only told: "Não" goes back to the TRB field with nothing stored
+    // or printed, "Sim" records the weighing without it.
+    if ((cc == QLatin1String("3101") || cc == QLatin1String("3601")) && in.trb.isEmpty() && !m_dialogs.ask(TrbEmptyMessage)) {
+        out.inputRefused = true;
+        out.backToTrb = true;
+        return out;
+    }
 
     QString refusal;
     if (in.unidades > limite)
@@ -189,7 +194,7 @@ QVariantHash ProductionRecording::localRow(const WeighingInputs &in, const TareR
 RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, const RecordingSettings &settings)
 {
     RecordingResult result;
-    result.computed = TareComputation::compute(tareInputs(in, settings.tare));
+    result.computed = computeWeighing(in, settings.tare);
     result.momento = m_clock();
 
     if (!(result.computed.pesoLiq > 0)) {

@@ -86,6 +86,7 @@ struct RecordingResult
 struct ConfirmOutcome
 {
     bool inputRefused = false;    // stopped by the input checks: the fields stay as they are
+    bool backToTrb = false;       // "Não" to the empty TRB: the focus goes back to the TRB field
     bool orderComplete = false;   // Consulta_Pesagem said no
     bool clearFields = false;     // empty the weight, TRB and source reel fields
     bool disableUnits = false;    // disable the units field
@@ -138,6 +139,12 @@ public:
 
     // The tare computation's inputs for these screen values and the station's tare settings.
     static TareInputs tareInputs(const WeighingInputs &in, const TareSettings &tare);
+    // What a weighing of these values records: tare, net weight, quantity and verdict. The
+    // recording stores it; the weighing page shows it before the confirmation.
+    static TareResult computeWeighing(const WeighingInputs &in, const TareSettings &tare)
+    {
+        return TareComputation::compute(tareInputs(in, tare));
+    }
 
     // Every column of pesagem_orv but COD_PESAGEM, as the local insert writes it.
     static QVariantHash localRow(const WeighingInputs &in, const TareResult &computed, const QString &etiqueta,

@@ -20,6 +20,9 @@ struct WeighingMessages
     static inline const QString RemoteErrorMessage = QStringLiteral(
         "Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão com o Banco de Dados Remoto.");
     static inline const QString WaitingStatus = QStringLiteral("Aguardando pesagem...");
+    // "Pesar" ended without a weight (the port, the indicator or its frames): said in the status
+    // line, as the weight field stays empty.
+    static inline const QString NothingReadStatus = QStringLiteral("Nenhum peso lido da balança. Verifique a balança e pese novamente!");
 
     static QString unitsLimitMessage(double limit);
     static QString negativeNetMessage(double net);

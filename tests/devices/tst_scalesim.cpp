@@ -3,6 +3,7 @@
 #include "support/scalepty.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QTest>
 
@@ -18,6 +19,8 @@ private slots:
     void badOptions_data();
     void badOptions();
     void helpListsOptions();
+    void keepsGoingThroughAFullLine();
+    void motionFlagAfterEachChange();
 };
 
 void TestScaleSimulator::frames_data()
@@ -104,6 +107,73 @@ void TestScaleSimulator::helpListsOptions()
     for (const char *option : {"--port", "--model", "--weight", "--precisao", "--rate", "--hold", "--count", "--fault",
                                "--fault-every", "--status", "--z-layout", "--verbose", "partial", "silent"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+// Nobody reads the station's end (its port closed), so the PTY pair fills up and the simulator's
+// writes would block. A serial line drops such frames: the simulator goes on, and once the
+// station's port is open again it reads fresh frames.
+void TestScaleSimulator::keepsGoingThroughAFullLine()
+{
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QProcess sim;
+    sim.start(QStringLiteral(BALVORA_SCALE_SIM), {"--port", pty.farEnd(), "--model", "0", "--weight", "25", "--rate", "1000"});
+    QVERIFY(sim.waitForStarted(5000));
+    auto stopSim = qScopeGuard([&] {
+        sim.kill();
+        sim.waitForFinished(5000);
+    });
+    QByteArray said;
+    const auto hasSaid = [&](const char *text) {
+        said += sim.readAllStandardError();
+        return said.contains(text) || sim.state() == QProcess::NotRunning;
+    };
+    // About 150 kB fill the two PTYs and socat between them: some seconds at 17 kB/s.
+    QVERIFY2(balvora::test::waitFor([&] { return hasSaid("dropping frames"); }, 120000), said.constData());
+    QVERIFY2(sim.state() == QProcess::Running, said.constData());
+    QVERIFY2(!said.contains("port lost"), said.constData());
+
+    QSerialPort station;
+    station.setPortName(pty.stationEnd());
+    QVERIFY(station.open(QIODevice::ReadOnly));
+    QByteArray received;
+    QVERIFY2(balvora::test::waitFor([&] {
+        received += station.readAll();
+        if (received.size() > 4096)
+            received = received.right(4096);
+        return hasSaid("frames dropped");
+    }, 60000), said.constData());
+    QVERIFY2(sim.state() == QProcess::Running, said.constData());
+    // Frames keep coming after the backlog.
+    received.clear();
+    QVERIFY(balvora::test::waitFor([&] {
+        received += station.readAll();
+        return received.contains("\x02" "012000250000000\r");
+    }, 20000));
+}
+
+// With --motion 2 the first two frames of each weight carry the motion flag (status word B bit 3,
+// '1' becoming '9'), the others not.
+void TestScaleSimulator::motionFlagAfterEachChange()
+{
+    ScalePty pty;
+    QVERIFY2(pty.start(), qPrintable(pty.error()));
+    QSerialPort station;
+    station.setPortName(pty.stationEnd());
+    QVERIFY(station.open(QIODevice::ReadOnly));
+    QProcess sim;
+    sim.start(QStringLiteral(BALVORA_SCALE_SIM), {"--port", pty.farEnd(), "--rate", "50", "--weight", "25,40", "--hold", "3",
+                                                  "--motion", "2", "--count", "6"});
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
+    const QByteArray bytes("\x02" "092000250000000\r\x02" "092000250000000\r\x02" "012000250000000\r"
+                           "\x02" "092000400000000\r\x02" "092000400000000\r\x02" "012000400000000\r");
+    QByteArray received;
+    QVERIFY(balvora::test::waitFor([&] {
+        received += station.readAll();
+        return received.size() >= bytes.size();
+    }));
+    QCOMPARE(received, bytes);
 }
 
 QTEST_GUILESS_MAIN(TestScaleSimulator)

@@ -114,6 +114,7 @@ private slots:
     void inputChecksRefuse();
     void acceptedAtBoundaries_data();
     void acceptedAtBoundaries();
+    void emptyTrbAnsweredNaoStoresNothing();
     void orderCompleteByRounding_data();
     void orderCompleteByRounding();
     void negativeNetStoresNothing();
@@ -493,6 +494,8 @@ void TestProductionRecording::inputChecksRefuse()
     in.turma = turma;
     in.order.c2Cc = ccusto;
     in.trb.clear();
+    // "Sim" to the empty TRB: the checks that follow it run.
+    m_dialogs->answer({true});
     const ConfirmOutcome out = m_recording->confirm(in);
     QCOMPARE(m_dialogs->texts(), messages);
     QVERIFY(out.inputRefused);
@@ -543,6 +546,7 @@ void TestProductionRecording::acceptedAtBoundaries()
     in.order.c2Um = um;
     in.order.c2Cc = ccusto;
     in.trb = trb;
+    m_dialogs->answer({true});
     const ConfirmOutcome out = m_recording->confirm(in);
     QStringList expected;
     if (trbWarning)
@@ -558,6 +562,28 @@ void TestProductionRecording::acceptedAtBoundaries()
     QCOMPARE(rows.first().integer("STATUS_BD"), qint64(0));
     const QByteArray bytes = out.recording->labelText.toUtf8();
     QCOMPARE(readPrinted(bytes.size()), bytes);
+}
+
+// The empty TRB is asked as a question; "Não" goes back to the field: no row, no label, the fields
+// as they were.
+void TestProductionRecording::emptyTrbAnsweredNaoStoresNothing()
+{
+    makeRecording(false);
+    WeighingInputs in = inputs();
+    in.order.c2Cc = QStringLiteral("310101001");
+    in.trb.clear();
+    m_dialogs->answer({false});
+    const ConfirmOutcome out = m_recording->confirm(in);
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("O campo TRB está vazio, favor verificar!")});
+    QCOMPARE(m_dialogs->shown().first().kind, QChar(u'Q'));
+    QCOMPARE(m_dialogs->shown().first().buttons, (QList<int>{BtnSim, BtnNao}));
+    QVERIFY(out.inputRefused);
+    QVERIFY(out.backToTrb);
+    QVERIFY(!out.clearFields);
+    QVERIFY(!out.recording);
+    QCOMPARE(localRows().size(), 0);
+    // Nothing reached the printer.
+    QCOMPARE(m_printerPty->read(1, 1000), QByteArray());
 }
 
 void TestProductionRecording::orderCompleteByRounding_data()

@@ -234,19 +234,24 @@ inline const QString Weight = QStringLiteral("32,5");   // the simulator's 32.5 
     return !QTest::currentTestFailed();
 }
 
-// The operator chosen now, cost centre `cc`, the first order and the first resource: stands on the
-// resource page of a weighing screen.
+// The operator chosen now (the first one listed when none is), cost centre `cc`, the first order
+// and the first resource, each touched: stands on the resource page of a weighing screen, its
+// first resource chosen.
 [[nodiscard]] inline bool walkToResourcePage(QWidget *screen, const QString &cc = QStringLiteral("3101"))
 {
     [&] {
+        if (!child<QTableView>(screen, "sDBGrid1")->currentIndex().isValid())
+            QVERIFY(touchRow(screen, "sDBGrid1"));
         QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(page(screen), 1);
         QVERIFY(choose(screen, "sDBGrid2", 0, cc));
         QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(page(screen), 2);
         QVERIFY(child<QTableView>(screen, "sDBGrid3")->model()->rowCount() > 0);
+        QVERIFY(touchRow(screen, "sDBGrid3"));
         QVERIFY(click(screen, "sBitBtn5"));
         QCOMPARE(page(screen), 3);
+        QVERIFY(touchRow(screen, "sDBGrid4"));
     }();
     return !QTest::currentTestFailed();
 }
@@ -262,21 +267,47 @@ inline const QString Weight = QStringLiteral("32,5");   // the simulator's 32.5 
         QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
         QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(page(screen), 2);
+        QVERIFY(touchRow(screen, "sDBGrid3"));
         QVERIFY(click(screen, "sBitBtn5"));
         QCOMPARE(page(screen), 3);
+        QVERIFY(touchRow(screen, "sDBGrid4"));
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QVERIFY(touchRow(screen, "sDBGrid5"));
         QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(touchRow(screen, "sDBGrid6"));
         auto *tubes = child<QLineEdit>(screen, "sCurrencyEdit1");
         tubes->setFocus();
         tubes->setText(QStringLiteral("2"));
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         QVERIFY(weighAgain(screen));
-        child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("B"));
+        QVERIFY(click(screen, "Turma_B"));
     }();
     return !QTest::currentTestFailed();
+}
+
+// The operator's touch on the first row of the tare list shown now, when none of it is chosen (the
+// lists open with nothing chosen); true when a row of the shown list is chosen, or none is shown.
+[[nodiscard]] inline bool chooseShownTare(QWidget *screen)
+{
+    for (int number = 5; number <= 15; ++number) {
+        const QByteArray name = "sDBGrid" + QByteArray::number(number);
+        auto *grid = screen->findChild<QTableView *>(QLatin1String(name));
+        if (!grid || !grid->isVisible() || grid->model()->rowCount() == 0)
+            continue;
+        if (grid->currentIndex().isValid() && grid->selectionModel()->isSelected(grid->currentIndex()))
+            return true;
+        return touchRow(screen, name.constData());
+    }
+    return true;
+}
+
+// "Próximo" of the tare page after choosing in the list shown, as an operator goes on.
+[[nodiscard]] inline bool tareNext(QWidget *screen)
+{
+    return chooseShownTare(screen) && click(screen, "sBitBtn12");
 }
 
 // Rows the order's weighings so far add up to its whole quantity.
@@ -347,7 +378,9 @@ inline QSet<QString> tareCostCentres(QWidget *screen, const char *grid)
         QCOMPARE(page(screen), 1);
         QVERIFY(choose(screen, "sDBGrid2", 0, cc));
         QVERIFY(click(screen, "sBitBtn3"));
+        QVERIFY(touchRow(screen, "sDBGrid3"));
         QVERIFY(click(screen, "sBitBtn5"));
+        QVERIFY(touchRow(screen, "sDBGrid4"));
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QVERIFY(!child<QAbstractButton>(screen, "sRadioGroup1_Caixa")->isChecked());

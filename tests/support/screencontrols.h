@@ -60,6 +60,19 @@ template <typename T> inline T *child(QWidget *screen, const char *name)
     return false;
 }
 
+// A touch on row `row` of a grid, as the operator chooses it (the lists open with no row chosen);
+// false when the grid has no such row or the touch did not make it the chosen one.
+[[nodiscard]] inline bool touchRow(QWidget *screen, const char *grid, int row = 0)
+{
+    auto *view = child<QTableView>(screen, grid);
+    const QModelIndex index = view->model()->index(row, 0);
+    if (!index.isValid())
+        return false;
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return view->currentIndex().row() == row;
+}
+
 // The page of the screen's page set shown now.
 inline int page(QWidget *screen) { return child<QStackedWidget>(screen, "sPageControl1")->currentIndex(); }
 // The page shown now of an inner page set (a tare sector's lists).

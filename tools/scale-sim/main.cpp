@@ -12,7 +12,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +27,7 @@ struct Options
     qint64 count = 0;
     QSet<scalesim::Fault> faults;
     int faultEvery = 1;
+    int motion = 0;
     bool verbose = false;
 };
 
@@ -42,10 +45,16 @@ public:
             m_timer.start(period());
         }
         connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-            if (e == QSerialPort::ResourceError) {
-                std::fprintf(stderr, "balvora-scale-sim: port lost: %s\n", qPrintable(m_port.errorString()));
-                QCoreApplication::exit(3);
+            if (e != QSerialPort::ResourceError)
+                return;
+            // A line that would block is no lost port: a real indicator's frames are simply not
+            // taken while nobody listens.
+            if (m_port.errorString() == QString::fromLocal8Bit(std::strerror(EAGAIN))) {
+                m_port.clearError();
+                return;
             }
+            std::fprintf(stderr, "balvora-scale-sim: port lost: %s\n", qPrintable(m_port.errorString()));
+            QCoreApplication::exit(3);
         });
     }
 
@@ -63,20 +72,42 @@ private:
         return m_sent % std::max(1, m_options.faultEvery) == 0 ? m_options.faults : QSet<scalesim::Fault>{};
     }
 
+    // Bytes still waiting from an earlier frame mean the line takes nothing now: the station's end
+    // is closed and the PTY full. A serial line drops what nobody reads, so the frame is dropped
+    // too (and counted), instead of piling up or failing the write.
     void write(const QByteArray &bytes)
     {
         if (bytes.isEmpty())
             return;
+        // What the line takes now goes out; nothing waits for it.
+        if (m_port.bytesToWrite() > 0)
+            m_port.waitForBytesWritten(0);
+        if (m_port.bytesToWrite() > 0) {
+            if (m_dropped++ == 0)
+                std::fprintf(stderr, "balvora-scale-sim: line full, dropping frames until it is read again\n");
+            return;
+        }
+        if (m_dropped > 0) {
+            std::fprintf(stderr, "balvora-scale-sim: line read again, %lld frames dropped\n", static_cast<long long>(m_dropped));
+            m_dropped = 0;
+        }
+        // Written as the line takes it (the port's write notification): forcing it out at once
+        // would fail with EAGAIN on a full line.
         m_port.write(bytes);
-        m_port.flush();
-        if (m_options.verbose)
+        if (m_options.verbose) {
             std::fprintf(stdout, "%s\n", bytes.toHex(' ').constData());
+            std::fflush(stdout);
+        }
     }
 
     void emitFrame()
     {
         const QSet<scalesim::Fault> faults = faultsNow();
-        const QByteArray bytes = scalesim::frame(m_options.shape, currentWeight(), faults);
+        scalesim::FrameShape shape = m_options.shape;
+        // The first frames of each weight show the platform still settling.
+        if (m_sent % std::max(1, m_options.hold) < m_options.motion)
+            shape.status = scalesim::withMotion(shape.status);
+        const QByteArray bytes = scalesim::frame(shape, currentWeight(), faults);
         if (faults.contains(scalesim::Fault::Partial) && bytes.size() > 1) {
             const int half = static_cast<int>(bytes.size() / 2);
             write(bytes.left(half));
@@ -115,6 +146,7 @@ private:
     Options m_options;
     QTimer m_timer;
     qint64 m_sent = 0;
+    qint64 m_dropped = 0;
     QByteArray m_request;
 };
 
@@ -173,6 +205,9 @@ bool parseOptions(QCommandLineParser &parser, Options &o)
     if (layout != QLatin1String("weight-first") && layout != QLatin1String("status-first"))
         return fail(QStringLiteral("--z-layout must be weight-first or status-first"));
     o.shape.zWeightFirst = layout == QLatin1String("weight-first");
+    o.motion = parser.value(QStringLiteral("motion")).toInt(&ok);
+    if (!ok || o.motion < 0)
+        return fail(QStringLiteral("--motion must be 0 or more"));
     o.verbose = parser.isSet(QStringLiteral("verbose"));
     return true;
 }
@@ -217,6 +252,8 @@ int main(int argc, char *argv[])
          QStringLiteral("abc"), QStringLiteral("012")},
         {QStringLiteral("z-layout"), QStringLiteral("Model 1 line layout: weight-first or status-first (default weight-first)."),
          QStringLiteral("layout"), QStringLiteral("weight-first")},
+        {QStringLiteral("motion"), QStringLiteral("The first n frames of each weight carry the motion flag of status word B (default 0)."),
+         QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("verbose"), QStringLiteral("Print every frame written, in hex, on standard output.")},
     });
     parser.process(app);

@@ -49,6 +49,14 @@ QString faultNames()
     return QStringLiteral("partial, crlf, empty, noise, truncated, overlong, binary, garbage, noterm, silent");
 }
 
+QByteArray withMotion(const QByteArray &status)
+{
+    QByteArray moving = status;
+    if (moving.size() > 1)
+        moving[1] = static_cast<char>(moving.at(1) | 0x08);
+    return moving;
+}
+
 char withEvenParity(char c)
 {
     const auto b = static_cast<unsigned char>(c) & 0x7F;

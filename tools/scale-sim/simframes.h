@@ -41,6 +41,9 @@ bool displayDigits(double weight, int precisao, QByteArray *digits);
 // `noise` supplies random bytes.
 QByteArray frame(const FrameShape &shape, double weight, const QSet<Fault> &faults);
 
+// The status words with the motion flag of word B (bit 3) set: the weight is still moving.
+QByteArray withMotion(const QByteArray &status);
+
 // A byte as an indicator with 7 data bits and even parity puts it on an 8-bit line.
 char withEvenParity(char c);
 

@@ -24,6 +24,7 @@
 #include "options/ui/timpetiquetafrm.h"
 #include "production/ui/tapontamentofrm.h"
 #include "records/ui/thorasimprodfrm.h"
+#include "weighing/ui/liveweighingpanel.h"
 #include "records/ui/tresumofrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
@@ -69,10 +70,23 @@ bool save(QWidget &widget, const QDir &out, const QString &name)
     return true;
 }
 
+// A touch on `button`; a "Próximo" that waits for a choice gets it first: the first row of the
+// list shown on its page, as the operator touches it.
 void press(QWidget &screen, const char *button)
 {
-    if (auto *b = screen.findChild<QAbstractButton *>(QLatin1String(button)))
-        b->click();
+    auto *b = screen.findChild<QAbstractButton *>(QLatin1String(button));
+    if (!b)
+        return;
+    for (QWidget *page = b->parentWidget(); page && !b->isEnabled(); page = page->parentWidget()) {
+        for (QTableView *list : page->findChildren<QTableView *>()) {
+            if (list->isVisible() && list->model() && list->model()->rowCount() > 0) {
+                list->setCurrentIndex(list->model()->index(0, 0));
+                QCoreApplication::processEvents();
+                break;
+            }
+        }
+    }
+    b->click();
     QCoreApplication::processEvents();
 }
 
@@ -164,6 +178,13 @@ bool productionPages(const QDir &out)
         if (auto *tubes = screen.findChild<QLineEdit *>(QStringLiteral("sCurrencyEdit1")))
             tubes->setText(QStringLiteral("2"));
         press(screen, "sBitBtn12");
+        // A weighing taken: the scale's live weight (shown here as the indicator would stream
+        // it), the weight field "Pesar" filled, the crew touched, and what would be recorded.
+        if (auto *panel = screen.findChild<LiveWeighingPanel *>())
+            panel->showLive(LiveWeight{32.5, false});
+        if (auto *weight = screen.findChild<QLineEdit *>(QStringLiteral("sCurrencyEdit6")))
+            weight->setText(QStringLiteral("32,5"));
+        press(screen, "Turma_B");
         ok &= save(screen, out, QStringLiteral("production-6-weighing"));
         if (auto *trb = screen.findChild<QLineEdit *>(QStringLiteral("sEdit1"))) {
             screen.activateWindow();
@@ -195,8 +216,7 @@ bool lossPages(const QDir &out)
         press(screen, "sBitBtn20");
         if (auto *weight = screen.findChild<QLineEdit *>(QStringLiteral("sCurrencyEdit6")))
             weight->setText(QStringLiteral("32,5"));
-        if (auto *crew = screen.findChild<QComboBox *>(QStringLiteral("sComboBox1")))
-            crew->setCurrentText(QStringLiteral("B"));
+        press(screen, "Turma_B");
         ok &= save(screen, out, QStringLiteral("losses-8-weighing"));
         press(screen, "sBitBtn22");
         if (auto *list = screen.findChild<QTableView *>(QStringLiteral("sListView1"))) {

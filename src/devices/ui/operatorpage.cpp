@@ -32,8 +32,15 @@ OperatorPage::OperatorPage(OperatorList &operators, Dialogs &dialogs, const Name
     const Steps steps = addSteps(names.exit, names.next, QStringLiteral("   Sair"));
     m_exit = steps.back;
     m_next = steps.next;
-    connect(list()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { m_operators.setCurrentIndex(current.row()); });
+    // The operator list's current operator is the one chosen in the grid, or nobody.
+    auto follow = [this] {
+        if (isChosen(list()))
+            m_operators.setCurrentIndex(list()->currentIndex().row());
+        else
+            m_operators.clearCurrent();
+    };
+    connect(list()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, follow);
+    connect(list()->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
 }
 
 OperatorPage *OperatorPage::addFirstPage(PageSet *pages, OperatorList &operators, Dialogs &dialogs, QWidget *screen)
@@ -61,15 +68,17 @@ bool OperatorPage::open(bool keepCurrent)
         ScreenLists::reportStatementFailure(m_dialogs, error);
         return false;
     }
-    int row = m_operators.count() > 0 ? 0 : -1;
+    // Nobody is chosen until the operator touches a name, unless the one chosen before stays.
+    int row = -1;
     for (int i = 0; keep && i < m_operators.count(); ++i) {
         if (m_operators.row(i).codUsuario == chosen) {
             row = i;
             break;
         }
     }
-    if (row >= 0)
-        list()->setCurrentIndex(m_model->index(row, 0));
+    list()->setCurrentIndex(row >= 0 ? m_model->index(row, 0) : QModelIndex());
+    if (row < 0)
+        m_operators.clearCurrent();
     return true;
 }
 

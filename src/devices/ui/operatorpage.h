@@ -33,8 +33,9 @@ public:
     // `screen`.
     static OperatorPage *addFirstPage(PageSet *pages, OperatorList &operators, Dialogs &dialogs, QWidget *screen);
 
-    // Runs the list's statement anew and shows its rows; with `keepCurrent` the operator chosen
-    // before stays chosen (reopening must not hand the work to whoever is listed first). False
+    // Runs the list's statement anew and shows its rows with nobody chosen; with `keepCurrent` the
+    // operator chosen before stays chosen (reopening must not hand the work to whoever is listed
+    // first). False
     // when the statement failed, which has been reported.
     bool open(bool keepCurrent = false);
     // The grid follows the list's current row (after identification moved it).

@@ -3,6 +3,7 @@
 #include "data/dataerror.h"
 #include "devices/fingerprintmessages.h"
 #include "foundation/dialogs.h"
+#include "kit/listpage.h"
 #include "kit/queryrowsmodel.h"
 
 #include <QGuiApplication>
@@ -46,15 +47,16 @@ bool open(ScreenDataState &state, Dialogs &dialogs, QueryRowsModel *model, QTabl
 {
     if (!load(state, dialogs, model, read))
         return false;
-    if (model->count() > 0)
-        grid->setCurrentIndex(model->index(0, 0));
+    // The rows were read anew: nothing is chosen until the operator touches a row.
+    grid->setCurrentIndex(QModelIndex());
     return true;
 }
 
 const QSqlRecord *currentRecord(const QTableView *grid, const QueryRowsModel *model)
 {
+    // Only a row the operator chose counts, never one the list made current by itself.
     const QModelIndex index = grid->currentIndex();
-    if (!index.isValid() || index.row() >= model->count())
+    if (!ListPage::isChosen(grid) || index.row() >= model->count())
         return nullptr;
     return &model->record(index.row());
 }

@@ -11,11 +11,13 @@
 #include "foundation/settingscheck.h"
 #include "foundation/stationconfig.h"
 #include "kit/busyaction.h"
+#include "kit/choicegroup.h"
 #include "kit/listpage.h"
 #include "kit/pageset.h"
 #include "kit/queryrowsmodel.h"
 #include "kit/sidepanel.h"
 #include "kit/statusline.h"
+#include "kit/stepline.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
@@ -25,7 +27,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -149,6 +150,11 @@ TApontamentoPerdasFrm::TApontamentoPerdasFrm(StationContext &context, WeighingSc
     // 7 Pesagem, 8 Componentes
     m_pages->addPage(buildWeighingPage(), QStringLiteral("Pesagem"));
     m_pages->addPage(buildComponentsPage(), QStringLiteral("Componentes"));
+    m_steps->setChoice(PageMotivos, [this] { return currentText(m_gridMotives, m_motives, QStringLiteral("X5_DESCRI")); });
+    m_steps->setChoice(PageDestino, [this] { return currentText(m_gridDestinations, m_destinations, QStringLiteral("DESCR")); });
+    m_steps->setChoice(PagePesagem, [this] {
+        return m_peso->text().isEmpty() ? QString() : m_peso->text() + QStringLiteral(" kg");
+    });
 
     FormCreate();
 }
@@ -171,26 +177,25 @@ QString TApontamentoPerdasFrm::offlineSupportMessage()
 QWidget *TApontamentoPerdasFrm::buildWeighingPage()
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
-    const WeighingPage weighing = beginWeighingPage();
+    const WeighingPage weighing = beginWeighingPage(false);
     QWidget *page = weighing.page;
     QHBoxLayout *layout = weighing.row;
     QWidget *work = weighing.work;
     QGridLayout *grid = weighing.grid;
-    m_apontado = TouchControls::checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
+    m_apontado = TouchControls::touchCheckBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
     m_weighingProximo = TouchControls::button(QStringLiteral("sBitBtn22"), QStringLiteral("Próximo"), work);
-    m_confirmarApontado = TouchControls::button(QStringLiteral("sBitBtn24"), QStringLiteral("Confirmar Pesagem"), work);
-    m_confirmarApontado->setMinimumHeight(m.unit() * 3 / 2);
+    m_confirmarApontado = TouchControls::primaryButton(QStringLiteral("sBitBtn24"), QStringLiteral("Confirmar Pesagem"), work);
     m_confirmarApontado->hide();
 
-    grid->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma), 4, 1);
-    grid->addWidget(m_apontado, 5, 0);
-    grid->addWidget(m_turma, 5, 1);
-    grid->addWidget(m_weighingProximo, 6, 0, 1, 2);
-    grid->addWidget(m_confirmarApontado, 7, 0, 1, 2);
-    grid->addWidget(m_weighingKeypad, 0, 2, 8, 1);
-    for (int row : {1, 3, 5})
-        grid->setRowStretch(row, 1);
-    grid->setRowStretch(8, 1);
+    int row = FirstFreeRow;
+    grid->addLayout(crewRow(work), row++, 0, 1, 2);
+    grid->addWidget(m_apontado, row++, 0, 1, 2);
+    grid->addWidget(m_weighingProximo, row++, 0, 1, 2);
+    grid->addWidget(m_confirmarApontado, row++, 0, 1, 2);
+    grid->addWidget(m_weighingKeypad, 0, 2, row + 1, 1);
+    for (int stretched : {1, 2})
+        grid->setRowStretch(stretched, 1);
+    grid->setRowStretch(row, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     layout->addWidget(work, 3);
@@ -200,11 +205,14 @@ QWidget *TApontamentoPerdasFrm::buildWeighingPage()
     connect(m_apontado, &QCheckBox::toggled, this, &TApontamentoPerdasFrm::apontadoToggled);
 
     QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn23"), QStringLiteral("Anterior"), page);
-    layout->addWidget(buildSidePanel(page, back, nullptr), 1);
+    // The way out of the screen stands where the production screen's weighing page has it.
+    QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn27"), QStringLiteral("Fechar"), page);
+    layout->addWidget(buildSidePanel(page, back, fechar), 1);
     connect(back, &QPushButton::clicked, this, [this] {
         showWeighingKeypad(false);
         showPage(PageDestino);
     });
+    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
     return page;
 }
 
@@ -229,7 +237,7 @@ QWidget *TApontamentoPerdasFrm::buildComponentsPage()
     status->addWidget(m_statusLine, 1);
     page->addRow(status);
 
-    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), page);
+    m_confirmar = TouchControls::primaryButton(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), page);
     QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn25"), QStringLiteral("Anterior"), page);
     QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn26"), QStringLiteral("Fechar"), page);
     auto *buttons = new QHBoxLayout;
@@ -532,7 +540,7 @@ std::optional<LossInputs> TApontamentoPerdasFrm::lossInputs()
         in.peso = quantityOf(m_peso);
         in.unidades = quantityOf(m_unidades);
         in.unidadesEnabled = m_unidades->isEnabled();
-        in.turma = m_turma->currentText();
+        in.turma = m_turma->checkedText();
         const OperatorRow *operador = m_operators->current();
         in.operador = operador ? operador->nome : QString();
         in.order = *order;

@@ -25,7 +25,7 @@ namespace balvora {
 //   6 Destino      sDBGrid17 + sDBNavigator17, "Próximo" sBitBtn20, "Anterior" sBitBtn21
 //   7 Pesagem      the shared weighing fields, check box "Apontado" sCheckBox1, "Próximo"
 //                  sBitBtn22, "Confirmar Pesagem" sBitBtn24 (while "Apontado" is ticked),
-//                  "Anterior" sBitBtn23
+//                  "Anterior" sBitBtn23, "Fechar" sBitBtn27
 //   8 Componentes  component list sListView1, status line sLabel20, "Confirmar Pesagem"
 //                  sBitBtn10, "Anterior" sBitBtn25, "Fechar" sBitBtn26
 //

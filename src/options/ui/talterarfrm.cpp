@@ -54,6 +54,9 @@ TAlterarFrm::TAlterarFrm(StationContext &context, WeighingScreen &screen)
         connect(buttons[page], &QPushButton::clicked, this, [this, page] { jump(page); });
     connect(buttons[4], &QPushButton::clicked, this, &TAlterarFrm::reprint);
     connect(buttons[5], &QPushButton::clicked, this, &TAlterarFrm::laboratory);
+    // The laboratory releases production weighings only: over the loss screen the button would
+    // do nothing, so it is not offered there.
+    buttons[5]->setVisible(onProductionScreen());
     connect(buttons[6], &QPushButton::clicked, this, &TAlterarFrm::summary);
     connect(buttons[7], &QPushButton::clicked, this, &QDialog::close);
 }

@@ -8,21 +8,24 @@
 #include "foundation/brazilianformat.h"
 #include "foundation/dialogs.h"
 #include "kit/busyaction.h"
+#include "kit/choicegroup.h"
 #include "kit/pageset.h"
 #include "kit/queryrowsmodel.h"
 #include "kit/sidepanel.h"
 #include "kit/statusline.h"
+#include "kit/stepline.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
+#include "weighing/ui/liveweighingpanel.h"
 #include "weighing/tarecomputation.h"
 #include "weighing/tarepageflow.h"
 
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,6 +39,8 @@ namespace balvora {
 
 namespace {
 
+
+Q_LOGGING_CATEGORY(lcProductionScreen, "balvora.production.screen")
 
 template <typename T> T *child(QWidget *screen, const char *name)
 {
@@ -86,7 +91,7 @@ QString TApontamentoFrm::offlineSupportMessage(bool fromTarePage)
 QWidget *TApontamentoFrm::buildWeighingPage()
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
-    const WeighingPage weighing = beginWeighingPage();
+    const WeighingPage weighing = beginWeighingPage(true);
     QWidget *page = weighing.page;
     QHBoxLayout *layout = weighing.row;
     QWidget *work = weighing.work;
@@ -97,24 +102,24 @@ QWidget *TApontamentoFrm::buildWeighingPage()
     m_trb->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), m_trb));
     m_bobina = TouchControls::field(QStringLiteral("sEdit2"), Kind::Code, work);
     m_bobina->setMaxLength(10);
-    m_confirmar = TouchControls::button(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), work);
-    m_confirmar->setMinimumHeight(m.unit() * 3 / 2);
+    // The one button the page is for.
+    m_confirmar = TouchControls::primaryButton(QStringLiteral("sBitBtn10"), QStringLiteral("Confirmar Pesagem"), work);
     m_statusLine = new StatusLine(ProductionRecording::WaitingStatus, work);
     for (QLineEdit *field : {m_trb, m_bobina})
         field->installEventFilter(this);
 
-    grid->addWidget(TouchControls::caption(QStringLiteral("Bobina de Origem"), work, {}, m_bobina), 4, 0);
-    grid->addWidget(TouchControls::caption(QStringLiteral("TRB"), work, {}, m_trb), 4, 1);
-    grid->addWidget(m_bobina, 5, 0);
-    grid->addWidget(m_trb, 5, 1);
-    grid->addWidget(m_confirmar, 6, 0, 2, 1);
-    grid->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma), 6, 1);
-    grid->addWidget(m_turma, 7, 1);
-    grid->addWidget(m_statusLine, 8, 0, 1, 2);
-    grid->addWidget(m_weighingKeypad, 0, 2, 9, 1);
+    int row = FirstFreeRow;
+    grid->addWidget(TouchControls::caption(QStringLiteral("Bobina de Origem"), work, {}, m_bobina), row, 0);
+    grid->addWidget(TouchControls::caption(QStringLiteral("TRB"), work, {}, m_trb), row++, 1);
+    grid->addWidget(m_bobina, row, 0);
+    grid->addWidget(m_trb, row++, 1);
+    grid->addLayout(crewRow(work), row++, 0, 1, 2);
+    grid->addWidget(m_confirmar, row++, 0, 1, 2);
+    grid->addWidget(m_statusLine, row++, 0, 1, 2);
+    grid->addWidget(m_weighingKeypad, 0, 2, row, 1);
     // A larger panel gives its height to the rows of fields and buttons.
-    for (int row : {1, 3, 5, 7})
-        grid->setRowStretch(row, 1);
+    for (int stretched : {1, 2, FirstFreeRow + 1, FirstFreeRow + 3})
+        grid->setRowStretch(stretched, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     layout->addWidget(work, 3);
@@ -252,6 +257,7 @@ void TApontamentoFrm::enterWeighing(bool fromTarePage)
         }
     }
 
+    updatePreview();
     const bool offline = fromTarePage ? (!m_data->online() || !m_conexaoRemota) : !m_conexaoRemota;
     setUpSupport(offline, offlineSupportMessage(fromTarePage));
 }
@@ -269,6 +275,29 @@ void TApontamentoFrm::weighingAnterior()
 // ---------------------------------------------------------------------------------------------
 // "Confirmar Pesagem"
 
+// The values the recording would store for the weight field as it stands, by the recording's own
+// computation, so the operator sees the tare, net weight and quantity before confirming. Nothing
+// is told here: a value that cannot be read shows no figures, and the confirmation reports it.
+void TApontamentoFrm::updatePreview()
+{
+    std::optional<TareResult> computed;
+    QString unit;
+    const QSqlRecord *record = currentRecord(m_gridOrders, m_orders);
+    if (record && !m_peso->text().isEmpty()) {
+        try {
+            const OrderValues order = orderValuesOf(*record);
+            const TareSettings tare = TareSettings::read(m_context.config);
+            if (!tare.refusal) {
+                computed = ProductionRecording::computeWeighing(weighingInputs(order), tare);
+                unit = TareComputation::labelUnit(order.c2Um);
+            }
+        } catch (const DataError &e) {
+            qCDebug(lcProductionScreen) << "no preview:" << e.message();
+        }
+    }
+    m_livePanel->showPreview(computed, unit);
+}
+
 WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
 {
     WeighingInputs in;
@@ -277,7 +306,7 @@ WeighingInputs TApontamentoFrm::weighingInputs(const OrderValues &order) const
     in.unidadesEnabled = m_unidades->isEnabled();
     in.trb = m_trb->text();
     in.bobinaOrigem = m_bobina->text();
-    in.turma = m_turma->currentText();
+    in.turma = m_turma->checkedText();
     const OperatorRow *operador = m_operators->current();
     in.operador = operador ? operador->nome : QString();
     in.cttXVld = currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_X_VLD"));
@@ -326,6 +355,10 @@ void TApontamentoFrm::sBitBtn10Click()
 
 void TApontamentoFrm::applyOutcome(const ConfirmOutcome &outcome)
 {
+    if (outcome.backToTrb) {
+        m_trb->setFocus();
+        return;
+    }
     if (!outcome.keptOrderQuantity.isEmpty())
         m_keptOrderQuantity = outcome.keptOrderQuantity;
     if (outcome.recording && !outcome.recording->labelText.isEmpty())

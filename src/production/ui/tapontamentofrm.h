@@ -44,6 +44,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QString closeQuestionText() const override { return closeQuestion(); }
+    void updatePreview() override;
 
 private:
     QWidget *buildWeighingPage();

@@ -6,8 +6,10 @@
 #include "devices/ui/operatorpage.h"
 #include "devices/ui/screenlists.h"
 #include "foundation/dialogs.h"
+#include "kit/listpage.h"
 #include "kit/pageset.h"
 #include "kit/screenframe.h"
+#include "kit/stepline.h"
 #include "kit/topbar.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
@@ -46,6 +48,8 @@ RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fin
     screenFrame.top->addIndicator(m_costCentres);
 
     m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
+    m_steps = screenFrame.steps;
+    m_steps->setChoice(0, [this] { return operatorName(); });
 }
 
 RecordScreen::~RecordScreen() = default;
@@ -105,7 +109,8 @@ bool RecordScreen::loadList(QueryRowsModel *model, const ScreenDataState::Read &
     return ScreenLists::load(*m_data, m_context.dialogs, model, read);
 }
 
-QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons)
+QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons,
+                                   QWidget *leftmost)
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
     auto *page = new QWidget;
@@ -117,6 +122,10 @@ QWidget *RecordScreen::addWorkPage(const QString &caption, const QString &header
     layout->addWidget(body, 1);
     auto *row = new QHBoxLayout;
     row->setSpacing(m.gap() * 2);
+    if (leftmost) {
+        leftmost->setParent(page);
+        row->addWidget(leftmost);
+    }
     row->addStretch();
     for (QWidget *button : buttons) {
         button->setParent(page);
@@ -132,7 +141,8 @@ QPushButton *RecordScreen::addStepPage(const QString &caption, const QString &he
 {
     QPushButton *back = TouchControls::button(backName, QStringLiteral("Anterior"));
     QPushButton *next = TouchControls::button(nextName, QStringLiteral("Próximo"));
-    addWorkPage(caption, header, body, {back, next});
+    // The way out of the screen at the far left, where every step page of the wizards has it.
+    addWorkPage(caption, header, body, {back, next}, ListPage::closeButton(this));
     connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
     return next;
 }

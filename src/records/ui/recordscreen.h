@@ -24,6 +24,7 @@ class OperatorList;
 class OperatorPage;
 class PageSet;
 class QueryRowsModel;
+class StepLine;
 class TouchKeypad;
 
 // What tells the transfer, unproductive-hours and service-request screens apart in their frame.
@@ -68,8 +69,10 @@ protected:
     // The same for rows shown elsewhere (a drop-down list, a check list).
     bool loadList(QueryRowsModel *model, const ScreenDataState::Read &read);
 
-    // A page with a header, its body, and its buttons at the bottom right.
-    QWidget *addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons);
+    // A page with a header, its body, and its buttons at the bottom right (`leftmost`, when given,
+    // at the bottom left).
+    QWidget *addWorkPage(const QString &caption, const QString &header, QWidget *body, const QList<QWidget *> &buttons,
+                         QWidget *leftmost = nullptr);
     // A page of fields: `body` over "Anterior" (back to `backPage`) and "Próximo", which is
     // returned for the screen's own step.
     QPushButton *addStepPage(const QString &caption, const QString &header, QWidget *body, const QString &backName,
@@ -92,6 +95,8 @@ protected:
 
     StationContext &m_context;
     PageSet *m_pages = nullptr;
+    // Names what the pages chose; each screen tells it its own pages' choices.
+    StepLine *m_steps = nullptr;
     OperatorPage *m_operatorPage = nullptr;
     std::unique_ptr<ScreenDataState> m_data;
     std::unique_ptr<OperatorList> m_operators;

@@ -10,6 +10,7 @@
 #include "kit/checklist.h"
 #include "kit/listpage.h"
 #include "kit/pageset.h"
+#include "kit/stepline.h"
 #include "kit/queryrowsmodel.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
@@ -104,6 +105,11 @@ void THorasImprodFrm::buildPages()
     addConfirmPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_resourceList,
                    {QStringLiteral("sBitBtn7"), QStringLiteral("sBitBtn8"), QStringLiteral("sBitBtn9")}, PageMotivo,
                    [this] { confirmar(); });
+
+    m_steps->setChoice(PagePeriodo, [this] {
+        return QStringLiteral("%1 %2 – %3 %4").arg(m_dataIni->text(), m_horaIni->text(), m_dataFim->text(), m_horaFim->text());
+    });
+    m_steps->setChoice(PageMotivo, [this] { return ScreenLists::currentText(m_reasonGrid, m_reasons, QStringLiteral("X5_DESCRI")); });
 }
 
 void THorasImprodFrm::resetPeriod()

@@ -12,6 +12,7 @@
 #include "kit/choicegroup.h"
 #include "kit/listpage.h"
 #include "kit/pageset.h"
+#include "kit/stepline.h"
 #include "kit/queryrowsmodel.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
@@ -97,7 +98,6 @@ void TSolicitServicosFrm::buildPages()
     tipo->setTitle(QStringLiteral(" Tipo de Manutenção "));
     tipo->setFont(m.font(TouchMetrics::Face::Text));   // the title's; the choices keep their own
     m_tipo = tipo->group();
-    m_tipo->button(0)->setChecked(true);
     grid->addWidget(TouchControls::caption(QStringLiteral("Data:"), body, {}, m_dataSolicitacao), 0, 0);
     grid->addWidget(m_dataSolicitacao, 1, 0);
     grid->addWidget(tipo, 2, 0);
@@ -106,6 +106,10 @@ void TSolicitServicosFrm::buildPages()
     QPushButton *requestNext = addStepPage(QStringLiteral("Solicitação"), QStringLiteral("Entre com os dados da solicitação:"), body,
                                            QStringLiteral("sBitBtn3"), QStringLiteral("sBitBtn4"), PageOperador);
     connect(requestNext, &QPushButton::clicked, this, &TSolicitServicosFrm::requestProximo);
+    // No kind of maintenance is chosen for the operator: "Próximo" waits for "Preventiva" or
+    // "Corretiva".
+    requestNext->setEnabled(false);
+    connect(m_tipo, &QButtonGroup::idToggled, requestNext, [this, requestNext] { requestNext->setEnabled(m_tipo->checkedId() >= 0); });
 
     // 2 Área, 3 Bem, 4 Serviço
     m_areas = new QueryRowsModel({{QStringLiteral("TD_NOME"), QStringLiteral("Área")}}, this);
@@ -124,6 +128,13 @@ void TSolicitServicosFrm::buildPages()
     addConfirmPage(QStringLiteral("Tarefa"), QStringLiteral("Selecione a Tarefa:"), m_taskList,
                    {QStringLiteral("sBitBtn11"), QStringLiteral("sBitBtn12"), QStringLiteral("sBitBtn13")}, PageServico,
                    [this] { confirmar(); });
+
+    m_steps->setChoice(PageSolicitacao, [this] {
+        return m_tipo->checkedButton() ? m_dataSolicitacao->text() + u' ' + m_tipo->checkedButton()->text() : QString();
+    });
+    m_steps->setChoice(PageArea, [this] { return ScreenLists::currentText(m_areaGrid, m_areas, QStringLiteral("TD_NOME")); });
+    m_steps->setChoice(PageBem, [this] { return ScreenLists::currentText(m_assetGrid, m_assets, QStringLiteral("T9_NOME")); });
+    m_steps->setChoice(PageServico, [this] { return ScreenLists::currentText(m_serviceGrid, m_services, QStringLiteral("T4_NOME")); });
 }
 
 void TSolicitServicosFrm::operatorProximo()

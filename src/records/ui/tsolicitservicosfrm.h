@@ -17,8 +17,9 @@ class ServiceRequestRecording;
 //
 //   0 Operador      the record screens' operator page (RecordScreen)
 //   1 Solicitação   "Data:" sDateEdit1 (dd/mm/aaaa on the keypad sTouchKeyboard1), choice
-//                   sRadioGroup1 " Tipo de Manutenção " (sRadioGroup1_Preventiva, chosen at
-//                   start, and sRadioGroup1_Corretiva); "Anterior" sBitBtn3, "Próximo" sBitBtn4
+//                   sRadioGroup1 " Tipo de Manutenção " (sRadioGroup1_Preventiva and
+//                   sRadioGroup1_Corretiva, neither chosen at start); "Anterior" sBitBtn3,
+//                   "Próximo" sBitBtn4, off until a kind is chosen
 //   2 Área          sDBGrid2 + sDBNavigator2; "Anterior" sBitBtn5, "Próximo" sBitBtn6
 //   3 Bem           sDBGrid3 + sDBNavigator3; "Anterior" sBitBtn7, "Próximo" sBitBtn8
 //   4 Serviço       sDBGrid4 + sDBNavigator4; "Anterior" sBitBtn9, "Próximo" sBitBtn10

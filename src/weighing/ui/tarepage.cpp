@@ -11,6 +11,7 @@
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -73,6 +74,9 @@ TarePage::TarePage(const Opening &opening, ListReader readList, Dialogs &dialogs
             delete own;
         } else {
             m_gridOfKind[k] = grid;
+            // A touch on a row of the list shown is the choice "Próximo" waits for.
+            connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TarePage::updateProximo);
+            connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TarePage::updateProximo);
         }
         auto *inner = new ListPage(header, grid, QStringLiteral("sDBNavigator%1").arg(gridNumber));
         ++gridNumber;
@@ -149,6 +153,7 @@ TarePage::TarePage(const Opening &opening, ListReader readList, Dialogs &dialogs
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(m.gap() * 2);
+    buttons->addWidget(ListPage::closeButton(this));
     buttons->addStretch();
     QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn13"), QStringLiteral("Anterior"), this);
     m_proximo = TouchControls::button(QStringLiteral("sBitBtn12"), QStringLiteral("Próximo"), this);
@@ -170,6 +175,7 @@ void TarePage::showSector(bool header)
     m_header->setVisible(header);
     m_sectors->setCurrentIndex(m_tara - 1);
     showKeypad(false);
+    showListsOfChoice();
 }
 
 void TarePage::hideHeader()
@@ -185,7 +191,9 @@ void TarePage::open(const TareStep &step)
         enableProximoForChoice(sector);
         return;
     }
-    m_proximo->setEnabled(true);
+    // An Outro station without any item to ask goes on without a list.
+    m_shownKind = -1;
+    updateProximo();
     if (step.inner >= 0)
         showList(step.inner, step.presetTubeQuantity);
 }
@@ -197,9 +205,8 @@ void TarePage::showList(int inner, bool presetTube)
         set->setCurrentIndex(inner);
     if (presetTube)
         quantityField(sector, TareInner::ExtrusaoTubete)->setText(QStringLiteral("1"));
-    // Tecelagem and Outro go on only with an item to choose.
-    const int kind = kindOfInner(sector, inner);
-    m_proximo->setEnabled(readList(kind) && m_models[kind]->count() > 0);
+    // Tecelagem and Outro go on only once an item is chosen.
+    showKind(kindOfInner(sector, inner));
 }
 
 bool TarePage::apply(const TareStep &step)
@@ -216,7 +223,7 @@ bool TarePage::apply(const TareStep &step)
             quantityField(sector, TareInner::ExtrusaoTubete)->setText(QStringLiteral("1"));
         if (step.presetDividerQuantity)
             m_qtdDivisoria->setText(QStringLiteral("1"));
-        readList(kindOfInner(sector, step.inner));
+        showKind(kindOfInner(sector, step.inner));
         return true;
     case TareStep::QuantityMissing: {
         m_dialogs.notice(TarePageFlow::QuantityMessage);
@@ -277,6 +284,21 @@ CorteChoice TarePage::corteChoice() const
     return id == 0 ? CorteChoice::Paleteira : id == 1 ? CorteChoice::Pallet : CorteChoice::None;
 }
 
+QString TarePage::choiceText() const
+{
+    QStringList parts;
+    const int sector = m_tara - 1;
+    const ChoiceGroup *choice = sector == SectorExtrusao ? m_extrusaoChoice : sector == SectorCorte ? m_corteChoice : nullptr;
+    if (choice && choice->group()->checkedButton())
+        parts << choice->group()->checkedButton()->text();
+    if (m_shownKind >= 0) {
+        const QString item = ScreenLists::currentText(m_gridOfKind[m_shownKind], m_models[m_shownKind], QStringLiteral("ZAS_DESC"));
+        if (!item.trimmed().isEmpty())
+            parts << item.trimmed();
+    }
+    return parts.join(u' ');
+}
+
 void TarePage::forgetOtherCostCentre(const QString &ccusto)
 {
     // The ERP pads its codes; trailing blanks do not make another cost centre.
@@ -288,6 +310,7 @@ void TarePage::forgetOtherCostCentre(const QString &ccusto)
         model->clear();
     m_extrusaoChoice->clear();
     m_corteChoice->clear();
+    showListsOfChoice();
 }
 
 QStackedWidget *TarePage::innerSetOf(int sector) const
@@ -337,8 +360,8 @@ void TarePage::chooseExtrusao(int id)
 {
     const int inner = id == 0 ? TareInner::ExtrusaoCaixa : TareInner::ExtrusaoPallet;
     m_innerExtrusao->setCurrentIndex(inner);
-    const int kind = kindOfInner(SectorExtrusao, inner);
-    m_proximo->setEnabled(readList(kind) && m_models[kind]->count() > 0);
+    showListsOfChoice();
+    showKind(kindOfInner(SectorExtrusao, inner));
     m_qtdTubeteExtrusao->clear();
     m_qtdDivisoria->clear();
 }
@@ -347,8 +370,8 @@ void TarePage::chooseCorte(int id)
 {
     const int inner = id == 0 ? TareInner::CortePaleteira : TareInner::CortePallet;
     m_innerCorte->setCurrentIndex(inner);
-    const int kind = kindOfInner(SectorCorte, inner);
-    m_proximo->setEnabled(readList(kind) && m_models[kind]->count() > 0);
+    showListsOfChoice();
+    showKind(kindOfInner(SectorCorte, inner));
 }
 
 void TarePage::enableProximoForChoice(int sector)
@@ -356,13 +379,44 @@ void TarePage::enableProximoForChoice(int sector)
     const bool chosen = sector == SectorExtrusao ? m_extrusaoChoice->group()->checkedId() >= 0
                                                  : m_corteChoice->group()->checkedId() >= 0;
     if (!chosen) {
+        m_shownKind = -1;
         m_proximo->setEnabled(false);
         return;
     }
     // A choice made on an earlier visit: its list is shown again, as it stands.
     QStackedWidget *inner = innerSetOf(sector);
-    const int kind = kindOfInner(sector, inner->currentIndex());
-    m_proximo->setEnabled(m_models[kind]->count() > 0);
+    m_shownKind = kindOfInner(sector, inner->currentIndex());
+    updateProximo();
+}
+
+void TarePage::showKind(int kind)
+{
+    m_shownKind = kind;
+    if (!readList(kind)) {
+        m_proximo->setEnabled(false);
+        return;
+    }
+    updateProximo();
+}
+
+void TarePage::updateProximo()
+{
+    const int sector = m_tara - 1;
+    const bool choiceMissing = (sector == SectorExtrusao && m_extrusaoChoice->checkedId() < 0)
+        || (sector == SectorCorte && m_corteChoice->checkedId() < 0);
+    if (choiceMissing) {
+        m_proximo->setEnabled(false);
+        return;
+    }
+    m_proximo->setEnabled(m_shownKind < 0 || ListPage::isChosen(m_gridOfKind[m_shownKind]));
+}
+
+void TarePage::showListsOfChoice()
+{
+    // Before "Caixa" or "Pallet" ("Paleteira" or "Pallet") is touched no list belongs on the page:
+    // the list the sector stands on would be an empty one the operator cannot use.
+    m_innerExtrusao->setVisible(m_extrusaoChoice->checkedId() >= 0);
+    m_innerCorte->setVisible(m_corteChoice->checkedId() >= 0);
 }
 
 void TarePage::showKeypad(bool shown)

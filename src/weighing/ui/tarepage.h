@@ -31,7 +31,8 @@ class TouchKeypad;
 // jack sDBGrid10, pallet sDBGrid11; 3 Outro: inner set sPageControl5 with box sDBGrid12, tube
 // sDBGrid13 and sCurrencyEdit4, pallet sDBGrid14, pallet jack sDBGrid15), the keypad
 // sTouchKeyboard1 of the quantity fields, "Anterior" sBitBtn13 and "Próximo" sBitBtn12. Lists of
-// one kind share their current row. The screen says which scheme the station has and which step
+// one kind share their current row, none chosen when a list is read; "Próximo" waits for a row of
+// the list shown, and on Extrusão and Corte for the choice, before which no list is shown. The screen says which scheme the station has and which step
 // of TarePageFlow to take; the page keeps where it stands, the choices, the quantities and the
 // cost centre its lists were read for.
 class TarePage : public QWidget
@@ -80,6 +81,9 @@ public:
     TareListRow currentRow(erp::TareKind kind) const;
     ExtrusaoChoice extrusaoChoice() const;
     CorteChoice corteChoice() const;
+    // What the page chose, for the step line: the sector's choice ("Caixa", "Pallet",
+    // "Paleteira") and the item chosen in the list shown last.
+    QString choiceText() const;
 
     // The order list of cost centre `ccusto` is opened: lists read for another cost centre are
     // emptied and the choices cleared, so no tare item of one cost centre is weighed under
@@ -98,6 +102,11 @@ private:
     void chooseExtrusao(int id);
     void chooseCorte(int id);
     void enableProximoForChoice(int sector);
+    // Reads the list of `kind`, now the one shown, whose chosen row "Próximo" waits for.
+    void showKind(int kind);
+    // "Próximo" on once the sector's choice is made and a row of the shown list is chosen.
+    void updateProximo();
+    void showListsOfChoice();
     void showKeypad(bool shown);
     // The current page of the screen's page set is this one.
     bool isCurrentPage() const;
@@ -109,6 +118,7 @@ private:
     OutroItems m_outro;               // MAQUINA_TARA_OUTRO as read on the resource page
     QString m_costCentre;             // the cost centre the lists were read for
     bool m_checkingOutroTube = false;
+    int m_shownKind = -1;             // the tare kind of the list shown; -1 when none is
 
     QueryRowsModel *m_models[5] = {};   // by erp::TareKind
     QTableView *m_gridOfKind[5] = {};   // a grid of each kind: its selection is the kind's current row

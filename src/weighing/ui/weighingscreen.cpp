@@ -7,6 +7,7 @@
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
 #include "devices/labelprinter.h"
+#include "devices/scalemonitor.h"
 #include "devices/scalereader.h"
 #include "devices/scalesettings.h"
 #include "devices/ui/operatorpage.h"
@@ -15,6 +16,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/stationconfig.h"
 #include "kit/busyaction.h"
+#include "kit/choicegroup.h"
 #include "kit/connectionindicator.h"
 #include "kit/listpage.h"
 #include "kit/pageset.h"
@@ -22,14 +24,16 @@
 #include "kit/screenframe.h"
 #include "kit/sidepanel.h"
 #include "kit/statusline.h"
+#include "kit/stepline.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
 #include "kit/touchpalette.h"
 #include "weighing/tarepageflow.h"
+#include "weighing/weighingmessages.h"
+#include "weighing/ui/liveweighingpanel.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,6 +79,7 @@ WeighingScreen::WeighingScreen(StationContext &context, WeighingScreenDevices de
     m_confirmation = std::make_unique<OperatorConfirmation>(screen, m_context.dialogs, m_context.config, m_devices.fingerprints,
                                                             *m_operators);
     m_scale = new ScaleReader(m_devices.indicator, ScaleReaderOptions::weighingScreen(), this);
+    m_monitor = new ScaleMonitor(this);
     m_printer = std::make_unique<LabelPrinter>(m_context.config);
 }
 
@@ -82,6 +87,7 @@ WeighingScreen::~WeighingScreen() = default;
 
 void WeighingScreen::showFullScreenWindow()
 {
+
     showOverWholeScreen(this);
 }
 
@@ -136,6 +142,8 @@ void WeighingScreen::buildFrame()
     const ScreenFrame frame = ScreenFrame::build(this, m_caption);
     m_connection = frame.connection;
     m_pages = frame.pages;
+    m_steps = frame.steps;
+    connect(m_pages, &QStackedWidget::currentChanged, this, &WeighingScreen::followScale);
 }
 
 ListPage *WeighingScreen::addListPage(const QString &pageCaption, const QString &header, QTableView *grid,
@@ -176,6 +184,18 @@ void WeighingScreen::buildListPages()
     addListPage(QStringLiteral("Recurso"), QStringLiteral("Selecione o Recurso:"), m_gridResources, QStringLiteral("sDBNavigator4"),
                 "sBitBtn7", "sBitBtn8", QStringLiteral("Anterior"));
     connect(named(this, "sBitBtn8"), &QPushButton::clicked, this, [this] { showPage(2); });
+
+    // What each page chose, as the step line names it on the pages after it.
+    m_steps->setChoice(0, [this] {
+        const OperatorRow *operador = m_operators->current();
+        return operador ? operador->nome : QString();
+    });
+    m_steps->setChoice(1, [this] { return currentText(m_gridCostCentres, m_costCentres, QStringLiteral("CTT_CUSTO")); });
+    m_steps->setChoice(2, [this] {
+        const QString op = currentText(m_gridOrders, m_orders, QStringLiteral("OP")).trimmed();
+        return op.isEmpty() ? QString() : QStringLiteral("OP ") + op;
+    });
+    m_steps->setChoice(3, [this] { return currentText(m_gridResources, m_resources, QStringLiteral("H1_DESCRI")); });
 }
 
 TarePage *WeighingScreen::buildTarePage(const TarePage::Opening &opening)
@@ -188,14 +208,16 @@ TarePage *WeighingScreen::buildTarePage(const TarePage::Opening &opening)
             return openList(model, grid, [&](const QSqlDatabase &db) { return erp::tareItems(db, kind, ccusto); });
         },
         m_context.dialogs);
+    m_steps->setChoice(4, [this] { return m_tarePage->choiceText(); });
     return m_tarePage;
 }
 
-WeighingScreen::WeighingPage WeighingScreen::beginWeighingPage()
+WeighingScreen::WeighingPage WeighingScreen::beginWeighingPage(bool withPreview)
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
     WeighingPage p;
     p.page = new QWidget;
+    m_weighingPage = p.page;
     p.row = new QHBoxLayout(p.page);
     p.row->setContentsMargins(0, 0, 0, 0);
     p.row->setSpacing(m.gap() * 2);
@@ -204,12 +226,23 @@ WeighingScreen::WeighingPage WeighingScreen::beginWeighingPage()
     p.work->setObjectName(QStringLiteral("sPanel1"));
     p.grid = TouchControls::formGrid(p.work);
     createWeighingFields(p.work);
-    p.grid->addWidget(TouchControls::caption(QStringLiteral("Unidades:"), p.work, {}, m_unidades), 0, 0);
-    p.grid->addWidget(m_unidades, 1, 0);
+    m_livePanel = new LiveWeighingPanel(withPreview, p.work);
+    connect(m_monitor, &ScaleMonitor::changed, m_livePanel, &LiveWeighingPanel::showLive);
+    connect(m_peso, &QLineEdit::textChanged, this, [this] { updatePreview(); });
+    connect(m_unidades, &QLineEdit::textChanged, this, [this] { updatePreview(); });
+    p.grid->addWidget(m_livePanel, 0, 0, 1, 2);
+    // The captions stand before their fields: the live panel above took the height of their rows.
+    auto captioned = [&p, &m](const QString &caption, QLineEdit *field) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(m.gap());
+        row->addWidget(TouchControls::caption(caption, p.work, {}, field));
+        row->addWidget(field, 1);
+        return row;
+    };
+    p.grid->addLayout(captioned(QStringLiteral("Unidades:"), m_unidades), 1, 0);
     p.grid->addWidget(m_alterarUnidades, 1, 1);
-    p.grid->addWidget(TouchControls::caption(QStringLiteral("Peso (Kg):"), p.work, {}, m_peso), 2, 0);
-    p.grid->addWidget(m_peso, 3, 0);
-    p.grid->addWidget(m_pesar, 3, 1);
+    p.grid->addLayout(captioned(QStringLiteral("Peso (Kg):"), m_peso), 2, 0);
+    p.grid->addWidget(m_pesar, 2, 1);
     return p;
 }
 
@@ -221,10 +254,12 @@ void WeighingScreen::createWeighingFields(QWidget *work)
     m_peso = TouchControls::field(QStringLiteral("sCurrencyEdit6"), Kind::Decimal, work, true);
     m_pesar = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Pesar"), work);
     m_alterarUnidades = TouchControls::button(QStringLiteral("sBitBtn11"), QStringLiteral("Alterar Unidades"), work);
-    m_turma = TouchControls::comboBox(QStringLiteral("sComboBox1"),
-                                      {QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                                       QStringLiteral("E")},
-                                      work);
+    // The crew is touched, not picked from a drop-down: no choice marked is the empty crew the
+    // confirmation refuses.
+    m_turma = new ChoiceGroup(QStringLiteral("Turma"),
+                              {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")},
+                              work);
+    m_turma->setNarrow();
     m_labelMemo = new QPlainTextEdit(work);
     m_labelMemo->setObjectName(QStringLiteral("sMemo1"));
     m_labelMemo->setReadOnly(true);
@@ -236,6 +271,15 @@ void WeighingScreen::createWeighingFields(QWidget *work)
     m_weighingKeypad->hide();
     connect(m_pesar, &QPushButton::clicked, this, &WeighingScreen::pesar);
     connect(m_alterarUnidades, &QPushButton::clicked, this, &WeighingScreen::alterarUnidades);
+}
+
+QHBoxLayout *WeighingScreen::crewRow(QWidget *work)
+{
+    auto *crew = new QHBoxLayout;
+    crew->setSpacing(TouchMetrics::forWidget(work).gap() * 2);
+    crew->addWidget(TouchControls::caption(QStringLiteral("Turma"), work, {}, m_turma));
+    crew->addWidget(m_turma, 1);
+    return crew;
 }
 
 SidePanel *WeighingScreen::buildSidePanel(QWidget *page, QPushButton *back, QPushButton *last)
@@ -385,7 +429,17 @@ std::optional<OrderValues> WeighingScreen::currentOrderValues()
     if (!record)
         return std::nullopt;
     try {
-        const erp::OrderRow row(RowReader(*record, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
+        return orderValuesOf(*record);
+    } catch (const DataError &e) {
+        reportStatementFailure(e);
+        return std::nullopt;
+    }
+}
+
+OrderValues WeighingScreen::orderValuesOf(const QSqlRecord &record)
+{
+    {
+        const erp::OrderRow row(RowReader(record, QStringLiteral("VW_SC2010_ORDEMPRODUCAO_ORV")));
         const RowReader &r = row.reader;
         OrderValues o;
         o.op = row.op();
@@ -406,9 +460,6 @@ std::optional<OrderValues> WeighingScreen::currentOrderValues()
         o.b1Ftcvlg = r.number(QStringLiteral("B1_FTCVLG"));
         o.b1Largura = r.number(QStringLiteral("B1_LARGURA"));
         return o;
-    } catch (const DataError &e) {
-        reportStatementFailure(e);
-        return std::nullopt;
     }
 }
 
@@ -477,12 +528,37 @@ void WeighingScreen::pesar()
     // A reading that gives no weight leaves the field empty, never the weight of an earlier
     // press, which "Confirmar Pesagem" would store and print for this one.
     m_peso->clear();
-    const BusyAction busy(this, m_pesar, m_statusLine, ReadingStatus);
+    // The port is the reading's while it reads.
+    m_monitor->stop();
+    ScaleReading reading;
+    {
+        const BusyAction busy(this, m_pesar, m_statusLine, ReadingStatus);
+        const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
+        reading = m_scale->press(settings);
+        m_context.dialogs.tell(reading.messages);
+        if (reading.weight)
+            m_peso->setText(weightText(*reading.weight));
+    }
+    // An empty weight field after a touch on "Pesar" is never left unexplained.
+    if (!reading.weight)
+        setStatusLine(WeighingMessages::NothingReadStatus, Qt::red);
+    else if (m_statusLine->status() == WeighingMessages::NothingReadStatus)
+        setStatusLine(WeighingMessages::WaitingStatus, Qt::blue);
+    followScale();
+}
+
+void WeighingScreen::followScale()
+{
+    const bool shown = m_weighingPage && m_pages->currentWidget() == m_weighingPage && !BusyAction::running(this);
+    if (!shown) {
+        m_monitor->stop();
+        return;
+    }
+    if (m_monitor->isRunning())
+        return;
     const ScaleSettings settings = ScaleSettings::fromConfig(m_context.config, ScaleSettings::weighingScreenFallbacks());
-    const ScaleReading reading = m_scale->press(settings);
-    m_context.dialogs.tell(reading.messages);
-    if (reading.weight)
-        m_peso->setText(weightText(*reading.weight));
+    if (m_tipoPesagem != 0 || !m_monitor->start(settings))
+        m_livePanel->showNotFollowed();
 }
 
 void WeighingScreen::alterarUnidades()
@@ -550,6 +626,7 @@ void WeighingScreen::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_monitor->stop();
     m_scale->closePort();
     m_printer->closePort();
     event->accept();

@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -32,17 +31,21 @@ class QTableView;
 
 namespace balvora {
 
+class ChoiceGroup;
 class ConnectionIndicator;
 class DataError;
 class IndicatorLibrary;
 class LabelPrinter;
 class ListPage;
+class LiveWeighingPanel;
 class OperatorPage;
 class PageSet;
 class QueryRowsModel;
+class ScaleMonitor;
 class ScaleReader;
 class SidePanel;
 class StatusLine;
+class StepLine;
 class TouchKeypad;
 class WeighingScreen;
 
@@ -67,14 +70,14 @@ struct WeighingScreenDevices
 // connection state; the page set with the operator page (fingerprint confirmation), the cost
 // centre, order and resource lists; the tare page (TarePage, which keeps its own state and names
 // its controls); the weighing fields (units, weight, "Pesar",
-// "Alterar Unidades", crew), their keypad, the side panel with "Solicitar Suporte" and "Opções",
+// "Alterar Unidades", crew), the live readout of the scale, their keypad, the side panel with "Solicitar Suporte" and "Opções",
 // and the hidden label memo. Each screen adds its own pages and walks them with its own handlers.
 //
 // Controls carry the names both screens give them: pages `sPageControl1`; operator `sDBGrid1`
 // ("Próximo" sBitBtn1, "   Sair" sBitBtn2); cost centre `sDBGrid2` (sBitBtn3, sBitBtn4); order
 // `sDBGrid3` (sBitBtn5, sBitBtn6); resource `sDBGrid4` (sBitBtn7, sBitBtn8). Weighing
 // fields: units sCurrencyEdit5, weight sCurrencyEdit6, "Pesar" sBitBtn9, "Alterar Unidades"
-// sBitBtn11, crew sComboBox1, keypad sTouchKeyboard2, "Solicitar Suporte" sBitBtn14, "Opções"
+// sBitBtn11, crew Turma (choices Turma_A to Turma_E), keypad sTouchKeyboard2, "Solicitar Suporte" sBitBtn14, "Opções"
 // sBitBtn15, side panel sPanel2 (sLabel22 to sLabel25), label memo sMemo1.
 class WeighingScreen : public QWidget
 {
@@ -111,9 +114,10 @@ protected:
     // The tare page (TarePage), its lists read through this screen for the chosen cost centre.
     TarePage *buildTarePage(const TarePage::Opening &opening);
     // The weighing page's frame: the work panel `sPanel1` at the left of `page`, with the shared
-    // weighing fields made in it and laid out in rows 0 to 3 of `grid` (units and "Alterar
-    // Unidades", weight and "Pesar"); the screen adds its own rows to `grid`, then the work panel
-    // and the side panel to `row`.
+    // weighing fields made in it and laid out in rows 0 to 2 of `grid` (the live panel, units and
+    // "Alterar Unidades", weight and "Pesar"); the screen adds its own rows to `grid` from
+    // `FirstFreeRow`, then the work panel and the side panel to `row`. `withPreview`: the live
+    // panel shows what the weight field would record (the production page).
     struct WeighingPage
     {
         QWidget *page;
@@ -121,8 +125,11 @@ protected:
         QWidget *work;
         QGridLayout *grid;
     };
-    WeighingPage beginWeighingPage();
+    static constexpr int FirstFreeRow = 3;
+    WeighingPage beginWeighingPage(bool withPreview);
     void createWeighingFields(QWidget *work);
+    // The crew in one row of large choices, its caption "Turma" before them.
+    QHBoxLayout *crewRow(QWidget *work);
     // The side panel with its fields, "Solicitar Suporte", "Opções" and the page's buttons
     // (`last` may be none).
     SidePanel *buildSidePanel(QWidget *page, QPushButton *back, QPushButton *last);
@@ -150,6 +157,11 @@ protected:
 
     // The weighing page.
     void pesar();
+    // The live readout follows the indicator while the weighing page is shown with Tipo_Pesagem 0,
+    // and stops on every other page, while "Pesar" reads and when the screen closes.
+    void followScale();
+    // What the weight field would record, on the live panel; the production screen computes it.
+    virtual void updatePreview() {}
     void alterarUnidades();
     void showWeighingKeypad(bool shown);
     void setStatusLine(const QString &text, const QColor &color);
@@ -172,6 +184,8 @@ protected:
     std::optional<ResourceValues> currentResource() const;
     // The order's values the recordings read; nullopt (told) when the row cannot be read.
     std::optional<OrderValues> currentOrderValues();
+    // The same values of an order row; throws DataError when a column cannot be read.
+    static OrderValues orderValuesOf(const QSqlRecord &record);
     void reportStatementFailure(const DataError &error);
 
     // The units field: its keys and focus rules.
@@ -199,12 +213,14 @@ protected:
     std::unique_ptr<OperatorConfirmation> m_confirmation;
     std::unique_ptr<LabelPrinter> m_printer;
     ScaleReader *m_scale = nullptr;
+    ScaleMonitor *m_monitor = nullptr;
 
     QueryRowsModel *m_costCentres = nullptr;
     QueryRowsModel *m_orders = nullptr;
     QueryRowsModel *m_resources = nullptr;
 
     PageSet *m_pages = nullptr;
+    StepLine *m_steps = nullptr;
     TarePage *m_tarePage = nullptr;
     OperatorPage *m_operatorPage = nullptr;
     QTableView *m_gridCostCentres = nullptr;
@@ -214,7 +230,7 @@ protected:
 
     QLineEdit *m_unidades = nullptr;
     QLineEdit *m_peso = nullptr;
-    QComboBox *m_turma = nullptr;
+    ChoiceGroup *m_turma = nullptr;   // the crew: "A" to "E", none marked at first
     QPushButton *m_pesar = nullptr;
     QPushButton *m_alterarUnidades = nullptr;
     QPushButton *m_suporte = nullptr;
@@ -226,6 +242,8 @@ protected:
     QLabel *m_sideRecurso = nullptr;
     ConnectionIndicator *m_connection = nullptr;
     TouchKeypad *m_weighingKeypad = nullptr;
+    LiveWeighingPanel *m_livePanel = nullptr;
+    QWidget *m_weighingPage = nullptr;
     // The screen's status line, made by the screen where it stands; the scale reading shows
     // "Lendo a balança..." there.
     StatusLine *m_statusLine = nullptr;

@@ -74,6 +74,7 @@ private Q_SLOTS:
 
         auto *transfer = openFromMenu<TTransferenciaFrm>(menu, "sBitBtn4");
         QVERIFY(transfer);
+        QVERIFY(test::touchRow(transfer, "sDBGrid1"));
         QVERIFY(click(transfer, "sBitBtn1"));
         child<QLineEdit>(transfer, "sEdit1")->setText(QStringLiteral("ZQ0000042"));
         child<QComboBox>(transfer, "sDBLookupComboBox1")->setCurrentIndex(0);
@@ -85,8 +86,12 @@ private Q_SLOTS:
 
         auto *hours = openFromMenu<THorasImprodFrm>(menu, "sBitBtn5");
         QVERIFY(hours);
-        for (const char *next : {"sBitBtn1", "sBitBtn4", "sBitBtn6"})
-            QVERIFY(click(hours, next));
+        // Each list touched on its first row, as the operator chooses.
+        QVERIFY(test::touchRow(hours, "sDBGrid1"));
+        QVERIFY(click(hours, "sBitBtn1"));
+        QVERIFY(click(hours, "sBitBtn4"));
+        QVERIFY(test::touchRow(hours, "sDBGrid2"));
+        QVERIFY(click(hours, "sBitBtn6"));
         tickFirstLine(hours);
         QVERIFY(click(hours, "sBitBtn8"));
         s.dialogs.answer({true});
@@ -95,8 +100,14 @@ private Q_SLOTS:
 
         auto *requests = openFromMenu<TSolicitServicosFrm>(menu, "sBitBtn2");
         QVERIFY(requests);
-        for (const char *next : {"sBitBtn1", "sBitBtn4", "sBitBtn6", "sBitBtn8", "sBitBtn10"})
+        QVERIFY(test::touchRow(requests, "sDBGrid1"));
+        QVERIFY(click(requests, "sBitBtn1"));
+        QVERIFY(click(requests, "sRadioGroup1_Preventiva"));
+        QVERIFY(click(requests, "sBitBtn4"));
+        for (auto [grid, next] : {std::pair{"sDBGrid2", "sBitBtn6"}, std::pair{"sDBGrid3", "sBitBtn8"}, std::pair{"sDBGrid4", "sBitBtn10"}}) {
+            QVERIFY(test::touchRow(requests, grid));
             QVERIFY(click(requests, next));
+        }
         tickFirstLine(requests);
         QVERIFY(click(requests, "sBitBtn12"));
         s.dialogs.answer({true});

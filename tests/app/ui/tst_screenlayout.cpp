@@ -21,6 +21,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -110,18 +113,21 @@ private Q_SLOTS:
         QPointer<TApontamentoFrm> screen = s.open();
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
         verifyLayout(screen, QStringLiteral("operator page"));
+        QVERIFY(test::touchRow(screen, "sDBGrid1"));
         QVERIFY(click(screen, "sBitBtn1"));
         verifyLayout(screen, QStringLiteral("cost centre page"));
         QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
         QVERIFY(click(screen, "sBitBtn3"));
         verifyLayout(screen, QStringLiteral("product page"));
+        QVERIFY(test::touchRow(screen, "sDBGrid3"));
         QVERIFY(click(screen, "sBitBtn5"));
         verifyLayout(screen, QStringLiteral("resource page"));
+        QVERIFY(test::touchRow(screen, "sDBGrid4"));
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         verifyLayout(screen, QStringLiteral("tare page"));
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         // The tube quantity with its keypad up.
         auto *tubes = child<QLineEdit>(screen, "sCurrencyEdit1");
         tubes->setFocus();
@@ -130,7 +136,7 @@ private Q_SLOTS:
         verifyLayout(screen, QStringLiteral("tare page with its keypad"));
         QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "Key2"));
         QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         verifyLayout(screen, QStringLiteral("weighing page"));
         QVERIFY(child<QPushButton>(screen, "sBitBtn10")->height() >= TouchMetrics::MinimumTarget);
@@ -150,17 +156,20 @@ private Q_SLOTS:
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
-        QVERIFY(click(screen, "sBitBtn1"));
-        QVERIFY(click(screen, "sBitBtn3"));
-        QVERIFY(click(screen, "sBitBtn5"));
-        QVERIFY(click(screen, "sBitBtn7"));
+        for (auto [grid, next] : {std::pair{"sDBGrid1", "sBitBtn1"}, std::pair{"sDBGrid2", "sBitBtn3"}, std::pair{"sDBGrid3", "sBitBtn5"},
+                                  std::pair{"sDBGrid4", "sBitBtn7"}}) {
+            QVERIFY(test::touchRow(screen, grid));
+            QVERIFY(click(screen, next));
+        }
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
         verifyLayout(screen, QStringLiteral("loss tare page"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         verifyLayout(screen, QStringLiteral("motive page"));
+        QVERIFY(test::touchRow(screen, "sDBGrid16"));
         QVERIFY(click(screen, "sBitBtn18"));
         verifyLayout(screen, QStringLiteral("destination page"));
+        QVERIFY(test::touchRow(screen, "sDBGrid17"));
         QVERIFY(click(screen, "sBitBtn20"));
         QCOMPARE(page(screen), 7);
         verifyLayout(screen, QStringLiteral("loss weighing page"));
@@ -184,6 +193,14 @@ private Q_SLOTS:
             QCOMPARE(screen->size(), screen->screen()->geometry().size());
             verifyLayout(screen, name + QStringLiteral(" page 0"));
             for (int i = 0; i < nextButtons.size() && !QTest::currentTestFailed(); ++i) {
+                // The operator's choice on the page: its list's first row, or its first kind.
+                QWidget *shown = child<QStackedWidget>(screen, "sPageControl1")->currentWidget();
+                for (QTableView *list : shown->findChildren<QTableView *>()) {
+                    if (list->isVisible() && list->model()->rowCount() > 0)
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+                }
+                if (auto *kind = shown->findChild<QRadioButton *>(); kind && !kind->isChecked())
+                    QTest::mouseClick(kind, Qt::LeftButton);
                 QVERIFY(click(screen, nextButtons.at(i)));
                 QCOMPARE(page(screen), i + 1);
                 verifyLayout(screen, name + QStringLiteral(" page %1").arg(i + 1));

@@ -2,6 +2,7 @@
 // SQLite, the ERP in SQLite (the pages) or on PostgreSQL with the scale simulator and the serial
 // label printer on PTY pairs (the confirmations).
 #include "kit/queryrowsmodel.h"
+#include "kit/stepline.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
 #include "support/helpercheck.h"
 #include "support/productionstation.h"
@@ -28,6 +29,7 @@ using balvora::test::column;
 using balvora::test::innerPage;
 using balvora::test::page;
 using balvora::test::Station;
+using balvora::test::touchRow;
 
 namespace {
 
@@ -56,6 +58,7 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
     [&] {
         QCOMPARE(page(screen), 5);
         QVERIFY(child<QTableView>(screen, "sDBGrid16")->model()->rowCount() > 0);
+        QVERIFY(touchRow(screen, "sDBGrid16"));
         QVERIFY(click(screen, "sBitBtn18"));
         QCOMPARE(page(screen), 6);
         QVERIFY(choose(screen, "sDBGrid17", 1, QStringLiteral("APARA-PP-MOIDA")));
@@ -74,11 +77,12 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(page(screen), 4);
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+        QVERIFY(touchRow(screen, "sDBGrid5"));
         QVERIFY(click(screen, "sBitBtn12"));
         QVERIFY(walkFromMotives(screen));
         QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), test::Weight);
-        child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("D"));
+        QVERIFY(click(screen, "Turma_D"));
     }();
     return !QTest::currentTestFailed();
 }
@@ -115,6 +119,7 @@ QList<QSqlRecord> lossRows(const QSqlDatabase &db)
         QCOMPARE(page(screen), 2);
         QVERIFY(click(screen, "sBitBtn5"));
         QCOMPARE(page(screen), 3);
+        QVERIFY(touchRow(screen, "sDBGrid4"));
         QVERIFY(click(screen, "sBitBtn7"));
         QVERIFY(walkFromMotives(screen));
     }();
@@ -128,6 +133,108 @@ class TestApontamentoPerdasFrm : public QObject
     Q_OBJECT
 
 private slots:
+    // Every list page of the screen opens with no row chosen, and its "Próximo" lets nobody
+    // through until a row is touched: nothing is booked under whoever is listed first.
+    void nextWaitsForAChoice_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("operator") << 0 << "sDBGrid1" << "sBitBtn1";
+        QTest::newRow("cost centre") << 1 << "sDBGrid2" << "sBitBtn3";
+        QTest::newRow("order") << 2 << "sDBGrid3" << "sBitBtn5";
+        QTest::newRow("resource") << 3 << "sDBGrid4" << "sBitBtn7";
+        QTest::newRow("tare box") << 4 << "sDBGrid5" << "sBitBtn12";
+        QTest::newRow("motive") << 5 << "sDBGrid16" << "sBitBtn18";
+        QTest::newRow("destination") << 6 << "sDBGrid17" << "sBitBtn20";
+    }
+    void nextWaitsForAChoice()
+    {
+        QFETCH(int, target);
+        QFETCH(QString, grid);
+        QFETCH(QString, next);
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("1"));
+        s.set("DESATIVA_TARA", "DESATIVA_TARA_APONT_PERDAS", QStringLiteral("0"));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        const char *const grids[] = {"sDBGrid1", "sDBGrid2", "sDBGrid3", "sDBGrid4", "sDBGrid5", "sDBGrid16", "sDBGrid17"};
+        const char *const nexts[] = {"sBitBtn1", "sBitBtn3", "sBitBtn5", "sBitBtn7", "sBitBtn12", "sBitBtn18", "sBitBtn20"};
+        for (int at = 0; at <= target; ++at) {
+            QCOMPARE(page(screen), at);
+            if (at == 4) {
+                // The Extrusão tare shows no list before "Caixa" or "Pallet", and waits.
+                QVERIFY(!child<QWidget>(screen, "sPageControl3")->isVisible());
+                QVERIFY(!child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+                QVERIFY(click(screen, "sRadioGroup1_Caixa"));
+                QVERIFY(child<QWidget>(screen, "sPageControl3")->isVisible());
+            }
+            if (at == target)
+                break;
+            QVERIFY(touchRow(screen, grids[at]));
+            QVERIFY(click(screen, nexts[at]));
+        }
+        auto *list = child<QTableView>(screen, qPrintable(grid));
+        QVERIFY2(list->model()->rowCount() > 0, "a list with rows to choose from");
+        QVERIFY(!list->currentIndex().isValid());
+        QVERIFY(!list->selectionModel()->hasSelection());
+        QVERIFY2(!click(screen, qPrintable(next)), "\"Próximo\" lets the first row through");
+        QCOMPARE(page(screen), target);
+        // The record navigator's first touch is a choice too; the last row is touched here.
+        QVERIFY(touchRow(screen, qPrintable(grid), list->model()->rowCount() - 1));
+        QVERIFY(child<QPushButton>(screen, qPrintable(next))->isEnabled());
+        QVERIFY(click(screen, qPrintable(next)));
+        QCOMPARE(page(screen), target + 1);
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // The step line names the page and what the pages before it chose; every page has a way out:
+    // "Fechar" at the bottom left of the list pages, beside "Anterior" on the weighing page.
+    void stepLineAndAWayOutOnEveryPage()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("MAQUINA", "TARA", QStringLiteral("0"));
+        QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
+        auto *steps = child<StepLine>(screen, "StepLine");
+        QCOMPARE(steps->text(), QStringLiteral("1/9"));
+        auto *pages = child<QStackedWidget>(screen, "sPageControl1");
+        QVERIFY2(!pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("FecharTela")), "the operator page has \"   Sair\"");
+        // "   Sair" at the far left, "Anterior" of the next page beside "Próximo": a second touch
+        // where "   Sair" was never goes back.
+        const QRect sair = child<QPushButton>(screen, "sBitBtn2")->geometry();
+        QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("CARLOS EDUARDO LIMA")));
+        QVERIFY(click(screen, "sBitBtn1"));
+        QCOMPARE(steps->text(), QStringLiteral("2/9 · CARLOS EDUARDO LIMA"));
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn4")->geometry().intersects(sair));
+        QVERIFY(child<QPushButton>(pages->currentWidget(), "FecharTela")->isVisible());
+        QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
+        QVERIFY(click(screen, "sBitBtn3"));
+        QVERIFY(chooseOrderOf(screen, QStringLiteral("FIO-RAF-BR-01")));
+        const QString op = child<QTableView>(screen, "sDBGrid3")->currentIndex().data().toString().trimmed();
+        QVERIFY(click(screen, "sBitBtn5"));
+        QCOMPARE(steps->text(), QStringLiteral("4/9 · CARLOS EDUARDO LIMA › 3101 › OP ") + op);
+        QVERIFY(click(screen, "sBitBtn8"));
+        QCOMPARE(steps->text(), QStringLiteral("3/9 · CARLOS EDUARDO LIMA › 3101"));
+        QVERIFY(walkFromProducts(screen));
+        QCOMPARE(page(screen), 7);
+        QVERIFY(steps->text().startsWith(QStringLiteral("8/9 · CARLOS EDUARDO LIMA › 3101 › OP ") + op + QStringLiteral(" › ")));
+        // The weighing page has its own "Fechar", where the production screen has it.
+        QVERIFY(!pages->currentWidget()->findChild<QPushButton *>(QStringLiteral("FecharTela")));
+        s.dialogs.answer({false});
+        QVERIFY(click(screen, "sBitBtn27"));
+        QCOMPARE(s.dialogs.texts().last(), QStringLiteral("Deseja fechar a tela do Apontamento de Perdas?"));
+        QVERIFY(!screen.isNull());
+        QCOMPARE(page(screen), 7);
+        // From a list page, one touch and the question.
+        QVERIFY(click(screen, "sBitBtn23"));
+        QCOMPARE(page(screen), 6);
+        s.dialogs.answer({true});
+        QVERIFY(click(pages->currentWidget(), "FecharTela"));
+        QTRY_VERIFY(screen.isNull());
+    }
+
     void opensOnTheOperatorPage()
     {
         Station s;
@@ -168,6 +275,7 @@ private slots:
         QCOMPARE(column(screen, "sDBGrid16", 1),
                  (QStringList{"FIO QUEBRADO NA EXTRUSÃO", "TROCA DE BOBINA", "ACERTO DE MÁQUINA", "CONTAMINAÇÃO DO MATERIAL",
                               "ERRO DE IMPRESSÃO"}));
+        QVERIFY(touchRow(screen, "sDBGrid16"));
         QVERIFY(click(screen, "sBitBtn18"));
         QCOMPARE(page(screen), 6);
         QCOMPARE(column(screen, "sDBGrid17", 1), (QStringList{"APARA-IMP", "APARA-PP-MOIDA", "REFUGO-TEC"}));
@@ -213,6 +321,9 @@ private slots:
             QVERIFY(!click(screen, "sBitBtn12"));
             QVERIFY(click(screen, tara == QLatin1String("1") ? "sRadioGroup1_Pallet" : "sRadioGroup2_Pallet"));
             QCOMPARE(innerPage(screen, tara == QLatin1String("1") ? "sPageControl3" : "sPageControl4"), tara == QLatin1String("1") ? 2 : 1);
+            // And then for a pallet.
+            QVERIFY(!click(screen, "sBitBtn12"));
+            QVERIFY(touchRow(screen, tara == QLatin1String("1") ? "sDBGrid7" : "sDBGrid11"));
             QVERIFY(click(screen, "sBitBtn12"));
             QCOMPARE(page(screen), 5);
         }
@@ -258,6 +369,10 @@ private slots:
         QCOMPARE(::innerPage(screen, "sPageControl5"), inner);
         const char *grids[] = {"sDBGrid12", "sDBGrid13", "sDBGrid14", "sDBGrid15"};
         QCOMPARE(child<QTableView>(screen, grids[inner])->model()->rowCount() > 0, opened);
+        if (opened) {
+            QVERIFY(!click(screen, "sBitBtn12"));
+            QVERIFY(touchRow(screen, grids[inner]));
+        }
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         s.dialogs.answer({true});
@@ -397,7 +512,7 @@ private slots:
         QVERIFY(chooseOrderOf(screen, QStringLiteral("FIO-RAF-BR-01")));
         QVERIFY(walkFromProducts(screen));
         peso->setText(QStringLiteral("32,5"));
-        child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("D"));
+        QVERIFY(click(screen, "Turma_D"));
         QVERIFY(click(screen, "sBitBtn22"));
         QCOMPARE(column(screen, "sListView1", 1), (QStringList{"MP-CACO3", "MP-MB-BR", "MP-PP-H503"}));
         QVERIFY(tickThreeComponents(screen));
@@ -462,10 +577,12 @@ private slots:
         QCOMPARE(page(screen), 4);
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
         QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{"3101"});
+        QVERIFY(touchRow(screen, "sDBGrid5"));
         QVERIFY(click(screen, "sBitBtn12"));
         QVERIFY(walkFromMotives(screen));
 
         QVERIFY(test::tareStartsAgainUnder(screen, QStringLiteral("3102")));
+        QVERIFY(touchRow(screen, "sDBGrid5"));
         QVERIFY(click(screen, "sBitBtn12"));
         QCOMPARE(page(screen), 5);
         s.dialogs.answer({true});
@@ -562,6 +679,7 @@ private slots:
         s.dialogs.clear();
         QCOMPARE(page(screen), 2);
         QVERIFY(click(screen, "sBitBtn5"));
+        QVERIFY(touchRow(screen, "sDBGrid4"));   // the resources are read again: none chosen
         QVERIFY(click(screen, "sBitBtn7"));
         QVERIFY(click(screen, "sBitBtn12"));   // the box chosen before
         QVERIFY(walkFromMotives(screen));

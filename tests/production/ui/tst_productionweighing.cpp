@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "foundation/dialogs.h"
 #include "production/productionrecording.h"
 #include "production/ui/tapontamentofrm.h"
+#include "kit/choicegroup.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
 
@@ -153,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit6")->text(), QString());
         QCOMPARE(child<QLineEdit>(screen, "sEdit1")->text(), QString());
         QCOMPARE(child<QLineEdit>(screen, "sEdit2")->text(), QString());
-        QCOMPARE(child<QComboBox>(screen, "sComboBox1")->currentText(), QStringLiteral("B"));
+        QVERIFY(child<QRadioButton>(screen, "Turma_B")->isChecked());
         QCOMPARE(child<QLabel>(screen, "sLabel20")->text(), ProductionRecording::WaitingStatus);
         QVERIFY(child<QLabel>(screen, "sLabel21")->text().contains(QLatin1Char('/')));
         QVERIFY(child<QProgressBar>(screen, "sGauge1")->value() > 0);
@@ -210,9 +212,10 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn5"));
         QCOMPARE(s.dialogs.texts(), QStringList{});
         QCOMPARE(page(screen), int(TApontamentoFrm::PageRecurso));
+        QVERIFY(touchRow(screen, "sDBGrid4"));   // the resources were read again: none chosen
         QVERIFY(click(screen, "sBitBtn7"));
-        QVERIFY(click(screen, "sBitBtn12"));   // box chosen: to the tube list
-        QVERIFY(click(screen, "sBitBtn12"));   // two tubes still: the weighing page
+        QVERIFY(tareNext(screen));   // the box list read again: a box chosen, to the tube list
+        QVERIFY(tareNext(screen));   // a tube chosen, two tubes still: the weighing page
         QCOMPARE(page(screen), int(TApontamentoFrm::PagePesagem));
         QCOMPARE(s.dialogs.texts(), QStringList{});
 
@@ -286,7 +289,11 @@ private Q_SLOTS:
             QTest::keyClicks(unidades, units);
         }
         QCOMPARE(unidades->text(), units);
-        child<QComboBox>(screen, "sComboBox1")->setCurrentText(crew);
+        // The crew touched, or none marked.
+        if (crew.isEmpty())
+            child<ChoiceGroup>(screen, "Turma")->clear();
+        else
+            QVERIFY(click(screen, qPrintable(QStringLiteral("Turma_") + crew)));
         if (orderComplete)
             QVERIFY(completeOrder(s));
         const int rowsBefore = Station::rows(s.dm.UniConnection_Local.database()).size();
@@ -313,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(screen, "sEdit2")->text(), emptied ? QString() : Bobina);
         QCOMPARE(unidades->text(), units);
         QVERIFY(!unidades->isEnabled());
-        QCOMPARE(child<QComboBox>(screen, "sComboBox1")->currentText(), crew);
+        QCOMPARE(child<ChoiceGroup>(screen, "Turma")->checkedText(), crew);
         QCOMPARE(child<QLabel>(screen, "sLabel20")->text(), ProductionRecording::WaitingStatus);
         QCOMPARE(page(screen), int(TApontamentoFrm::PagePesagem));
     }
@@ -362,6 +369,7 @@ private Q_SLOTS:
         QVERIFY(completeOrder(s));
 
         QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(touchRow(screen, "sDBGrid1"));
         QVERIFY(click(screen, "sBitBtn1"));
         QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
         QVERIFY(click(screen, "sBitBtn3"));

@@ -6,10 +6,13 @@
 #include "devices/indicatorlibrary.h"
 #include "production/ui/tapontamentofrm.h"
 #include "foundation/stationconfig.h"
+#include "kit/touchmetrics.h"
 #include "support/productionstation.h"
 #include "support/scalepty.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,7 +108,9 @@ private Q_SLOTS:
         QCOMPARE(costCentres->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Centro de Custo"));
         QCOMPARE(costCentres->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
         QCOMPARE(column(screen, "sDBGrid2", 0), QStringList{"3101"});
-
+        // The only cost centre is not chosen for the operator either.
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn3")->isEnabled());
+        QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
         QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(page(screen), 2);
         QCOMPARE(child<QLabel>(screen, "sLabel3")->text(), QStringLiteral("Selecione Produto do Centro de Custo: 3101"));
@@ -140,10 +145,16 @@ private Q_SLOTS:
         auto *confirmar = child<QPushButton>(screen, "sBitBtn10");
         QVERIFY(confirmar->isEnabled());
         QVERIFY2(child<QPushButton>(screen, "sBitBtn15")->isEnabled(), "\"Opções\" opens the options window");
-        auto *turma = child<QComboBox>(screen, "sComboBox1");
-        QCOMPARE(turma->count(), 6);
-        QCOMPARE(turma->itemText(0), QString());
-        QCOMPARE(turma->itemText(5), QStringLiteral("E"));
+        // The crew: large choices "A" to "E", none marked, so an empty crew is what the
+        // confirmation refuses until one is touched.
+        auto *turma = child<QGroupBox>(screen, "Turma");
+        const QList<QRadioButton *> crews = turma->findChildren<QRadioButton *>();
+        QCOMPARE(crews.size(), 5);
+        for (const char *crew : {"Turma_A", "Turma_B", "Turma_C", "Turma_D", "Turma_E"}) {
+            auto *choice = child<QRadioButton>(screen, crew);
+            QVERIFY2(!choice->isChecked(), crew);
+            QVERIFY2(choice->height() >= TouchMetrics::MinimumTarget && choice->width() >= TouchMetrics::MinimumTarget, crew);
+        }
         QVERIFY(s.dialogs.shown().isEmpty());
 
         // The maintenance call: the station's row is made on the first look, then toggled.
@@ -204,6 +215,7 @@ private Q_SLOTS:
         s.set("MAQUINA", "CENTRO_CUSTO1", QStringLiteral("3102"));
         s.set("MAQUINA", "CENTRO_CUSTO3", QStringLiteral("3601"));
         QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(test::touchRow(screen, "sDBGrid1"));
         QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(column(screen, "sDBGrid2", 0), (QStringList{"3102", "3601"}));
         QCOMPARE(child<QLabel>(screen, "sLabel3")->text(), QStringLiteral("Selecione Produto do Centro de Custo: 3102 / 3601"));
@@ -219,7 +231,9 @@ private Q_SLOTS:
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         s.set("MAQUINA", "TOP_SELECT_APONTAMENTO", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(test::touchRow(screen, "sDBGrid1"));
         QVERIFY(click(screen, "sBitBtn1"));
+        QVERIFY(test::touchRow(screen, "sDBGrid2"));
         QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(column(screen, "sDBGrid3", 0), (QStringList{"00021501001", "00021601001"}));
         s.dialogs.answer({true});
@@ -232,6 +246,7 @@ private Q_SLOTS:
         QVERIFY2(s.prepareDemo(false), qPrintable(s.error));
         QPointer<TApontamentoFrm> screen = s.open();
         s.dm.UniConnection_Remoto.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/missing/erp.db").arg(s.dir.path()));
+        QVERIFY(test::touchRow(screen, "sDBGrid1"));
         QVERIFY(click(screen, "sBitBtn1"));
         QCOMPARE(page(screen), 0);
         QCOMPARE(s.dialogs.shown().size(), 1);
@@ -261,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(walkToResourcePage(screen));
         QVERIFY(click(screen, "sBitBtn7"));
         if (tara != 0)
-            QVERIFY(click(screen, "sBitBtn12"));
+            QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         QCOMPARE(s.dialogs.texts(), QStringList{message});
         QVERIFY(!child<QPushButton>(screen, "sBitBtn14")->isEnabled());
@@ -308,18 +323,18 @@ private Q_SLOTS:
         QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Descrição Caixa"));
         QCOMPARE(child<QTableView>(screen, "sDBGrid5")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Peso"));
         QCOMPARE(column(screen, "sDBGrid5", 0), (QStringList{"CAIXA DE PAPELÃO 60X40X40", "CAIXA DE MADEIRA REFORÇADA"}));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         QCOMPARE(column(screen, "sDBGrid6", 0), (QStringList{"TUBETE DE PAPELÃO 3 POL X 1,20 M", "TUBETE PLÁSTICO 6 POL"}));
 
         // No tube quantity: refused, stays on the tube list.
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         QCOMPARE(page(screen), 4);
 
         type(screen, "sCurrencyEdit1", QStringLiteral("2"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
 
@@ -348,13 +363,13 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn7"));
         QVERIFY(click(screen, "sRadioGroup1_Caixa"));
         QCOMPARE(test::tareCostCentres(screen, "sDBGrid5"), QSet<QString>{"3101"});
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         type(screen, "sCurrencyEdit1", QStringLiteral("2"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
 
         QVERIFY(test::tareStartsAgainUnder(screen, QStringLiteral("3102")));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(test::tareCostCentres(screen, "sDBGrid6"), QSet<QString>{"3102"});
         s.dialogs.answer({true});
         screen->close();
@@ -390,6 +405,9 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn7"));
         QVERIFY(!child<QPushButton>(screen, "sBitBtn12")->isEnabled());
         QVERIFY(click(screen, choice.toLatin1().constData()));
+        // Then for an item of the list the choice shows.
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+        QVERIFY(test::chooseShownTare(screen));
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
         // The choice stays marked for the next visit, and so does the way on.
         QVERIFY(click(screen, "sBitBtn13"));
@@ -417,18 +435,18 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sRadioGroup1_Pallet"));
         QCOMPARE(innerPage(screen, "sPageControl3"), 2);
         QCOMPARE(column(screen, "sDBGrid7", 0), (QStringList{"PALLET DE MADEIRA PBR 1,00X1,20", "PALLET PLÁSTICO 1,00X1,20"}));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(innerPage(screen, "sPageControl3"), 1);
         type(screen, "sCurrencyEdit1", QStringLiteral("3"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(innerPage(screen, "sPageControl3"), 3);
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit2")->text(), QStringLiteral("1"));
         QCOMPARE(column(screen, "sDBGrid8", 0), QStringList{"DIVISÓRIA DE PAPELÃO ONDULADO"});
         QVERIFY(click(screen, "sBitBtn13"));
         QCOMPARE(innerPage(screen, "sPageControl3"), 1);
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(innerPage(screen, "sPageControl3"), 3);
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         QVERIFY(s.dialogs.shown().isEmpty());
         // A new choice empties the quantities.
@@ -453,7 +471,8 @@ private Q_SLOTS:
         QCOMPARE(child<QStackedWidget>(screen, "sPageControl2")->currentIndex(), 1);
         QVERIFY(!child<QLabel>(screen, "sLabel5")->isVisible());
         QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit3")->text(), QStringLiteral("1"));
-        QVERIFY(child<QPushButton>(screen, "sBitBtn12")->isEnabled());
+        // No tube is chosen for the operator.
+        QVERIFY(!child<QPushButton>(screen, "sBitBtn12")->isEnabled());
         QCOMPARE(child<QTableView>(screen, "sDBGrid9")->model()->rowCount(), 2);
 
         // Entering the field empties it and shows the keypad; its keys type into the field.
@@ -463,7 +482,7 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
         QCOMPARE(quantity->text(), QString());
         QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "Key0"));
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         QCOMPARE(page(screen), 4);
         quantity->setFocus();
@@ -472,7 +491,7 @@ private Q_SLOTS:
         QVERIFY(click(child<QWidget>(screen, "sTouchKeyboard1"), "KeyEnter"));
         QVERIFY(!child<QWidget>(screen, "sTouchKeyboard1")->isVisible());
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         QVERIFY2(!child<QLineEdit>(screen, "sEdit1")->isEnabled(), "3102 asks no TRB");
         s.dialogs.answer({true});
@@ -495,7 +514,7 @@ private Q_SLOTS:
         QCOMPARE(column(screen, "sDBGrid10", 0), QStringList{"PALETEIRA MANUAL 2,5 T"});
         QVERIFY(click(screen, "sRadioGroup2_Pallet"));
         QCOMPARE(innerPage(screen, "sPageControl4"), 1);
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(page(screen), 5);
         QVERIFY(s.dialogs.shown().isEmpty());
         s.dialogs.answer({true});
@@ -531,7 +550,7 @@ private Q_SLOTS:
             QCOMPARE(innerPage(screen, "sPageControl5"), p);
             if (p == 1)
                 QCOMPARE(child<QLineEdit>(screen, "sCurrencyEdit4")->text(), QStringLiteral("1"));
-            QVERIFY(click(screen, "sBitBtn12"));
+            QVERIFY(test::tareNext(screen));
         }
         QCOMPARE(page(screen), 5);
         // Back again through the same pages in reverse, then the resource page.
@@ -560,6 +579,8 @@ private Q_SLOTS:
         QVERIFY(walkToResourcePage(screen));
         QVERIFY(click(screen, "sBitBtn7"));
         QCOMPARE(innerPage(screen, "sPageControl5"), 1);
+        // The tube first: "Próximo", where Enter leads, waits for it.
+        QVERIFY(test::chooseShownTare(screen));
         auto *quantity = child<QLineEdit>(screen, "sCurrencyEdit4");
         auto *keypad = child<QWidget>(screen, "sTouchKeyboard1");
         QCOMPARE(quantity->text(), QStringLiteral("1"));
@@ -580,7 +601,7 @@ private Q_SLOTS:
         QVERIFY(click(keypad, "KeyEnter"));
         QVERIFY(child<QPushButton>(screen, "sBitBtn12")->hasFocus());
         QVERIFY(!keypad->isVisible());
-        QVERIFY(click(screen, "sBitBtn12"));
+        QVERIFY(test::tareNext(screen));
         QCOMPARE(innerPage(screen, "sPageControl5"), 2);
         QCOMPARE(s.dialogs.texts(), QStringList{QuantityMessage});
         s.dialogs.answer({true});
@@ -683,7 +704,7 @@ private Q_SLOTS:
         QTRY_VERIFY(keypad->isVisible());
         QWidget *work = keypad->parentWidget();
         QVERIFY2(work->rect().contains(keypad->geometry()), "the keypad is cut off");
-        for (const char *name : {"sCurrencyEdit5", "sCurrencyEdit6", "sEdit1", "sEdit2", "sComboBox1", "sBitBtn9", "sBitBtn10", "sBitBtn11"}) {
+        for (const char *name : {"sCurrencyEdit5", "sCurrencyEdit6", "sEdit1", "sEdit2", "Turma", "sBitBtn9", "sBitBtn10", "sBitBtn11"}) {
             QWidget *control = child<QWidget>(screen, name);
             QVERIFY2(!control->geometry().intersects(keypad->geometry()), name);
             QVERIFY2(control->width() >= 150, name);
@@ -744,6 +765,7 @@ private Q_SLOTS:
 
         // Back to the operator page by way of the product page, which opens the list again: the
         // operator stays chosen, and leaving the page asks for the finger again.
+        QVERIFY(test::touchRow(screen, "sDBGrid2"));
         QVERIFY(click(screen, "sBitBtn3"));
         QVERIFY(click(screen, "sBitBtn6"));
         QVERIFY(click(screen, "sBitBtn4"));

@@ -8,6 +8,7 @@
 #include "support/productionstation.h"
 #include "support/scalepty.h"
 #include "support/screencontrols.h"
+#include "support/waitfor.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,6 +26,7 @@ using balvora::test::choose;
 using balvora::test::click;
 using balvora::test::page;
 using balvora::test::Station;
+using balvora::test::touchRow;
 
 namespace {
 
@@ -37,11 +39,14 @@ void postTouch(QWidget *target)
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
-// Operator, cost centre 3101, the first order and resource: the weighing page (no tare).
+// The operator chosen (the first one listed when none is), cost centre 3101, the first order and
+// resource, each touched: the weighing page (no tare).
 [[nodiscard]] bool walkToWeighing(QWidget *screen)
 {
-    return click(screen, "sBitBtn1") && choose(screen, "sDBGrid2", 0, QStringLiteral("3101")) && click(screen, "sBitBtn3")
-           && click(screen, "sBitBtn5") && click(screen, "sBitBtn7") && page(screen) == 5;
+    const bool chosen = child<QTableView>(screen, "sDBGrid1")->currentIndex().isValid() || touchRow(screen, "sDBGrid1");
+    return chosen && click(screen, "sBitBtn1") && choose(screen, "sDBGrid2", 0, QStringLiteral("3101")) && click(screen, "sBitBtn3")
+           && touchRow(screen, "sDBGrid3") && click(screen, "sBitBtn5") && touchRow(screen, "sDBGrid4") && click(screen, "sBitBtn7")
+           && page(screen) == 5;
 }
 
 int storedWeighings(Station &s)
@@ -102,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(weight->text(), QStringLiteral("125"));
         child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("12345"));
-        child<QComboBox>(screen, "sComboBox1")->setCurrentText(QStringLiteral("A"));
+        QVERIFY(click(screen, "Turma_A"));
 
         switch (failure) {
         case Failure::SilentIndicator:
@@ -118,6 +123,9 @@ private Q_SLOTS:
         }
         QVERIFY(click(screen, "sBitBtn9"));
         QCOMPARE(weight->text(), QString());
+        // The empty field is explained where the operator looks.
+        QCOMPARE(child<QLabel>(screen, "sLabel20")->text(),
+                 QStringLiteral("Nenhum peso lido da balança. Verifique a balança e pese novamente!"));
         QCOMPARE(s.dialogs.texts().size(), messages.size());
         if (failure == Failure::PortLost)
             QVERIFY(s.dialogs.texts().first().contains(pty.stationEnd()));
@@ -227,6 +235,7 @@ private Q_SLOTS:
         QPointer<TApontamentoFrm> screen = s.open();
         QVERIFY(choose(screen, "sDBGrid1", 0, QStringLiteral("JOÃO BATISTA FERREIRA")));
         QVERIFY(click(screen, "sBitBtn1"));
+        QVERIFY(choose(screen, "sDBGrid2", 0, QStringLiteral("3101")));
         QVERIFY(click(screen, "sBitBtn3"));
         QCOMPARE(page(screen), 2);
         // Back to the cost centres, which opens the operator list again, and to the operators.
@@ -236,6 +245,77 @@ private Q_SLOTS:
         QCOMPARE(child<QTableView>(screen, "sDBGrid1")->currentIndex().data().toString(), QStringLiteral("JOÃO BATISTA FERREIRA"));
         QVERIFY(walkToWeighing(screen));
         QCOMPARE(child<QLabel>(screen, "sLabel22")->text(), QStringLiteral("JOÃO BATISTA FERREIRA"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // The live readout on the weighing page follows the indicator's frames by itself, marked
+    // moving or stable as the frames say, and never fills the weight field: only "Pesar" does.
+    void theReadoutFollowsTheScaleWithoutPesar()
+    {
+        test::ScalePty pty;
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        QVERIFY2(useScale(pty, s), qPrintable(s.error));
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(walkToWeighing(screen));
+        auto *readout = child<QLabel>(screen, "LiveWeight");
+        auto *state = child<QLabel>(screen, "LiveWeightState");
+        auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
+        QVERIFY(test::waitFor([&] { return readout->text() == QStringLiteral("125 kg"); }));
+        QCOMPARE(state->text(), QStringLiteral("Estável"));
+        QCOMPARE(weight->text(), QString());
+
+        // The load changes on the platform: moving for a few frames, then at rest.
+        QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "40.5", "--precisao", "2", "--rate", "20", "--hold", "100000",
+                                     "--motion", "6"}),
+                 qPrintable(pty.error()));
+        QVERIFY(test::waitFor([&] { return readout->text() == QStringLiteral("40,5 kg"); }));
+        QCOMPARE(state->text(), QStringLiteral("Em movimento"));
+        QVERIFY(test::waitFor([&] { return state->text() == QStringLiteral("Estável"); }));
+        QCOMPARE(readout->text(), QStringLiteral("40,5 kg"));
+        QCOMPARE(weight->text(), QString());
+
+        // "Pesar" takes the weight; a later change shows on the readout, not in the field.
+        QVERIFY(click(screen, "sBitBtn9"));
+        QCOMPARE(weight->text(), QStringLiteral("40,5"));
+        QVERIFY(test::waitFor([&] { return readout->text() == QStringLiteral("40,5 kg"); }));
+        QVERIFY2(pty.startSimulator({"--model", "0", "--weight", "12", "--precisao", "2", "--rate", "20"}), qPrintable(pty.error()));
+        QVERIFY(test::waitFor([&] { return readout->text() == QStringLiteral("12 kg"); }));
+        QCOMPARE(weight->text(), QStringLiteral("40,5"));
+
+        // The indicator falls silent: the readout no longer shows a weight.
+        pty.stopSimulator();
+        QVERIFY(test::waitFor([&] { return readout->text() == QStringLiteral("---"); }));
+        QCOMPARE(state->text(), QStringLiteral("Sem leitura"));
+        QCOMPARE(weight->text(), QStringLiteral("40,5"));
+        s.dialogs.answer({true});
+        screen->close();
+    }
+
+    // Beside the readout, what the weight field would record on a station without tare: no tare,
+    // the net weight is the weight, and the produced quantity the units of a unit order or the
+    // net weight of a KG order.
+    void thePreviewFollowsTheWeightField()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        s.set("BALANCA", "Tipo_Pesagem", QStringLiteral("1"));
+        QPointer<TApontamentoFrm> screen = s.open();
+        QVERIFY(walkToWeighing(screen));
+        auto *weight = child<QLineEdit>(screen, "sCurrencyEdit6");
+        QCOMPARE(child<QLabel>(screen, "LiveWeightState")->text(), QStringLiteral("Leitura contínua indisponível"));
+        QCOMPARE(child<QLabel>(screen, "PreviewNet")->text(), QStringLiteral("---"));
+        weight->setText(QStringLiteral("32,5"));
+        QCOMPARE(child<QLabel>(screen, "PreviewTare")->text(), QStringLiteral("0 kg"));
+        QCOMPARE(child<QLabel>(screen, "PreviewNet")->text(), QStringLiteral("32,5 kg"));
+        const QString units = child<QLineEdit>(screen, "sCurrencyEdit5")->text();
+        const QString quantity = child<QLabel>(screen, "PreviewQuantity")->text();
+        QVERIFY2(quantity == QStringLiteral("32,5 KG") || quantity.startsWith(units + u' '), qPrintable(quantity));
+        weight->clear();
+        QCOMPARE(child<QLabel>(screen, "PreviewNet")->text(), QStringLiteral("---"));
         s.dialogs.answer({true});
         screen->close();
     }

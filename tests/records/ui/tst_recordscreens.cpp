@@ -47,6 +47,16 @@ template <typename Screen> QPointer<Screen> openScreen(Station &s)
     return screen;
 }
 
+// 0 the transfer, 1 the unproductive hours, 2 the service requests.
+QPointer<QWidget> openRecordScreen(Station &s, int which)
+{
+    switch (which) {
+    case 0: return openScreen<TTransferenciaFrm>(s).data();
+    case 1: return openScreen<THorasImprodFrm>(s).data();
+    default: return openScreen<TSolicitServicosFrm>(s).data();
+    }
+}
+
 QList<QSqlRecord> rowsOf(const QSqlDatabase &db, const QString &table, const QString &order)
 {
     QList<QSqlRecord> out;
@@ -127,6 +137,8 @@ private Q_SLOTS:
     void serviceRequestOneRowPerTickedTask();
     void closingAsks_data();
     void closingAsks();
+    void nextWaitsForAChoice_data();
+    void nextWaitsForAChoice();
 };
 
 void TestRecordScreens::transferRecordsBothDatabases()
@@ -218,6 +230,7 @@ void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QCOMPARE(child<QLabel>(screen, "sLabel4")->text(), QStringLiteral("Desconectado"));
     QVERIFY(child<QLabel>(screen, "sImage3")->isVisible());
+    QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
     // The lists come from the local copies.
     auto *centres = child<QComboBox>(screen, "sDBLookupComboBox1");
@@ -256,6 +269,7 @@ void TestRecordScreens::transferLocalInsertFails()
     QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER no_insert BEFORE INSERT ON transferencia_orv BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
     QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
+    QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
     child<QComboBox>(screen, "sDBLookupComboBox1")->setCurrentIndex(0);
     child<QComboBox>(screen, "sDBLookupComboBox2")->setCurrentIndex(0);
@@ -371,7 +385,10 @@ void TestRecordScreens::serviceRequestOneRowPerTickedTask()
     QVERIFY(click(screen, "sBitBtn1"));
     QCOMPARE(page(screen), 1);
     QCOMPARE(child<QLineEdit>(screen, "sDateEdit1")->text(), QStringLiteral("05/03/2026"));
-    QVERIFY(child<QRadioButton>(screen, "sRadioGroup1_Preventiva")->isChecked());
+    // No kind of maintenance is chosen for the operator.
+    QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Preventiva")->isChecked());
+    QVERIFY(!child<QRadioButton>(screen, "sRadioGroup1_Corretiva")->isChecked());
+    QVERIFY(!child<QPushButton>(screen, "sBitBtn4")->isEnabled());
     QVERIFY(typeOnKeypad(screen, "sDateEdit1", "sTouchKeyboard1", "06032026"));
     QVERIFY(click(screen, "sRadioGroup1_Corretiva"));
     QVERIFY(click(screen, "sBitBtn4"));
@@ -448,12 +465,7 @@ void TestRecordScreens::closingAsks()
     QFETCH(QString, question);
     Station s;
     QVERIFY2(s.prepareDemo(), qPrintable(s.error));
-    QPointer<QWidget> screen;
-    switch (which) {
-    case 0: screen = openScreen<TTransferenciaFrm>(s).data(); break;
-    case 1: screen = openScreen<THorasImprodFrm>(s).data(); break;
-    default: screen = openScreen<TSolicitServicosFrm>(s).data(); break;
-    }
+    QPointer<QWidget> screen = openRecordScreen(s, which);
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QCOMPARE(child<QPushButton>(screen, "sBitBtn2")->text(), QStringLiteral("   Sair"));
     s.dialogs.answer({false});
@@ -465,6 +477,60 @@ void TestRecordScreens::closingAsks()
     s.dialogs.answer({true});
     QVERIFY(click(screen, "sBitBtn2"));
     QTRY_VERIFY(screen.isNull());
+}
+
+void TestRecordScreens::nextWaitsForAChoice_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("transfer: operator") << 0 << 0 << "sDBGrid1" << "sBitBtn1";
+    QTest::newRow("unproductive hours: operator") << 1 << 0 << "sDBGrid1" << "sBitBtn1";
+    QTest::newRow("unproductive hours: reason") << 1 << 2 << "sDBGrid2" << "sBitBtn6";
+    QTest::newRow("service request: operator") << 2 << 0 << "sDBGrid1" << "sBitBtn1";
+    QTest::newRow("service request: kind of maintenance") << 2 << 1 << "sRadioGroup1" << "sBitBtn4";
+    QTest::newRow("service request: area") << 2 << 2 << "sDBGrid2" << "sBitBtn6";
+    QTest::newRow("service request: asset") << 2 << 3 << "sDBGrid3" << "sBitBtn8";
+    QTest::newRow("service request: service") << 2 << 4 << "sDBGrid4" << "sBitBtn10";
+}
+
+// Every list page of the record screens, and the kind of maintenance, open with nothing chosen:
+// "Próximo" waits for the operator's touch.
+void TestRecordScreens::nextWaitsForAChoice()
+{
+    QFETCH(int, which);
+    QFETCH(int, target);
+    QFETCH(QString, grid);
+    QFETCH(QString, next);
+    Station s;
+    QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+    QPointer<QWidget> screen = openRecordScreen(s, which);
+    const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
+    const char *const nexts[] = {"sBitBtn1", "sBitBtn4", "sBitBtn6", "sBitBtn8", "sBitBtn10"};
+    for (int at = 0; at < target; ++at) {
+        QCOMPARE(page(screen), at);
+        if (at == 1) {
+            if (which == 2)
+                QVERIFY(click(screen, "sRadioGroup1_Corretiva"));
+        } else {
+            QVERIFY(balvora::test::touchRow(screen, at == 0 ? "sDBGrid1" : qPrintable(QStringLiteral("sDBGrid%1").arg(at))));
+        }
+        QVERIFY(click(screen, nexts[at]));
+    }
+    QCOMPARE(page(screen), target);
+    QVERIFY2(!click(screen, qPrintable(next)), "\"Próximo\" goes on without a choice");
+    QCOMPARE(page(screen), target);
+    if (grid == QLatin1String("sRadioGroup1")) {
+        QVERIFY(click(screen, "sRadioGroup1_Preventiva"));
+    } else {
+        auto *list = child<QTableView>(screen, qPrintable(grid));
+        QVERIFY2(list->model()->rowCount() > 0, "a list with rows to choose from");
+        QVERIFY(!list->currentIndex().isValid());
+        QVERIFY(balvora::test::touchRow(screen, qPrintable(grid), list->model()->rowCount() - 1));
+    }
+    QVERIFY(click(screen, qPrintable(next)));
+    QCOMPARE(page(screen), target + 1);
 }
 
 QTEST_MAIN(TestRecordScreens)
