@@ -35,10 +35,11 @@ QString scrollBarSheet(const TouchMetrics &m)
     return QStringLiteral("QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }").arg(m.unit());
 }
 
-// A check box drawn half a touch unit wide, in a control of the style sheet type `type`.
+// A check box drawn a whole touch unit wide, in a control of the style sheet type `type`: the box
+// is the target a gloved finger aims at, in a list row as on a page.
 QString largeIndicatorSheet(const char *type, const TouchMetrics &m)
 {
-    return QStringLiteral("%1::indicator { width: %2px; height: %2px; }").arg(QLatin1String(type)).arg(m.unit() / 2);
+    return QStringLiteral("%1::indicator { width: %2px; height: %2px; }").arg(QLatin1String(type)).arg(m.unit());
 }
 
 } // namespace

@@ -49,8 +49,8 @@ QLineEdit *keyboardField(const QString &name, QWidget *parent);
 // A caption above its field in `layout`, the field named for screen readers by the caption.
 void addCaptioned(QBoxLayout *layout, const QString &caption, QWidget *field);
 
-// A check box whose box is half a touch unit and whose caption is in the kit's text face; the
-// whole control is one touch unit high.
+// A check box whose box is a touch unit and whose caption is in the kit's text face; the whole
+// control is one touch unit high.
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
 // Makes the check boxes of a list's rows as large as a check box of the kit.
 void largeRowChecks(QTableView *list);

@@ -49,7 +49,7 @@ TouchKeypad::TouchKeypad(QWidget *parent)
     erase->setAccessibleName(QStringLiteral("Apagar"));
     connect(erase, &QToolButton::clicked, this, [this] { press(KeypadEditing::Erase); });
     m_grid->addWidget(erase, 3, 2);
-    QToolButton *enter = makeKey(QStringLiteral("KeyEnter"), QStringLiteral("Enter"));
+    QToolButton *enter = makeKey(QStringLiteral("KeyEnter"), enterCaption());
     m_grid->addWidget(enter, 4, 0, 1, 3);
     connect(enter, &QToolButton::clicked, this, &TouchKeypad::pressEnter);
     offerComma(false);
@@ -81,15 +81,32 @@ void TouchKeypad::offerComma(bool offered)
     m_comma->setVisible(offered);
 }
 
+QLineEdit *TouchKeypad::targetField(const QWidget *keypad)
+{
+    const QWidget *window = keypad->window();
+    return window ? qobject_cast<QLineEdit *>(window->focusWidget()) : nullptr;
+}
+
+void TouchKeypad::typeEnter(QWidget *target)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &up);
+}
+
 void TouchKeypad::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    focusMoved(QApplication::focusWidget());
+    focusMoved(targetField(this));
 }
 
 void TouchKeypad::focusMoved(QWidget *now)
 {
     auto *field = qobject_cast<QLineEdit *>(now);
+    // Focus moving in another window (a message over this one) leaves this keypad's field alone.
+    if (now && now->window() != window())
+        return;
     if (!isVisible()) {
         m_fresh = nullptr;
         return;
@@ -100,7 +117,7 @@ void TouchKeypad::focusMoved(QWidget *now)
 
 void TouchKeypad::press(QChar key)
 {
-    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *field = targetField(this);
     if (!field || !field->isEnabled() || field->isReadOnly())
         return;
     KeypadEditing::Field state;
@@ -117,14 +134,12 @@ void TouchKeypad::press(QChar key)
 
 void TouchKeypad::pressEnter()
 {
-    QWidget *target = QApplication::focusWidget();
+    const QWidget *window = this->window();
+    QWidget *target = window ? window->focusWidget() : nullptr;
     if (!target)
         return;
     m_fresh = nullptr;
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &up);
+    typeEnter(target);
 }
 
 } // namespace balvora

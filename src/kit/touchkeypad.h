@@ -25,6 +25,15 @@ public:
     static void setFieldKind(QLineEdit *field, KeypadEditing::Kind kind);
     static KeypadEditing::Kind fieldKind(const QLineEdit *field);
 
+    // The caption of the key that ends the entry, as the operator reads it.
+    static QString enterCaption() { return QStringLiteral("Confirma"); }
+    // The field a keypad types into: the one its own window last gave the focus. Not the
+    // application's focus: a window the platform has not activated yet (no window manager, a
+    // kiosk compositor) has none, and the first touch would type nothing.
+    static QLineEdit *targetField(const QWidget *keypad);
+    // The Enter key typed into `target`, so its own Enter handling applies.
+    static void typeEnter(QWidget *target);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

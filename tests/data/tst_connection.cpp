@@ -434,7 +434,7 @@ private Q_SLOTS:
         StationContext context{station.dir.path(), dialogs, station.log, config, dm};
         QVERIFY(!LabelReprintSearch::openLaboratory(context));
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
-        QCOMPARE(dialogs.shown()[0].kind, QChar(u'I'));
+        QCOMPARE(dialogs.shown()[0].kind, QChar(u'E'));
 
         dialogs.clear();
         config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),

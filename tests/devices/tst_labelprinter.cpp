@@ -139,7 +139,7 @@ void TestLabelPrinter::serialPortCannotBeOpened()
     QCOMPARE(m_dialogs->shown().size(), 1);
     const auto &shown = m_dialogs->shown().first();
     QCOMPARE(shown.text, QStringLiteral("Porta não identificada. Verifique as configurações da impressora!"));
-    QCOMPARE(shown.kind, QChar(u'I'));
+    QCOMPARE(shown.kind, QChar(u'E'));
     QCOMPARE(shown.buttons, QList<int>{balvora::BtnOk});
     QVERIFY(!printer.serialPort().isOpen());
 }

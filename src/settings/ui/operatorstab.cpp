@@ -98,7 +98,7 @@ void OperatorsTab::openOperators()
     QString error;
     if (!m_operators->open(&error)) {
         qCWarning(lcOperatorsTab).noquote() << "operators not listed:" << error;
-        m_context.dialogs.notice(error);
+        m_context.dialogs.error(error);
     }
     for (const OperatorRow &row : m_operators->rows())
         m_operatorModel->appendRow(new QStandardItem(row.nome));
@@ -145,7 +145,7 @@ void OperatorsTab::navigatorClick(const QString &button)
         if (code < 0)
             return;
         if (!m_record->load(code, &error)) {
-            m_context.dialogs.notice(QStringLiteral("Não foi possível ler o operador no banco de dados local."));
+            m_context.dialogs.error(QStringLiteral("Não foi possível ler o operador no banco de dados local."));
             return;
         }
         m_record->edit();
@@ -157,7 +157,7 @@ void OperatorsTab::navigatorClick(const QString &button)
         m_record->setValue(QStringLiteral("NOME"), m_operatorName->text());
         m_record->setValue(QStringLiteral("ENABLED"), m_operatorEnabled->isChecked());
         if (!m_record->post(&error)) {
-            m_context.dialogs.notice(QStringLiteral("Não foi possível gravar o operador no banco de dados local."));
+            m_context.dialogs.error(QStringLiteral("Não foi possível gravar o operador no banco de dados local."));
             return;
         }
         openOperators();
@@ -174,7 +174,7 @@ void OperatorsTab::navigatorClick(const QString &button)
             return;
         if (!removeOperator(m_context.dm.UniConnection_Local.database(), row->codUsuario, &error)) {
             qCWarning(lcOperatorsTab).noquote() << error;
-            m_context.dialogs.notice(QStringLiteral("Não foi possível excluir o operador no banco de dados local."));
+            m_context.dialogs.error(QStringLiteral("Não foi possível excluir o operador no banco de dados local."));
             return;
         }
         openOperators();

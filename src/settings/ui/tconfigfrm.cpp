@@ -8,6 +8,7 @@
 #include "foundation/textutils.h"
 #include "kit/busyaction.h"
 #include "kit/choicegroup.h"
+#include "kit/tabstrip.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchmetrics.h"
 #include "settings/ui/operatorstab.h"
@@ -99,6 +100,7 @@ TConfigFrm::TConfigFrm(StationContext &context, SettingsScreenDevices devices, Q
     m_tabs->addTab(TouchControls::scrolled(buildUsuario()), QStringLiteral(" Usuário e Senha "));
     m_tabs->addTab(buildIntegracao(), QStringLiteral("Integração"));
     m_tabs->addTab(TouchControls::scrolled(buildLaboratorio()), QStringLiteral("Laboratório"));
+    layout->addWidget(new TabStrip(QStringLiteral("sPageControl1Tabs"), m_tabs, this));
     layout->addWidget(m_tabs, 1);
     layout->addWidget(buildBottomPanel());
     connect(m_tabs, &QTabWidget::currentChanged, this, &TConfigFrm::sPageControl1Change);
@@ -349,6 +351,7 @@ QWidget *TConfigFrm::buildIntegracao()
         m_integracaoPages.insert(sub.table, widget);
         m_integracao->addTab(widget, sub.caption);
     }
+    l->addWidget(new TabStrip(QStringLiteral("sPageControl3Tabs"), m_integracao, tab));
     l->addWidget(m_integracao);
     return tab;
 }
@@ -482,7 +485,7 @@ void TConfigFrm::closeEvent(QCloseEvent *event)
 void TConfigFrm::sPageControl1Change(int index)
 {
     if (index == TabIntegracao && !m_context.dm.UniConnection_Remoto.isConnected()) {
-        m_context.dialogs.notice(remoteOfflineMessage());
+        m_context.dialogs.error(remoteOfflineMessage());
         m_tabs->setCurrentIndex(TabBaseDados);
     }
 }
@@ -562,7 +565,7 @@ void TConfigFrm::sBitBtn5Click()
     // The folder as saved: unsaved edits do not count.
     const QString folder = m_context.config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("Caminho_Script"), QString());
     if (!QDir(UpdateScripts::folderPath(folder)).exists() || folder.isEmpty()) {
-        m_context.dialogs.notice(QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
+        m_context.dialogs.warning(QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
                                                 "Favor verificar as configurações e tente novamente."));
         return;
     }
@@ -577,13 +580,13 @@ void TConfigFrm::sBitBtn5Click()
     const qsizetype failed = std::count_if(outcomes.cbegin(), outcomes.cend(), [](const ScriptOutcome &o) { return o.failed; });
     if (failed > 0) {
         // Each failure was shown as it happened; success is never claimed for a partial update.
-        m_context.dialogs.notice(QStringLiteral("A atualização do banco de dados não foi concluída: %1 de %2 scripts falharam.\r\n"
+        m_context.dialogs.error(QStringLiteral("A atualização do banco de dados não foi concluída: %1 de %2 scripts falharam.\r\n"
                                                 "Verifique os scripts e tente novamente.")
                                      .arg(failed)
                                      .arg(outcomes.size()));
         return;
     }
-    m_context.dialogs.notice(QStringLiteral("O banco de dados foi atualizado com sucesso!"));
+    m_context.dialogs.success(QStringLiteral("O banco de dados foi atualizado com sucesso!"));
     close();
 }
 
@@ -600,7 +603,7 @@ void TConfigFrm::sBitBtn10Click()
 {
     const int index = m_weekday->currentIndex();
     if (index < 0) {
-        m_context.dialogs.notice(QStringLiteral("Escolha o dia da semana antes de salvar o agendamento."));
+        m_context.dialogs.warning(QStringLiteral("Escolha o dia da semana antes de salvar o agendamento."));
         return;
     }
     QList<bool> hours;
