@@ -8,9 +8,11 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -76,8 +78,9 @@ void ChoiceButton::openChoices()
     column->setSpacing(m.gap() * 2);
     column->addWidget(TouchControls::title(m_title, &dialog, QStringLiteral("lblEscolha")));
 
-    // As many columns of buttons as the widest row leaves room for.
-    const QRect area = over->geometry();
+    // Over the whole screen, as many columns of buttons as the widest row leaves room for.
+    const QScreen *screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
     int widest = m.unit() * 3;
     const QFontMetrics metrics(m.font(TouchMetrics::Face::Button));
     for (const QString &caption : std::as_const(m_choices))
@@ -101,7 +104,8 @@ void ChoiceButton::openChoices()
         dialog.accept();
     });
 
-    dialog.setGeometry(area);
+    dialog.move(area.topLeft());
+    dialog.resize(area.size());
     m_window = &dialog;
     const int result = dialog.exec();
     m_window = nullptr;

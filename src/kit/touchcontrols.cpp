@@ -78,7 +78,12 @@ void largeRowChecks(QTableView *list)
 QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, QWidget *parent)
 {
     const TouchMetrics m = metricsFor(parent);
-    const QSize cell(m.unit() * 3, m.unit());
+    // As wide as the box, the widest item and the room around them: more columns fit a panel.
+    int widest = 0;
+    const QFontMetrics metrics(m.font(TouchMetrics::Face::Text));
+    for (const QString &text : items)
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    const QSize cell(qMax(m.unit() * 2, m.unit() + widest + m.gap() * 4), m.unit());
     auto *grid = new QListWidget(parent);
     grid->setObjectName(name);
     grid->setFont(m.font(TouchMetrics::Face::Text));

@@ -54,8 +54,8 @@ void addCaptioned(QBoxLayout *layout, const QString &caption, QWidget *field);
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
 // Makes the check boxes of a list's rows as large as a check box of the kit.
 void largeRowChecks(QTableView *list);
-// Items to tick in columns of `rows` items (the hours of a day), each item a touch target three
-// units wide with a box as large as a check box of the kit; none ticked at first.
+// Items to tick in columns of `rows` items (the hours of a day), each item a touch target as wide
+// as its box (as large as a check box of the kit) and its text; none ticked at first.
 QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, QWidget *parent);
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);

@@ -45,23 +45,20 @@ TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, Prin
     setWindowTitle(WeighingSummary::caption(kind));
     setWindowFlag(Qt::Tool);
     setModal(true);
-    // The panel's whole size, so its buttons are on the screen of any panel, headed by the name of
-    // the summary: a kiosk draws no window title.
+    // The panel's whole size, so its buttons are on the screen of any panel, with the name of the
+    // summary over the keypad: a kiosk draws no window title.
     coverWholeScreen(this);
     const TouchMetrics m = TouchMetrics::forWidget(this);
 
-    auto *page = new QVBoxLayout(this);
-    page->setSpacing(m.gap());
-    page->addWidget(TouchControls::title(WeighingSummary::caption(kind), this, QStringLiteral("lblTitulo")));
-    auto *outer = new QHBoxLayout;
+    auto *outer = new QHBoxLayout(this);
     outer->setSpacing(m.gap());
-    page->addLayout(outer, 1);
     auto *left = new QVBoxLayout;
     outer->addLayout(left, 2);
 
     auto *periodBox = new QGroupBox(QStringLiteral("Período:"), this);
     periodBox->setFont(m.font(TouchMetrics::Face::Text));
     auto *periodGrid = new QGridLayout(periodBox);
+    periodGrid->setSpacing(m.gap());
     // Typed on the keypad beside the preview, as the period of the unproductive hours: no small
     // spin arrows to hit.
     using Kind = KeypadEditing::Kind;
@@ -101,13 +98,17 @@ TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, Prin
     buttons->addWidget(pesquisar);
     buttons->addWidget(m_imprimir);
     buttons->addWidget(fechar);
-    left->addLayout(buttons);
+    // What "Imprimir" did, beside the buttons: the window has no height to spare on a 768 panel.
     m_status = new StatusLine(QString(), this);
     m_status->setProgressShown(false);
-    left->addWidget(m_status);
+    buttons->addWidget(m_status, 1);
+    left->addLayout(buttons);
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
+    QLabel *title = TouchControls::title(WeighingSummary::caption(kind), this, QStringLiteral("lblTitulo"));
+    title->setWordWrap(true);
+    right->addWidget(title);
     auto *keypad = new TouchKeypad(this);
     keypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
     right->addWidget(keypad);

@@ -55,15 +55,14 @@ void verifyLayout(QWidget *window, const QString &where)
 {
     QCoreApplication::processEvents();
     QStringList problems = layoutProblems(window);
-    // The window itself whole on the screen: a window wider than the panel cuts every control at
-    // its right edge, however well they sit inside it.
-    const QRect screen = window->screen()->geometry();
-    if (!screen.contains(window->frameGeometry()))
-        problems.prepend(QStringLiteral("the window (%1,%2 %3x%4) is not whole on the %5x%6 screen")
-                             .arg(window->frameGeometry().x())
-                             .arg(window->frameGeometry().y())
-                             .arg(window->frameGeometry().width())
-                             .arg(window->frameGeometry().height())
+    // The window itself no larger than the screen: a window wider than the panel cuts every
+    // control at its right edge, however well they sit inside it. (The offscreen platform draws a
+    // frame of its own around a window placed at the corner, so the client size is compared.)
+    const QSize screen = window->screen()->geometry().size();
+    if (window->width() > screen.width() || window->height() > screen.height())
+        problems.prepend(QStringLiteral("the window (%1x%2) is larger than the %3x%4 screen")
+                             .arg(window->width())
+                             .arg(window->height())
                              .arg(screen.width())
                              .arg(screen.height()));
     QVERIFY2(problems.isEmpty(), qPrintable(where + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));
@@ -316,9 +315,8 @@ private Q_SLOTS:
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
         threeCostCentres(s.config);
         QPointer<TConfigFrm> settings = new TConfigFrm(s.context, SettingsScreenDevices{{}, s.indicator});
-        settings->show();
+        settings->showFullScreenWindow();
         QVERIFY(QTest::qWaitForWindowExposed(settings));
-        QVERIFY(settings->screen()->geometry().contains(settings->frameGeometry()));
         auto *tabs = child<QTabWidget>(settings, "sPageControl1");
         for (int tab = 0; tab < tabs->count() && !QTest::currentTestFailed(); ++tab) {
             tabs->setCurrentIndex(tab);
@@ -355,7 +353,7 @@ private Q_SLOTS:
             TImpEtiquetaFrm reprint(kind, s.context, *screen, screen);
             reprint.show();
             QVERIFY(QTest::qWaitForWindowExposed(&reprint));
-            QCOMPARE(reprint.frameGeometry(), reprint.screen()->geometry());
+            QCOMPARE(reprint.size(), reprint.screen()->geometry().size());
             verifyLayout(&reprint, reprint.windowTitle());
             reprint.reject();
         }
@@ -363,7 +361,7 @@ private Q_SLOTS:
             TResumoFrm summary(kind, s.context, [](const QString &) { return true; }, screen);
             summary.show();
             QVERIFY(QTest::qWaitForWindowExposed(&summary));
-            QCOMPARE(summary.frameGeometry(), summary.screen()->geometry());
+            QCOMPARE(summary.size(), summary.screen()->geometry().size());
             // The window says which summary it is, in its own title line.
             QCOMPARE(child<QLabel>(&summary, "lblTitulo")->text(), WeighingSummary::caption(kind));
             verifyLayout(&summary, summary.windowTitle());

@@ -193,7 +193,7 @@ void TestRecordScreens::transferRecordsBothDatabases()
     QCOMPARE(label->text(), QStringLiteral("ZQ0000042"));
     QVERIFY(chooseOnButton(screen, "sDBLookupComboBox1", QStringLiteral("3101 - EXTRUSÃO DE FIOS")));
     QVERIFY(chooseOnButton(screen, "sDBLookupComboBox2", QStringLiteral("PRODUTO ACABADO")));
-    QCOMPARE(centres->text(), QStringLiteral("3101 - EXTRUSÃO DE FIOS"));
+    QCOMPARE(centres->accessibleName(), QStringLiteral("3101 - EXTRUSÃO DE FIOS"));   // shortened on a narrow button
     QTRY_VERIFY(label->hasFocus());
     s.dialogs.clear();
     QVERIFY(click(screen, "sBitBtn3"));
