@@ -25,37 +25,33 @@ LetterKeypad::LetterKeypad(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setSpacing(m.gap());
     grid->setContentsMargins(m.gap(), m.gap(), m.gap(), m.gap());
-    const auto makeKey = [&](const QString &name, const QString &caption, const QString &spoken) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(caption);
-        b->setAccessibleName(spoken);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(m.unit(), m.unit());
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setFont(m.font(TouchMetrics::Face::Key));
-        return b;
+    const auto makeKey = [this](const QString &name, const QString &caption, const QString &spoken) {
+        return TouchKeypad::makeKey(this, name, caption, spoken);
     };
-    // Two grid columns per key, so the lower rows stand half a key to the right as on a keyboard.
+    // Two grid columns per key, so the lower rows stand half a key to the right as on a keyboard;
+    // 21 columns of one width, the wide keys spanning more of them.
     for (int row = 0; row < 4; ++row) {
         const QString keys = QLatin1String(Rows[row]);
+        const int first = row == 2 ? 1 : row == 3 ? 2 : 0;
         for (int i = 0; i < keys.size(); ++i) {
             const QChar key = keys.at(i);
             QToolButton *b = makeKey(QStringLiteral("Key") + key, key, key);
-            grid->addWidget(b, row, row >= 2 ? 2 * i + 1 : 2 * i, 1, 2);
+            grid->addWidget(b, row, first + 2 * i, 1, 2);
             if (key.isLetter())
                 m_letters.append(b);
             connect(b, &QToolButton::clicked, this, [this, b] { type(b->text()); });
         }
     }
+    for (int column = 0; column < 21; ++column)
+        grid->setColumnStretch(column, 1);
     QToolButton *erase = makeKey(QStringLiteral("KeyBackspace"), QStringLiteral("⌫"), QStringLiteral("Apagar"));
-    grid->addWidget(erase, 2, 19, 1, 1);
+    grid->addWidget(erase, 2, 19, 1, 2);
     connect(erase, &QToolButton::clicked, this, &LetterKeypad::erase);
     m_shift = makeKey(QStringLiteral("KeyShift"), QStringLiteral("abc"), QStringLiteral("Letras minúsculas"));
-    grid->addWidget(m_shift, 3, 0, 1, 1);
+    grid->addWidget(m_shift, 3, 0, 1, 2);
     connect(m_shift, &QToolButton::clicked, this, [this] { setCapitals(!m_capitals); });
     QToolButton *enter = makeKey(QStringLiteral("KeyEnter"), TouchKeypad::enterCaption(), TouchKeypad::enterCaption());
-    grid->addWidget(enter, 3, 15, 1, 5);
+    grid->addWidget(enter, 3, 16, 1, 5);
     connect(enter, &QToolButton::clicked, this, &LetterKeypad::enter);
 }
 

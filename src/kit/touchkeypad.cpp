@@ -23,17 +23,7 @@ TouchKeypad::TouchKeypad(QWidget *parent)
     m_grid = new QGridLayout(this);
     m_grid->setSpacing(metrics.gap());
     m_grid->setContentsMargins(metrics.gap(), metrics.gap(), metrics.gap(), metrics.gap());
-    auto makeKey = [&](const QString &name, const QString &caption) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(caption);
-        b->setAccessibleName(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(metrics.unit(), metrics.unit());
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setFont(metrics.font(TouchMetrics::Face::Key));
-        return b;
-    };
+    const auto makeKey = [this](const QString &name, const QString &caption) { return TouchKeypad::makeKey(this, name, caption, caption); };
     const char digits[] = "789456123";
     for (int i = 0; i < 9; ++i) {
         const QChar digit = QLatin1Char(digits[i]);
@@ -79,6 +69,20 @@ void TouchKeypad::offerComma(bool offered)
         m_grid->addWidget(m_zero, 3, 0, 1, 2);
     }
     m_comma->setVisible(offered);
+}
+
+QToolButton *TouchKeypad::makeKey(QWidget *pad, const QString &name, const QString &caption, const QString &spoken)
+{
+    const TouchMetrics metrics = TouchMetrics::forWidget(pad->parentWidget());
+    auto *b = new QToolButton(pad);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAccessibleName(spoken);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumSize(metrics.unit(), metrics.unit());
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setFont(metrics.font(TouchMetrics::Face::Key));
+    return b;
 }
 
 QLineEdit *TouchKeypad::targetField(const QWidget *keypad)

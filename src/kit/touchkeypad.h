@@ -33,6 +33,8 @@ public:
     static QLineEdit *targetField(const QWidget *keypad);
     // The Enter key typed into `target`, so its own Enter handling applies.
     static void typeEnter(QWidget *target);
+    // A key of a keypad: a touch target of the kit that never takes the focus from the field.
+    static QToolButton *makeKey(QWidget *pad, const QString &name, const QString &caption, const QString &spoken);
 
 protected:
     void showEvent(QShowEvent *event) override;

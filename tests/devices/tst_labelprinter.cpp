@@ -22,7 +22,7 @@ using balvora::ZplLabel;
 namespace {
 
 // What a screen shows for a label that failed without a reason of the printer's own.
-const OperatorMessage PrintFailed = OperatorMessage::notice(QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão."));
+const OperatorMessage PrintFailed = OperatorMessage::error(QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão."));
 
 // A label as a screen builds it, with the accented words of the shop floor.
 QString accentedLabel(const QString &reference)

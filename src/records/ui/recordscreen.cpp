@@ -16,6 +16,7 @@
 #include "records/recordtexts.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,7 +48,6 @@ RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fin
     // Three cost centres beside the title and the indicator are wider than a 1024 panel: the
     // line wraps instead of widening the window past the screen.
     m_costCentres->setWordWrap(true);
-    m_costCentres->setMinimumWidth(TouchMetrics::forWidget(this).unit() * 3);
     screenFrame.top->addIndicator(m_costCentres);
 
     m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
@@ -58,6 +58,9 @@ RecordScreen::~RecordScreen() = default;
 void RecordScreen::FormCreate()
 {
     m_costCentres->setText(recordtexts::costCentreHeader(m_context.config));
+    // On one line when the room allows it; a wrapped label would take its narrowest width.
+    m_costCentres->setMinimumWidth(
+        qMin(QFontMetrics(m_costCentres->font()).horizontalAdvance(m_costCentres->text()) + 2, TouchMetrics::forWidget(this).unit() * 4));
     m_connection->setPendingCount(
         [this] { return pendingRecordCount(m_context.dm.UniConnection_Local.database(), m_context.config); });
     // The remote switch decides whether a record is copied at all; the state of the remote

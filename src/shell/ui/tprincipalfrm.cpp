@@ -157,7 +157,7 @@ void TPrincipalFrm::fitToSize(QSize size)
     m_grid->setVerticalSpacing(qMax(m.gap(), int(std::lround(DesignRowGap * sy))));
     m_topBand->setFixedHeight(qMax(m.unit() + 2 * m.gap(), int(std::lround(DesignTop * sy))));
     if (auto *top = m_topBand->layout())
-        top->setContentsMargins(0, m.gap(), 8, m.gap());
+        top->setContentsMargins(side, m.gap(), 8, m.gap());   // the indicator over the left column
 
     // One caption size for all six: the design's, unless the longest caption would not fit.
     const qreal scale = qMin(sx, sy);
