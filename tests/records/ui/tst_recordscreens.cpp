@@ -194,7 +194,8 @@ void TestRecordScreens::transferRecordsBothDatabases()
     QVERIFY(chooseOnButton(screen, "sDBLookupComboBox1", QStringLiteral("3101 - EXTRUSÃO DE FIOS")));
     QVERIFY(chooseOnButton(screen, "sDBLookupComboBox2", QStringLiteral("PRODUTO ACABADO")));
     QCOMPARE(centres->accessibleName(), QStringLiteral("3101 - EXTRUSÃO DE FIOS"));   // shortened on a narrow button
-    QTRY_VERIFY(label->hasFocus());
+    QCOMPARE(screen->focusWidget(), label);   // where the keypad types
+    screen->activateWindow();
     s.dialogs.clear();
     QVERIFY(click(screen, "sBitBtn3"));
     QCOMPARE(s.dialogs.texts(), QStringList{Recorded});
