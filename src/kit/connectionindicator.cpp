@@ -53,7 +53,7 @@ QString ConnectionIndicator::text(bool connected)
 
 QColor ConnectionIndicator::colour(bool connected)
 {
-    return connected ? TouchPalette::colour(TouchPalette::Kind::Success) : TouchPalette::colour(TouchPalette::Kind::Error);
+    return connected ? Qt::darkGreen : Qt::red;
 }
 
 void ConnectionIndicator::showState(bool connected)
