@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
     splash->repaint();
     QCoreApplication::processEvents();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Balvora"));
+    // No display name: Qt would append " — Balvora" to every window's title ("Informação —
+    // Balvora"), and the titles are the station's own captions.
     QApplication::setApplicationName(QStringLiteral("Balvora"));
 
     TDM1 dm(folder);

@@ -61,7 +61,7 @@ bool FingerprintEnrolment::isHandButtonEnabled(Hand hand) const
 bool FingerprintEnrolment::handButtonPressed(Hand hand, OperatorRecord &record)
 {
     if (record.state() != OperatorRecord::State::Edit) {
-        m_dialogs.notice(fingerprinttexts::enrolOnlyWhileEditing());
+        m_dialogs.warning(fingerprinttexts::enrolOnlyWhileEditing());
         return false;
     }
     FingerprintBusyGuard guard(m_busy);

@@ -46,7 +46,7 @@ LabelPrinter::Result LabelPrinter::print(const QString &labelText)
     Result result;
     if (to.connection == Connection::Serial) {
         if (!m_serial.Conecta_Impressora(to.name))
-            return {Result::Failed, m_serial.lastError(), OperatorMessage::notice(PortMessage)};
+            return {Result::Failed, m_serial.lastError(), OperatorMessage::error(PortMessage)};
         if (!m_serial.send(labelText.toUtf8()))
             result = {Result::Failed, m_serial.lastError(), {}};
     } else {

@@ -54,7 +54,7 @@ public:
         {
             if (status != Failed)
                 return {};
-            return reason.isEmpty() ? OperatorMessage::notice(PrintFailedMessage) : reason;
+            return reason.isEmpty() ? OperatorMessage::error(PrintFailedMessage) : reason;
         }
     };
 

@@ -28,7 +28,7 @@ OperatorConfirmation::~OperatorConfirmation() = default;
 void OperatorConfirmation::notify(NoticeChannel channel, const QString &text)
 {
     if (channel == NoticeChannel::StationDialog)
-        m_dialogs.notice(text);
+        m_dialogs.error(text);
     else
         m_dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), text, SystemIcon::Information);
 }
@@ -147,21 +147,21 @@ bool OperatorConfirmation::identifyOperator()
 
     const FingerprintCode opened = m_engine->open();
     if (opened != FingerprintCode::Ok && opened != FingerprintCode::AlreadyOpen) {
-        m_dialogs.notice(texts.openFailure);
+        m_dialogs.error(texts.openFailure);
         return false;
     }
     // A failed capture leaves the reader open; the next attempt's open accepts that.
     if (m_engine->capture() != FingerprintCode::Ok) {
-        m_dialogs.notice(fingerprinttexts::captureFailure());
+        m_dialogs.error(fingerprinttexts::captureFailure());
         return false;
     }
     if (m_engine->close() != FingerprintCode::Ok) {
-        m_dialogs.notice(fingerprinttexts::closeFailure());
+        m_dialogs.error(fingerprinttexts::closeFailure());
         return false;
     }
     int userId = 0;
     if (m_engine->identify(&userId) != FingerprintCode::Ok) {
-        m_dialogs.notice(fingerprinttexts::identifyFailure());
+        m_dialogs.warning(fingerprinttexts::identifyFailure());
         return false;
     }
     if (!m_operators.locateUserId(QString::number(userId))) {

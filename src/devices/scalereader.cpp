@@ -82,7 +82,7 @@ ScaleReading ScaleReader::press(const ScaleSettings &settings)
     } else {
         reading.failure = QStringLiteral("porta %1 não abriu pela biblioteca do indicador (%2)")
                               .arg(settings.portName, m_library.fileName());
-        reading.messages.append(OperatorMessage::notice(ScaleMessages::PortNotIdentifiedBreak));
+        reading.messages.append(OperatorMessage::error(ScaleMessages::PortNotIdentifiedBreak));
     }
     return reading;
 }
@@ -98,7 +98,7 @@ bool ScaleReader::Conecta_Balanca(const ScaleSettings &settings, ScaleReading &r
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadOnly)) {
         qCWarning(lcScale) << "scale port" << settings.portName << "did not open:" << m_port.errorString();
-        reading.messages.append(OperatorMessage::notice(m_options.portFailureText));
+        reading.messages.append(OperatorMessage::error(m_options.portFailureText));
         return false;
     }
     // Lines that queued while the port was closed are from before the press: not a reading.
@@ -135,7 +135,7 @@ void ScaleReader::Pesar(const ScaleSettings &settings, ScaleReading &reading)
             const ScaleDecoder::Cycle cycle = m_decoder.feedZ(data, factor, settings.p03z);
             applyCycle(cycle, reading);
             for (qsizetype n = 0; n < cycle.failedLines.size(); ++n)
-                reading.messages.append(OperatorMessage::notice(ScaleMessages::WeighingError));
+                reading.messages.append(OperatorMessage::warning(ScaleMessages::WeighingError));
             break;
         }
         case ScaleModelLibrary:

@@ -21,7 +21,7 @@ public:
     virtual ~Dialogs() = default;
 
     // The station's large touch dialog. kind: 'C' warning, 'E' error, 'I' information,
-    // 'Q' question; buttons: codes in order of display. True only when answered "Sim".
+    // 'S' success, 'Q' question; buttons: codes in order of display. True only when answered "Sim".
     virtual bool mensagem(const QString &text, QChar kind, const QList<int> &buttons) = 0;
 
     // The platform's own message box: used before the main menu exists and for failures of the
@@ -30,6 +30,11 @@ public:
 
     // A screen's one-argument notice: information kind, a single "Ok".
     void notice(const QString &text) { mensagem(text, u'I', {BtnOk}); }
+    // The same with "Ok" in the kind that tells the operator what happened: the action was done
+    // (green), the input was refused and is to be checked (amber), a part or database failed (red).
+    void success(const QString &text) { tell(OperatorMessage::success(text)); }
+    void warning(const QString &text) { tell(OperatorMessage::warning(text)); }
+    void error(const QString &text) { tell(OperatorMessage::error(text)); }
 
     // What a part returned for the operator, in its kind, with "Ok"; nothing when it is empty.
     void tell(const OperatorMessage &message)

@@ -1,5 +1,6 @@
 #include "kit/busyaction.h"
 
+#include "kit/connectionindicator.h"
 #include "kit/statusline.h"
 #include "kit/touchpalette.h"
 
@@ -51,7 +52,6 @@ BusyAction::BusyAction(QWidget *screen, QAbstractButton *button, StatusLine *sta
         m_previousText = status->status();
         m_previousColour = status->statusColour();
         status->setStatus(text, TouchPalette::colour(TouchPalette::Kind::Information));
-        status->repaint();
     }
     qApp->installEventFilter(this);
 }
@@ -68,6 +68,9 @@ BusyAction::~BusyAction()
         m_button->setEnabled(m_buttonWasEnabled);
     if (m_status)
         m_status->setStatus(m_previousText, m_previousColour);
+    // A recording or a resend may have copied rows to the ERP, or failed to: the screen's count of
+    // records waiting is read again.
+    ConnectionIndicator::refreshPendingIn(m_screen);
 }
 
 bool BusyAction::running(const QWidget *screen)

@@ -20,7 +20,7 @@ ConnectionIndicator::ConnectionIndicator(const QString &caption, QWidget *parent
     const int side = m.unit() * 2 / 3;
     m_connected = new QLabel(this);
     m_connected->setObjectName(names.connected);
-    m_connected->setPixmap(TouchPalette::roundPicture(QColor(0x2E, 0x7D, 0x32), side, QStringLiteral("✓")));
+    m_connected->setPixmap(TouchPalette::kindPicture(TouchPalette::Kind::Success, side));
     m_disconnected = new QLabel(this);
     m_disconnected->setObjectName(names.disconnected);
     m_disconnected->setPixmap(TouchPalette::roundPicture(TouchPalette::colour(TouchPalette::Kind::Error), side, QStringLiteral("✕")));
@@ -31,6 +31,11 @@ ConnectionIndicator::ConnectionIndicator(const QString &caption, QWidget *parent
     row->addWidget(m_connected);
     row->addWidget(m_disconnected);
     row->addWidget(m_text);
+    m_pending = TouchControls::caption(QString(), this, names.pending);
+    m_pending->setFont(f);
+    TouchPalette::setTextColour(m_pending, TouchPalette::colour(TouchPalette::Kind::Warning));
+    m_pending->hide();
+    row->addWidget(m_pending);
 }
 
 void ConnectionIndicator::setState(bool connected, const QString &text, const QColor &colour)
@@ -54,6 +59,36 @@ QColor ConnectionIndicator::colour(bool connected)
 void ConnectionIndicator::showState(bool connected)
 {
     setState(connected, text(connected), colour(connected));
+    refreshPending();
+}
+
+void ConnectionIndicator::setPendingCount(PendingCount count)
+{
+    m_pendingCount = std::move(count);
+    refreshPending();
+}
+
+void ConnectionIndicator::refreshPending()
+{
+    const std::optional<int> records = m_pendingCount ? m_pendingCount() : std::nullopt;
+    const QString shown = records ? pendingText(*records) : QString();
+    m_pending->setText(shown);
+    m_pending->setVisible(!shown.isEmpty());
+}
+
+QString ConnectionIndicator::pendingText(int records)
+{
+    if (records <= 0)
+        return {};
+    return records == 1 ? QStringLiteral("1 pendente") : QStringLiteral("%1 pendentes").arg(records);
+}
+
+void ConnectionIndicator::refreshPendingIn(QWidget *window)
+{
+    if (!window)
+        return;
+    for (ConnectionIndicator *indicator : window->findChildren<ConnectionIndicator *>())
+        indicator->refreshPending();
 }
 
 } // namespace balvora

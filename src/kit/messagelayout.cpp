@@ -20,6 +20,11 @@ MessageLayout MessageLayout::forMessage(QChar kind, const QList<int> &buttonCode
         layout.picture = Picture::Informacao;
         layout.caption = QStringLiteral("Informação");
         break;
+    // What the operator asked for was done: an information in the colour of success.
+    case u'S':
+        layout.picture = Picture::Sucesso;
+        layout.caption = QStringLiteral("Informação");
+        break;
     case u'Q':
         layout.picture = Picture::Questao;
         layout.caption = QStringLiteral("Confirmação");

@@ -9,7 +9,7 @@ namespace balvora {
 // where. Kept apart from the widgets so the rules are tested headless.
 struct MessageLayout
 {
-    enum class Picture { Questao, Cuidado, Informacao, Erro };
+    enum class Picture { Questao, Cuidado, Informacao, Erro, Sucesso };
     struct Button
     {
         int code;   // BtnSim, BtnNao or BtnOk

@@ -36,6 +36,7 @@ void StatusLine::setStatus(const QString &text, const QColor &colour)
 {
     m_status->setText(text);
     TouchPalette::setTextColour(m_status, colour);
+    m_status->repaint();
 }
 
 QString StatusLine::status() const
@@ -55,6 +56,10 @@ void StatusLine::setProgress(int position, int maximum, const QString &total)
     m_gauge->setRange(0, top);
     m_gauge->setValue(qBound(0, position, top));
     m_total->setText(total);
+    // Drawn now: the work that moved it may go on without returning to the event loop, and the
+    // gauge would show its old value until something else is drawn.
+    m_gauge->repaint();
+    m_total->repaint();
 }
 
 void StatusLine::clearTotal()

@@ -40,6 +40,7 @@ TouchPalette::Kind kindOf(MessageLayout::Picture picture)
     case MessageLayout::Picture::Questao: return TouchPalette::Kind::Question;
     case MessageLayout::Picture::Cuidado: return TouchPalette::Kind::Warning;
     case MessageLayout::Picture::Erro: return TouchPalette::Kind::Error;
+    case MessageLayout::Picture::Sucesso: return TouchPalette::Kind::Success;
     case MessageLayout::Picture::Informacao: break;
     }
     return TouchPalette::Kind::Information;
@@ -121,6 +122,7 @@ TfrmMensagens::TfrmMensagens(QWidget *parent)
     makePicture(pnlIcones, "imgCuidado", TouchPalette::Kind::Warning, side);
     makePicture(pnlIcones, "imgInformacao", TouchPalette::Kind::Information, side);
     makePicture(pnlIcones, "imgErro", TouchPalette::Kind::Error, side);
+    makePicture(pnlIcones, "imgSucesso", TouchPalette::Kind::Success, side);
     upper->addWidget(pnlIcones, 0, Qt::AlignVCenter);
 
     m_text = new QLabel(m_frame);
@@ -153,8 +155,8 @@ void TfrmMensagens::apply(const QString &text, const MessageLayout &layout)
 {
     const TouchMetrics m = TouchMetrics::forWidget(this);
     m_text->setText(displayText(text));
-    static const char *const pictures[] = {"imgQuestao", "imgCuidado", "imgInformacao", "imgErro"};
-    for (int i = 0; i < 4; ++i)
+    static const char *const pictures[] = {"imgQuestao", "imgCuidado", "imgInformacao", "imgErro", "imgSucesso"};
+    for (int i = 0; i < 5; ++i)
         findChild<QLabel *>(QLatin1String(pictures[i]))->setVisible(i == int(layout.picture));
     m_frame->setStyleSheet(kindSheet(kindOf(layout.picture), m, QStringLiteral("QFrame#frmMoldura")));
 

@@ -35,11 +35,18 @@ QString scrollBarSheet(const TouchMetrics &m)
     return QStringLiteral("QScrollBar:vertical { width: %1px; } QScrollBar:horizontal { height: %1px; }").arg(m.unit());
 }
 
-// A check box drawn half a touch unit wide, in a control of the style sheet type `type`.
-QString largeIndicatorSheet(const char *type, const TouchMetrics &m)
+// A check box `side` pixels wide, in a control of the style sheet type `type`.
+QString indicatorSheet(const char *type, int side)
 {
-    return QStringLiteral("%1::indicator { width: %2px; height: %2px; }").arg(QLatin1String(type)).arg(m.unit() / 2);
+    return QStringLiteral("%1::indicator { width: %2px; height: %2px; }").arg(QLatin1String(type)).arg(side);
 }
+
+// The box of a check box on a page: a whole touch unit, the target a gloved finger aims at.
+QString largeIndicatorSheet(const char *type, const TouchMetrics &m) { return indicatorSheet(type, m.unit()); }
+
+// The box in a list row, which is itself the target (a touch anywhere on the row ticks it): half a
+// unit, as an item view lays its text beside a box of its style's size and a larger one covers it.
+QString rowIndicatorSheet(const char *type, const TouchMetrics &m) { return indicatorSheet(type, m.unit() / 2); }
 
 } // namespace
 
@@ -95,13 +102,18 @@ QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
 
 void largeRowChecks(QTableView *list)
 {
-    list->setStyleSheet(list->styleSheet() + u' ' + largeIndicatorSheet("QTableView", metricsFor(list)));
+    list->setStyleSheet(list->styleSheet() + u' ' + rowIndicatorSheet("QTableView", metricsFor(list)));
 }
 
 QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, QWidget *parent)
 {
     const TouchMetrics m = metricsFor(parent);
-    const QSize cell(m.unit() * 3, m.unit());
+    // As wide as the box, the widest item and the room around them: more columns fit a panel.
+    int widest = 0;
+    const QFontMetrics metrics(m.font(TouchMetrics::Face::Text));
+    for (const QString &text : items)
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    const QSize cell(qMax(m.unit() * 2, m.unit() / 2 + widest + m.gap() * 4), m.unit());
     auto *grid = new QListWidget(parent);
     grid->setObjectName(name);
     grid->setFont(m.font(TouchMetrics::Face::Text));
@@ -112,7 +124,7 @@ QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, Q
     grid->setUniformItemSizes(true);
     grid->setGridSize(cell);
     grid->setMinimumHeight(m.unit() * rows + m.gap() * 2);
-    grid->setStyleSheet(largeIndicatorSheet("QListWidget", m));
+    grid->setStyleSheet(rowIndicatorSheet("QListWidget", m));
     for (const QString &text : items) {
         auto *item = new QListWidgetItem(text, grid);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);

@@ -52,16 +52,17 @@ QLineEdit *keyboardField(const QString &name, QWidget *parent);
 // A caption above its field in `layout`, the field named for screen readers by the caption.
 void addCaptioned(QBoxLayout *layout, const QString &caption, QWidget *field);
 
-// A check box whose box is half a touch unit and whose caption is in the kit's text face; the
-// whole control is one touch unit high.
+// A check box whose box is a touch unit and whose caption is in the kit's text face; the whole
+// control is one touch unit high.
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
 // A check box whose box itself is a whole touch unit, for a choice that changes what the page
 // does ("Apontado").
 QCheckBox *touchCheckBox(const QString &name, const QString &caption, QWidget *parent);
-// Makes the check boxes of a list's rows as large as a check box of the kit.
+// Makes the check boxes of a list's rows large enough to read; the row, a touch unit high, is the
+// target.
 void largeRowChecks(QTableView *list);
-// Items to tick in columns of `rows` items (the hours of a day), each item a touch target three
-// units wide with a box as large as a check box of the kit; none ticked at first.
+// Items to tick in columns of `rows` items (the hours of a day), each item a touch target a unit
+// high and as wide as its box and its text; none ticked at first.
 QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, QWidget *parent);
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);

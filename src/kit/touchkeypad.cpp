@@ -23,17 +23,7 @@ TouchKeypad::TouchKeypad(QWidget *parent)
     m_grid = new QGridLayout(this);
     m_grid->setSpacing(metrics.gap());
     m_grid->setContentsMargins(metrics.gap(), metrics.gap(), metrics.gap(), metrics.gap());
-    auto makeKey = [&](const QString &name, const QString &caption) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(caption);
-        b->setAccessibleName(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(metrics.unit(), metrics.unit());
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setFont(metrics.font(TouchMetrics::Face::Key));
-        return b;
-    };
+    const auto makeKey = [this](const QString &name, const QString &caption) { return TouchKeypad::makeKey(this, name, caption, caption); };
     const char digits[] = "789456123";
     for (int i = 0; i < 9; ++i) {
         const QChar digit = QLatin1Char(digits[i]);
@@ -49,7 +39,7 @@ TouchKeypad::TouchKeypad(QWidget *parent)
     erase->setAccessibleName(QStringLiteral("Apagar"));
     connect(erase, &QToolButton::clicked, this, [this] { press(KeypadEditing::Erase); });
     m_grid->addWidget(erase, 3, 2);
-    QToolButton *enter = makeKey(QStringLiteral("KeyEnter"), QStringLiteral("Enter"));
+    QToolButton *enter = makeKey(QStringLiteral("KeyEnter"), enterCaption());
     m_grid->addWidget(enter, 4, 0, 1, 3);
     connect(enter, &QToolButton::clicked, this, &TouchKeypad::pressEnter);
     offerComma(false);
@@ -81,15 +71,46 @@ void TouchKeypad::offerComma(bool offered)
     m_comma->setVisible(offered);
 }
 
+QToolButton *TouchKeypad::makeKey(QWidget *pad, const QString &name, const QString &caption, const QString &spoken)
+{
+    const TouchMetrics metrics = TouchMetrics::forWidget(pad->parentWidget());
+    auto *b = new QToolButton(pad);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAccessibleName(spoken);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumSize(metrics.unit(), metrics.unit());
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    b->setFont(metrics.font(TouchMetrics::Face::Key));
+    return b;
+}
+
+QLineEdit *TouchKeypad::targetField(const QWidget *keypad)
+{
+    const QWidget *window = keypad->window();
+    return window ? qobject_cast<QLineEdit *>(window->focusWidget()) : nullptr;
+}
+
+void TouchKeypad::typeEnter(QWidget *target)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &up);
+}
+
 void TouchKeypad::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    focusMoved(QApplication::focusWidget());
+    focusMoved(targetField(this));
 }
 
 void TouchKeypad::focusMoved(QWidget *now)
 {
     auto *field = qobject_cast<QLineEdit *>(now);
+    // Focus moving in another window (a message over this one) leaves this keypad's field alone.
+    if (now && now->window() != window())
+        return;
     if (!isVisible()) {
         m_fresh = nullptr;
         return;
@@ -100,7 +121,7 @@ void TouchKeypad::focusMoved(QWidget *now)
 
 void TouchKeypad::press(QChar key)
 {
-    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *field = targetField(this);
     if (!field || !field->isEnabled() || field->isReadOnly())
         return;
     KeypadEditing::Field state;
@@ -117,14 +138,12 @@ void TouchKeypad::press(QChar key)
 
 void TouchKeypad::pressEnter()
 {
-    QWidget *target = QApplication::focusWidget();
+    const QWidget *window = this->window();
+    QWidget *target = window ? window->focusWidget() : nullptr;
     if (!target)
         return;
     m_fresh = nullptr;
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &up);
+    typeEnter(target);
 }
 
 } // namespace balvora

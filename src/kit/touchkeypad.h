@@ -25,6 +25,17 @@ public:
     static void setFieldKind(QLineEdit *field, KeypadEditing::Kind kind);
     static KeypadEditing::Kind fieldKind(const QLineEdit *field);
 
+    // The caption of the key that ends the entry, as the operator reads it.
+    static QString enterCaption() { return QStringLiteral("Confirma"); }
+    // The field a keypad types into: the one its own window last gave the focus. Not the
+    // application's focus: a window the platform has not activated yet (no window manager, a
+    // kiosk compositor) has none, and the first touch would type nothing.
+    static QLineEdit *targetField(const QWidget *keypad);
+    // The Enter key typed into `target`, so its own Enter handling applies.
+    static void typeEnter(QWidget *target);
+    // A key of a keypad: a touch target of the kit that never takes the focus from the field.
+    static QToolButton *makeKey(QWidget *pad, const QString &name, const QString &caption, const QString &spoken);
+
 protected:
     void showEvent(QShowEvent *event) override;
 

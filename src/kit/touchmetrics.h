@@ -17,8 +17,6 @@ class TouchMetrics
 public:
     // The design area the screens' pixel positions were drawn on.
     static constexpr QSize ReferenceSize{1130, 700};
-    // The size the windows opened from "Opções" (reprints, summaries) open at over a weighing screen.
-    static constexpr QSize OptionWindowSize{1014, 731};
     static constexpr int MinimumTarget = 60;   // px at 96 dpi
     static constexpr int MinimumGap = 8;       // px at 96 dpi between two targets
     static constexpr int MinimumListText = 20; // px at 96 dpi

@@ -11,6 +11,7 @@ Kind kindOf(QChar kind)
     case u'C': return Kind::Warning;
     case u'E': return Kind::Error;
     case u'Q': return Kind::Question;
+    case u'S': return Kind::Success;
     default: return Kind::Information;
     }
 }
@@ -21,6 +22,7 @@ QColor colour(Kind kind)
     case Kind::Warning: return QColor(0xC7, 0x7C, 0x00);      // amber
     case Kind::Error: return QColor(0xC6, 0x28, 0x28);        // red
     case Kind::Question: return QColor(0x5E, 0x35, 0xB1);     // violet
+    case Kind::Success: return QColor(0x2E, 0x7D, 0x32);      // green
     case Kind::Information: break;
     }
     return QColor(0x15, 0x65, 0xC0);                            // blue
@@ -32,6 +34,7 @@ QColor tint(Kind kind)
     case Kind::Warning: return QColor(0xFF, 0xF4, 0xD6);
     case Kind::Error: return QColor(0xFD, 0xE4, 0xE4);
     case Kind::Question: return QColor(0xEF, 0xE8, 0xFA);
+    case Kind::Success: return QColor(0xE6, 0xF4, 0xE7);
     case Kind::Information: break;
     }
     return QColor(0xE3, 0xEF, 0xFC);
@@ -43,6 +46,7 @@ QString glyph(Kind kind)
     case Kind::Warning: return QStringLiteral("!");
     case Kind::Error: return QStringLiteral("✕");
     case Kind::Question: return QStringLiteral("?");
+    case Kind::Success: return QStringLiteral("✓");
     case Kind::Information: break;
     }
     return QStringLiteral("i");

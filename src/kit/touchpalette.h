@@ -12,9 +12,9 @@ namespace balvora {
 // picture, so success, refusal and a database failure never look alike.
 namespace TouchPalette {
 
-enum class Kind { Warning, Error, Information, Question };
+enum class Kind { Warning, Error, Information, Question, Success };
 
-// Kind of a message dialog from its kind character ('C', 'E', 'I', 'Q'; anything else informs).
+// Kind of a message dialog from its kind character ('C', 'E', 'I', 'Q', 'S'; anything else informs).
 Kind kindOf(QChar kind);
 
 QColor colour(Kind kind);

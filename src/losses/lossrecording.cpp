@@ -126,7 +126,7 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
 {
     LossOutcome out;
     const auto refuse = [&](const QString &message) {
-        m_dialogs.notice(message);
+        m_dialogs.warning(message);
         out.inputRefused = true;
         return out;
     };
@@ -211,7 +211,7 @@ LossOutcome LossRecording::confirm(const LossInputs &in, QList<ComponentRow> &ro
                 setStatus(StoredStatus, Qt::darkGreen);
                 if (m_wait)
                     m_wait(1000);
-                m_dialogs.notice(storedMessage(out.etiqueta));
+                m_dialogs.success(storedMessage(out.etiqueta));
             }
         }
     } else {
@@ -336,7 +336,7 @@ bool LossRecording::storeRows(const LossInputs &in, const TareResult &tare, cons
     } catch (const DataError &e) {
         qCWarning(lcLossRecording) << "loss" << out.etiqueta << "not stored: none of its" << chosen.size()
                                    << "rows is kept:" << e.message();
-        m_dialogs.notice(LocalErrorMessage);
+        m_dialogs.error(LocalErrorMessage);
         // Nothing is printed or copied of a loss the station does not hold.
         out.rows = QList<LossRowResult>(chosen.size());
         return false;
@@ -354,7 +354,7 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
     // not: the ERP's count of a component then names the station's first rows of it.
     if (!mayCopy || heldBack.contains(component)) {
         heldBack.insert(component);
-        m_dialogs.notice(RemoteErrorMessage);
+        m_dialogs.error(RemoteErrorMessage);
         return;
     }
     const RemoteCopyResult copy = RemoteRowCopy(m_dm, CopiedTable::perdas(), m_clock)
@@ -376,7 +376,7 @@ void LossRecording::copyRow(LossRowResult &result, const QString &etiqueta, bool
     else if (copy.stored)
         probe.wasOnline = true;
     if (!copy.online || copy.failed)
-        m_dialogs.notice(RemoteErrorMessage);
+        m_dialogs.error(RemoteErrorMessage);
 }
 
 void LossRecording::printLabel(const LossInputs &in, const TareResult &tare, const ComponentRow &component,

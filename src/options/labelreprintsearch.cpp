@@ -32,7 +32,7 @@ bool LabelReprintSearch::openLaboratory(StationContext &context)
                                                            QStringLiteral("ConnectString_Laboratorio"), QString()));
     if (laboratory.open())
         return true;
-    context.dialogs.notice(QStringLiteral("Não foi possível conectar-se ao banco de dados."));
+    context.dialogs.error(QStringLiteral("Não foi possível conectar-se ao banco de dados."));
     return false;
 }
 

@@ -93,7 +93,7 @@ ConfirmOutcome ProductionRecording::confirm(const WeighingInputs &in)
     else if (in.turma.isEmpty())
         refusal = CrewMissingMessage;
     if (!refusal.isEmpty()) {
-        m_dialogs.notice(refusal);
+        m_dialogs.warning(refusal);
         out.inputRefused = true;
         return out;
     }
@@ -199,7 +199,7 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
 
     if (!(result.computed.pesoLiq > 0)) {
         result.negativeNet = true;
-        m_dialogs.notice(negativeNetMessage(result.computed.pesoLiq));
+        m_dialogs.warning(negativeNetMessage(result.computed.pesoLiq));
         return result;
     }
 
@@ -225,10 +225,10 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
         setStatus(LocalStoredStatus, Qt::darkGreen);
         if (m_wait)
             m_wait(1000);
-        m_dialogs.notice(storedMessage(result.etiqueta));
+        m_dialogs.success(storedMessage(result.etiqueta));
     } catch (const DataError &e) {
         qCWarning(lcRecording) << "local insert of" << result.etiqueta << "failed:" << e.message();
-        m_dialogs.notice(LocalErrorMessage);
+        m_dialogs.error(LocalErrorMessage);
         // No remote copy either: the next weighing takes the same label number, and a remote row
         // already carrying it would make the resend skip that weighing's own copy.
         return result;
@@ -241,7 +241,7 @@ RecordingResult ProductionRecording::InserePesagem(const WeighingInputs &in, con
             result.remoteTried = true;
             qCWarning(lcRecording) << "remote copy of" << result.etiqueta << "left to the resend:" << copyLock.path()
                                    << "was held by a resend run for more than" << RemoteCopyLock::RecordingWaitMs << "ms";
-            m_dialogs.notice(RemoteErrorMessage);
+            m_dialogs.error(RemoteErrorMessage);
         }
     }
     return result;
@@ -282,7 +282,7 @@ void ProductionRecording::sendRemote(RecordingResult &result)
     result.remoteStored = copy.stored;
     result.localMarked = copy.marked;
     if (!copy.online || copy.failed)
-        m_dialogs.notice(RemoteErrorMessage);
+        m_dialogs.error(RemoteErrorMessage);
 }
 
 std::optional<WeighingProgress> ProductionRecording::Atualizacao_pos_Pesagem(const OrderValues &order,

@@ -69,7 +69,7 @@ std::optional<QDateTime> RecordCopy::confirmationMoment(const QString &idMaquina
         return moment(idMaquina, now);
     } catch (const DataError &e) {
         qCWarning(lcRecordCopy).noquote() << "moment of a row of" << m_table.layout.name << "not read:" << e.message();
-        m_dialogs.notice(m_messages.localError);
+        m_dialogs.error(m_messages.localError);
         return std::nullopt;
     }
 }
@@ -78,7 +78,7 @@ RecordBatch RecordCopy::confirmTicked(bool anyTicked, StationConfig &config, con
 {
     RecordBatch batch;
     if (!anyTicked) {
-        m_dialogs.notice(recordtexts::NothingTicked);
+        m_dialogs.warning(recordtexts::NothingTicked);
         batch.refused = true;
         return batch;
     }
@@ -109,7 +109,7 @@ RecordBatch RecordCopy::recordEach(const QList<QVariantHash> &rows)
         batch.results.append(record(row, probe()));
     // A row that is in neither database was not recorded: no success after its error.
     if (batch.allStored())
-        m_dialogs.notice(recordtexts::Recorded);
+        m_dialogs.success(recordtexts::Recorded);
     return batch;
 }
 
@@ -135,12 +135,12 @@ RecordCopyResult RecordCopy::record(const QVariantHash &row, const RemoteProbe &
         result.localStored = true;
     } catch (const DataError &e) {
         qCWarning(lcRecordCopy).noquote() << "local insert into" << m_table.layout.name << "failed:" << e.message();
-        m_dialogs.notice(m_messages.localError);
+        m_dialogs.error(m_messages.localError);
         return result;
     }
     if (probe.online && !copyLock) {
         result.remoteTried = true;
-        m_dialogs.notice(m_messages.remoteError);
+        m_dialogs.error(m_messages.remoteError);
     } else if (probe.online) {
         copyRemote(row, probe, result);
     }
@@ -160,7 +160,7 @@ void RecordCopy::copyRemote(const QVariantHash &row, const RemoteProbe &probe, R
     result.remoteStored = copy.stored;
     result.localMarked = copy.marked;
     if (copy.failed)
-        m_dialogs.notice(m_messages.remoteError);
+        m_dialogs.error(m_messages.remoteError);
 }
 
 } // namespace balvora

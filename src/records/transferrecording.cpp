@@ -50,7 +50,7 @@ RecordBatch TransferRecording::confirm(const TransferInputs &in)
     }
     const RemoteProbe probe = m_copy.probe();
     if (in.etiqueta.isEmpty() || !in.costCentre || !in.warehouse) {
-        m_dialogs.notice(FieldsEmptyMessage);
+        m_dialogs.warning(FieldsEmptyMessage);
         batch.refused = true;
         return batch;
     }
@@ -60,7 +60,7 @@ RecordBatch TransferRecording::confirm(const TransferInputs &in)
     batch.rows.append(row(in, station->filial, station->idMaquina, *moment));
     batch.results.append(m_copy.record(batch.rows.constFirst(), probe));
     if (batch.allStored())
-        m_dialogs.notice(recordtexts::Recorded);
+        m_dialogs.success(recordtexts::Recorded);
     return batch;
 }
 

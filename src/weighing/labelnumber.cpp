@@ -59,7 +59,7 @@ std::optional<QString> numberWeighing(WeighingTable table, TDM1 &dm, bool remote
         local = localOf(table, dm.UniConnection_Local.database(), idMaquina);
     } catch (const DataError &e) {
         qCWarning(lcLabelNumber) << e.message();
-        dialogs.notice(localErrorMessage);
+        dialogs.error(localErrorMessage);
         return std::nullopt;
     }
     try {
@@ -67,7 +67,7 @@ std::optional<QString> numberWeighing(WeighingTable table, TDM1 &dm, bool remote
     } catch (const DataError &e) {
         qCWarning(lcLabelNumber) << "no label number: the local table holds no weighing of station" << idMaquina
                                  << "and the ERP's highest label cannot be read:" << e.message();
-        dialogs.notice(unavailableMessage());
+        dialogs.error(unavailableMessage());
         return std::nullopt;
     }
 }

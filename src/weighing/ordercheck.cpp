@@ -32,11 +32,11 @@ bool Consulta_Pesagem(TDM1 &dm, Dialogs &dialogs, const OrderValues &order)
     } catch (const DataError &e) {
         // Without the total the order cannot be known to have room: nothing is recorded.
         qCWarning(lcOrderCheck) << e.message();
-        dialogs.notice(WeighingMessages::LocalErrorMessage);
+        dialogs.error(WeighingMessages::LocalErrorMessage);
         return false;
     }
     if (orderReached(total, order.c2Quant)) {
-        dialogs.notice(WeighingMessages::OrderCompleteMessage);
+        dialogs.warning(WeighingMessages::OrderCompleteMessage);
         return false;
     }
     return true;

@@ -506,7 +506,7 @@ private Q_SLOTS:
                            QStringLiteral("Provider Name=PostgreSQL;Data Source=127.0.0.1;Port=%1;User ID=x").arg(closedPort()));
         QVERIFY(!LabelReprintSearch::openLaboratory(context));
         QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Não foi possível conectar-se ao banco de dados.")});
-        QCOMPARE(dialogs.shown()[0].kind, QChar(u'I'));
+        QCOMPARE(dialogs.shown()[0].kind, QChar(u'E'));
 
         dialogs.clear();
         config.writeString(QStringLiteral("LABORATORIO"), QStringLiteral("ConnectString_Laboratorio"),

@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(m_reader->finish(), 2);
         QCOMPARE(m_dialogs.texts(), texts);
         for (const ScriptedDialogs::Shown &shown : m_dialogs.shown()) {
-            QCOMPARE(shown.kind, QChar(u'I'));
+            QCOMPARE(shown.kind, QChar(u'C'));
             QCOMPARE(shown.buttons, QList<int>{BtnOk});
         }
         QCOMPARE(list->current()->nome, currentAfter);
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(!screen.proximo());
         QCOMPARE(m_reader->finish(), 1);
         QCOMPARE(m_dialogs.texts(), QStringList{fingerprinttexts::captureFailure()});
-        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'I'));
+        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'E'));
     }
 
     void readerThatNeverSeesAFinger()
@@ -269,7 +269,7 @@ private slots:
         QVERIFY(select(*list, QStringLiteral("Ana")));
         QVERIFY(!confirmation.proximo());
         QCOMPARE(m_dialogs.texts(), QStringList{text});
-        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'I'));
+        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'E'));
         QCOMPARE(m_dialogs.shown().first().buttons, QList<int>{BtnOk});
     }
 

@@ -158,7 +158,7 @@ private slots:
         QVERIFY(!settings.handButtonPressed(Hand::Right, record));
         QCOMPARE(m_dialogs.texts(), QStringList{QString::fromUtf8("A impressão digital só pode ser cadastrada quando\r\n"
                                                                   "o registro estiver sendo alterado.")});
-        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'I'));
+        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'C'));
         QCOMPARE(m_dialogs.shown().first().buttons, QList<int>{BtnOk});
         QVERIFY(settings.isHandButtonEnabled(Hand::Right));
         QVERIFY(!record.hasPendingChanges());

@@ -105,7 +105,7 @@ private slots:
             if (shown.system) {
                 QCOMPARE(shown.icon, SystemIcon::Information);
             } else {
-                QCOMPARE(shown.kind, QChar(u'I'));
+                QCOMPARE(shown.kind, QChar(u'E'));
                 QCOMPARE(shown.buttons, QList<int>{BtnOk});
             }
         }
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(!confirmation.proximo());
         QCOMPARE(m_dialogs.texts(),
                  QStringList{QString::fromUtf8("Erro ao fechar Dispositivo Biométrico, favor informar a ORV Software")});
-        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'I'));
+        QCOMPARE(m_dialogs.shown().first().kind, QChar(u'E'));
     }
 };
 

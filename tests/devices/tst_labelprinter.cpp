@@ -22,7 +22,7 @@ using balvora::ZplLabel;
 namespace {
 
 // What a screen shows for a label that failed without a reason of the printer's own.
-const OperatorMessage PrintFailed = OperatorMessage::notice(QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão."));
+const OperatorMessage PrintFailed = OperatorMessage::error(QStringLiteral("Erro ao tentar imprimir! Favor verificar a conexão."));
 
 // A label as a screen builds it, with the accented words of the shop floor.
 QString accentedLabel(const QString &reference)
@@ -139,7 +139,7 @@ void TestLabelPrinter::serialPortCannotBeOpened()
     QCOMPARE(m_dialogs->shown().size(), 1);
     const auto &shown = m_dialogs->shown().first();
     QCOMPARE(shown.text, QStringLiteral("Porta não identificada. Verifique as configurações da impressora!"));
-    QCOMPARE(shown.kind, QChar(u'I'));
+    QCOMPARE(shown.kind, QChar(u'E'));
     QCOMPARE(shown.buttons, QList<int>{balvora::BtnOk});
     QVERIFY(!printer.serialPort().isOpen());
 }

@@ -58,6 +58,7 @@ private Q_SLOTS:
         QTest::newRow("warning ok") << QChar(u'C') << QList<int>{2} << int(P::Cuidado) << "Aviso!" << QList<int>{408};
         QTest::newRow("error") << QChar(u'E') << QList<int>{2} << int(P::Erro) << "Erro" << QList<int>{408};
         QTest::newRow("information") << QChar(u'I') << QList<int>{2} << int(P::Informacao) << "Informação" << QList<int>{408};
+        QTest::newRow("success") << QChar(u'S') << QList<int>{2} << int(P::Sucesso) << "Informação" << QList<int>{408};
         QTest::newRow("other kind keeps caption") << QChar(u'X') << QList<int>{7} << int(P::Informacao) << "previous" << QList<int>{408};
         QTest::newRow("ok first then yes no") << QChar(u'Q') << QList<int>{2, 0, 1} << int(P::Questao) << "Confirmação"
                                               << QList<int>{408, 408, 67};
@@ -158,6 +159,73 @@ private Q_SLOTS:
         QCOMPARE(text, QStringLiteral("ORV Software\nO Aplicativo \"Balvora v1.0\" já está sendo executado.\nVerifique!"));
         QVERIFY2(ok.height() >= TouchMetrics::MinimumTarget && ok.width() >= TouchMetrics::MinimumTarget, qPrintable(QString::number(ok.height())));
         QVERIFY(sheet.contains(TouchPalette::colour(TouchPalette::Kind::Information).name()));
+    }
+
+    // Each kind of message is told apart by colour at a glance: the dialog's frame, its picture and
+    // its buttons' border are drawn green for a success, amber for a warning, red for an error and
+    // blue for an information, with the kind's caption and the text unchanged.
+    void eachKindInItsColours_data()
+    {
+        QTest::addColumn<QChar>("kind");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("hueLow");    // degrees
+        QTest::addColumn<int>("hueHigh");
+        QTest::newRow("success green") << QChar(u'S') << "imgSucesso" << "Informação" << 90 << 150;
+        QTest::newRow("warning amber") << QChar(u'C') << "imgCuidado" << "Aviso!" << 25 << 50;
+        QTest::newRow("error red") << QChar(u'E') << "imgErro" << "Erro" << -15 << 10;
+        QTest::newRow("information blue") << QChar(u'I') << "imgInformacao" << "Informação" << 190 << 230;
+    }
+    void eachKindInItsColours()
+    {
+        QFETCH(QChar, kind);
+        QFETCH(QString, picture);
+        QFETCH(int, hueLow);
+        QFETCH(int, hueHigh);
+        const QString text = QStringLiteral("Lançamento inserido com sucesso!");
+        const auto hueOf = [](const QColor &c) {
+            const int h = c.toHsv().hsvHue();
+            return h > 180 + 150 ? h - 360 : h;   // reds near 360 count as just below 0
+        };
+        const auto inRange = [&](const QColor &c) {
+            return c.toHsv().hsvSaturation() > 100 && hueOf(c) >= hueLow && hueOf(c) <= hueHigh;
+        };
+
+        WidgetDialogs dialogs;
+        QString caption;
+        QString shownText;
+        QStringList pictures;
+        QColor frame;
+        QColor drawnPicture;
+        QColor buttonBorder;
+        const auto seen = test::whenModalShown<TfrmMensagens>([&](TfrmMensagens *dialog) {
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            caption = dialog->windowTitle();
+            shownText = dialog->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text();
+            for (auto *label : dialog->findChildren<QLabel *>())
+                if (label->objectName().startsWith(QStringLiteral("img")) && label->isVisible())
+                    pictures.append(label->objectName());
+            // What the screen shows: the frame's left edge half way down, the picture's disc above
+            // its glyph, the border of "Ok".
+            const QImage shot = dialog->grab().toImage();
+            frame = shot.pixelColor(2, shot.height() / 2);
+            if (auto *shown = dialog->findChild<QLabel *>(picture)) {
+                const QImage image = shown->grab().toImage();
+                drawnPicture = image.pixelColor(image.width() / 2, image.height() / 6);
+            }
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BtnOk"));
+            const QImage button = ok->grab().toImage();
+            buttonBorder = button.pixelColor(1, button.height() / 2);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        dialogs.mensagem(text, kind, {BtnOk});
+        QVERIFY(*seen);
+        QTEST(caption, "caption");
+        QCOMPARE(shownText, text);
+        QCOMPARE(pictures, QStringList{picture});
+        QVERIFY2(inRange(frame), qPrintable(QStringLiteral("frame drawn in %1").arg(frame.name())));
+        QVERIFY2(inRange(drawnPicture), qPrintable(QStringLiteral("picture drawn in %1").arg(drawnPicture.name())));
+        QVERIFY2(inRange(buttonBorder), qPrintable(QStringLiteral("button drawn in %1").arg(buttonBorder.name())));
     }
 
     void closingWithoutAButtonReturnsFalse()

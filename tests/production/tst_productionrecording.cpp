@@ -391,7 +391,7 @@ void TestProductionRecording::recordsBothDatabases()
 
     QCOMPARE(m_dialogs->texts(), QStringList{"Pesagem inserida com sucesso!\r\nEtiqueta nº TS0000001"});
     for (const auto &shown : m_dialogs->shown()) {
-        QCOMPARE(shown.kind, QChar(u'I'));
+        QCOMPARE(shown.kind, QChar(u'S'));
         QCOMPARE(shown.buttons, QList<int>{BtnOk});
     }
     QVERIFY(!out.inputRefused);

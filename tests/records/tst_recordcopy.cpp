@@ -305,7 +305,7 @@ void TestRecordCopy::onLineBothDatabases()
     const RecordBatch batch = confirm(k);
     const int n = rowsPerConfirm(k);
     QCOMPARE(m_station->dialogs.texts(), QStringList{Recorded});
-    QCOMPARE(m_station->dialogs.shown().first().kind, QChar(u'I'));
+    QCOMPARE(m_station->dialogs.shown().first().kind, QChar(u'S'));
     QCOMPARE(m_station->dialogs.shown().first().buttons, QList<int>{BtnOk});
     QCOMPARE(m_indicator, QList<bool>(n, true));
     QVERIFY(batch.allStored());

@@ -16,6 +16,7 @@
 #include "foundation/auditlog.h"
 #include "foundation/silentdialogs.h"
 #include "foundation/stationconfig.h"
+#include "kit/choicebutton.h"
 #include "kit/messagelayout.h"
 #include "kit/tfrmmensagens.h"
 #include "losses/ui/tapontamentoperdasfrm.h"
@@ -437,10 +438,10 @@ bool recordPages(const QDir &out)
         press(screen, "sBitBtn1");
         if (auto *label = screen.findChild<QLineEdit *>(QStringLiteral("sEdit1")))
             label->setText(QStringLiteral("ZQ0000042"));
-        if (auto *centre = screen.findChild<QComboBox *>(QStringLiteral("sDBLookupComboBox1")))
-            centre->setCurrentIndex(centre->findText(QStringLiteral("3601 - CORTE E COSTURA")));
-        if (auto *store = screen.findChild<QComboBox *>(QStringLiteral("sDBLookupComboBox2")))
-            store->setCurrentIndex(store->findText(QStringLiteral("PRODUTO ACABADO")));
+        if (auto *centre = screen.findChild<ChoiceButton *>(QStringLiteral("sDBLookupComboBox1")))
+            centre->setCurrentIndex(int(centre->choices().indexOf(QStringLiteral("3601 - CORTE E COSTURA"))));
+        if (auto *store = screen.findChild<ChoiceButton *>(QStringLiteral("sDBLookupComboBox2")))
+            store->setCurrentIndex(int(store->choices().indexOf(QStringLiteral("PRODUTO ACABADO"))));
         ok &= save(screen, out, QStringLiteral("records-transfer-2-transfer"));
         screen.hide();
     }

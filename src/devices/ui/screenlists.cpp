@@ -69,11 +69,16 @@ QString currentText(const QTableView *grid, const QueryRowsModel *model, const Q
 
 } // namespace ScreenLists
 
-void showOverWholeScreen(QWidget *window)
+void coverWholeScreen(QWidget *window)
 {
     const QRect screen = (window->screen() ? window->screen() : QGuiApplication::primaryScreen())->geometry();
     window->move(screen.topLeft());
     window->resize(screen.size());
+}
+
+void showOverWholeScreen(QWidget *window)
+{
+    coverWholeScreen(window);
     window->show();
 }
 

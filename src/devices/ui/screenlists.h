@@ -36,5 +36,7 @@ QString currentText(const QTableView *grid, const QueryRowsModel *model, const Q
 
 // Places a station window at the top left corner over the whole screen and shows it.
 void showOverWholeScreen(QWidget *window);
+// The same placement without showing it (a dialog the caller opens itself).
+void coverWholeScreen(QWidget *window);
 
 } // namespace balvora

@@ -412,7 +412,7 @@ void TApontamentoPerdasFrm::weighingProximo()
     m_componentsOrder = op.trimmed();
     showComponents();
     for (const QString &message : fill.messages)
-        m_context.dialogs.notice(message);
+        m_context.dialogs.warning(message);
 }
 
 void TApontamentoPerdasFrm::apontadoToggled(bool ticked)
@@ -428,7 +428,7 @@ void TApontamentoPerdasFrm::apontadoToggled(bool ticked)
         if (check.refusal())
             showRefusal(m_context.dialogs, *check.refusal());
         else
-            m_context.dialogs.notice(LossRecording::minimumWeightMessage(minimum));
+            m_context.dialogs.warning(LossRecording::minimumWeightMessage(minimum));
         const QSignalBlocker quiet(m_apontado);
         m_apontado->setChecked(false);
         showBooked(false);

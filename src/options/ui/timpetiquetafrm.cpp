@@ -5,12 +5,15 @@
 #include "data/tdm1.h"
 #include "devices/fingerprintmessages.h"
 #include "devices/ui/labelpreview.h"
+#include "devices/ui/screenlists.h"
 #include "devices/zpllabel.h"
 #include "foundation/dialogs.h"
 #include "foundation/settingscheck.h"
+#include "kit/statusline.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
+#include "kit/touchpalette.h"
 #include "weighing/ui/weighingscreen.h"
 
 #include <QFormLayout>
@@ -38,11 +41,16 @@ TImpEtiquetaFrm::TImpEtiquetaFrm(LabelReprintSearch::Kind kind, StationContext &
                                                                : QStringLiteral("ImpEtiquetaFrm"));
     setWindowTitle(LabelReprintSearch::caption(kind));
     setModal(true);
-    resize(TouchMetrics::OptionWindowSize);
+    // The panel's whole size, headed by what the window reprints: a kiosk draws no window title.
+    coverWholeScreen(this);
     const TouchMetrics m = TouchMetrics::forWidget(this);
 
-    auto *outer = new QHBoxLayout(this);
+    auto *page = new QVBoxLayout(this);
+    page->setSpacing(m.gap());
+    page->addWidget(TouchControls::title(LabelReprintSearch::caption(kind), this, QStringLiteral("lblTitulo")));
+    auto *outer = new QHBoxLayout;
     outer->setSpacing(m.gap());
+    page->addLayout(outer, 1);
     auto *left = new QVBoxLayout;
     outer->addLayout(left, 1);
 
@@ -63,6 +71,9 @@ TImpEtiquetaFrm::TImpEtiquetaFrm(LabelReprintSearch::Kind kind, StationContext &
     buttons->addWidget(m_imprimir);
     buttons->addWidget(fechar);
     left->addLayout(buttons);
+    m_status = new StatusLine(QString(), this);
+    m_status->setProgressShown(false);
+    left->addWidget(m_status);
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
@@ -121,12 +132,13 @@ void TImpEtiquetaFrm::pesquisar()
     m_preview->clear();
     m_labelText.clear();
     m_imprimir->setEnabled(false);
+    m_status->setStatus(QString(), TouchPalette::text());
     std::optional<LabelReprintSearch::Panel> found;
     try {
         bool notANumber = false;
         found = m_search.search(m_field->text(), &notANumber);
         if (notANumber) {
-            m_context.dialogs.notice(LabelReprintSearch::NotANumberMessage);
+            m_context.dialogs.warning(LabelReprintSearch::NotANumberMessage);
             return;
         }
     } catch (const DataError &e) {
@@ -159,7 +171,22 @@ void TImpEtiquetaFrm::imprimir()
 {
     if (m_labelText.isEmpty())
         return;
-    m_screen.printLabel(m_labelText);
+    // What became of the touch, where the operator looks: the printer's own message, if any, has
+    // been shown by the screen.
+    if (m_screen.printLabel(m_labelText))
+        m_status->setStatus(printedStatus(m_etiqueta->text()), TouchPalette::colour(TouchPalette::Kind::Success));
+    else
+        m_status->setStatus(notPrintedStatus(), TouchPalette::colour(TouchPalette::Kind::Error));
+}
+
+QString TImpEtiquetaFrm::printedStatus(const QString &etiqueta)
+{
+    return QStringLiteral("Etiqueta %1 enviada à impressora.").arg(etiqueta);
+}
+
+QString TImpEtiquetaFrm::notPrintedStatus()
+{
+    return QStringLiteral("Etiqueta não impressa.");
 }
 
 } // namespace balvora

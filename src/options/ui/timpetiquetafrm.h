@@ -11,6 +11,7 @@ class QPushButton;
 namespace balvora {
 
 class LabelPreview;
+class StatusLine;
 struct StationContext;
 class WeighingScreen;
 
@@ -32,6 +33,10 @@ public:
     // cannot be opened.
     static TImpEtiquetaFrm *openLaboratory(StationContext &context, WeighingScreen &screen, QWidget *parent);
 
+    // The status line after "Imprimir".
+    static QString printedStatus(const QString &etiqueta);
+    static QString notPrintedStatus();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -51,6 +56,7 @@ private:
     QLabel *m_produto = nullptr;
     QLabel *m_etiqueta = nullptr;
     LabelPreview *m_preview = nullptr;
+    StatusLine *m_status = nullptr;
 };
 
 } // namespace balvora

@@ -1,5 +1,6 @@
 #include "records/ui/recordscreen.h"
 
+#include "data/pendingrecords.h"
 #include "data/tdm1.h"
 #include "devices/operatorconfirmation.h"
 #include "devices/operatorlist.h"
@@ -17,6 +18,7 @@
 #include "records/recordtexts.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -45,6 +47,9 @@ RecordScreen::RecordScreen(StationContext &context, FingerprintEngineFactory fin
     m_pages = screenFrame.pages;
     m_costCentres = TouchControls::caption(QString(), screenFrame.top, QStringLiteral("sLabel1"));
     m_costCentres->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Three cost centres beside the title and the indicator are wider than a 1024 panel: the
+    // line wraps instead of widening the window past the screen.
+    m_costCentres->setWordWrap(true);
     screenFrame.top->addIndicator(m_costCentres);
 
     m_operatorPage = OperatorPage::addFirstPage(m_pages, *m_operators, m_context.dialogs, this);
@@ -57,6 +62,11 @@ RecordScreen::~RecordScreen() = default;
 void RecordScreen::FormCreate()
 {
     m_costCentres->setText(recordtexts::costCentreHeader(m_context.config));
+    // On one line when the room allows it; a wrapped label would take its narrowest width.
+    m_costCentres->setMinimumWidth(
+        qMin(QFontMetrics(m_costCentres->font()).horizontalAdvance(m_costCentres->text()) + 2, TouchMetrics::forWidget(this).unit() * 4));
+    m_connection->setPendingCount(
+        [this] { return pendingRecordCount(m_context.dm.UniConnection_Local.database(), m_context.config); });
     // The remote switch decides whether a record is copied at all; the state of the remote
     // connection now decides where the lists are read and what the indicator says.
     m_data = std::make_unique<ScreenDataState>(m_context.dm, m_frame.erpQueries, readRemoteSwitch(m_context.config, m_context.dialogs),
@@ -157,7 +167,10 @@ void RecordScreen::addConfirmPage(const QString &caption, const QString &header,
     connect(back, &QPushButton::clicked, this, [this, backPage] { showPage(backPage); });
     connect(m_confirmar, &QPushButton::clicked, this, [this, confirm = std::move(confirm)] {
         m_confirmar->setEnabled(false);
-        const auto reenable = qScopeGuard([this] { m_confirmar->setEnabled(true); });
+        const auto reenable = qScopeGuard([this] {
+            m_confirmar->setEnabled(true);
+            m_connection->refreshPending();   // the copy may have failed, or a resend caught up
+        });
         confirm();
     });
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);

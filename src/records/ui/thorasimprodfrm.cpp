@@ -90,8 +90,10 @@ void THorasImprodFrm::buildPages()
     connect(periodNext, &QPushButton::clicked, this, &THorasImprodFrm::periodProximo);
 
     // 2 Motivo
+    // One reason is listed once per cost centre it applies to: the centre tells the rows apart.
     m_reasons = new QueryRowsModel({{QStringLiteral("ZAG_MOTIVO"), QStringLiteral("Motivo")},
-                                    {QStringLiteral("X5_DESCRI"), QStringLiteral("Descrição Motivo")}}, this);
+                                    {QStringLiteral("X5_DESCRI"), QStringLiteral("Descrição Motivo")},
+                                    {QStringLiteral("ZAG_CCUSTO"), QStringLiteral("Centro de Custo")}}, this);
     m_reasonGrid = TouchControls::list(QStringLiteral("sDBGrid2"), m_reasons, 1);
     auto *reasonPage = new ListPage(QStringLiteral("Selecione o Motivo:"), m_reasonGrid, QStringLiteral("sDBNavigator2"), m_pages);
     const ListPage::Steps reasonSteps = reasonPage->addSteps(QStringLiteral("sBitBtn5"), QStringLiteral("sBitBtn6"));
@@ -134,7 +136,7 @@ void THorasImprodFrm::periodProximo()
     // A typed date or time that is not a real one is never recorded.
     if (!KeypadEditing::dateOf(m_dataIni->text()).isValid() || !KeypadEditing::dateOf(m_dataFim->text()).isValid()
         || !KeypadEditing::timeOf(m_horaIni->text()).isValid() || !KeypadEditing::timeOf(m_horaFim->text()).isValid()) {
-        m_context.dialogs.notice(invalidPeriodMessage());
+        m_context.dialogs.warning(invalidPeriodMessage());
         return;
     }
     const QString filial = m_context.config.readString(QStringLiteral("MAQUINA"), QStringLiteral("FILIAL"), QStringLiteral("01"));

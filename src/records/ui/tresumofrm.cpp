@@ -5,16 +5,21 @@
 #include "data/tdm1.h"
 #include "devices/fingerprintmessages.h"
 #include "devices/ui/labelpreview.h"
+#include "devices/ui/screenlists.h"
 #include "devices/zpllabel.h"
 #include "foundation/brazilianformat.h"
 #include "foundation/dialogs.h"
 #include "kit/choicegroup.h"
+#include "kit/statusline.h"
 #include "kit/touchcontrols.h"
+#include "kit/touchkeypad.h"
 #include "kit/touchmetrics.h"
+#include "kit/touchpalette.h"
+#include "records/ui/thorasimprodfrm.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,7 +45,9 @@ TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, Prin
     setWindowTitle(WeighingSummary::caption(kind));
     setWindowFlag(Qt::Tool);
     setModal(true);
-    resize(TouchMetrics::OptionWindowSize);
+    // The panel's whole size, so its buttons are on the screen of any panel, with the name of the
+    // summary over the keypad: a kiosk draws no window title.
+    coverWholeScreen(this);
     const TouchMetrics m = TouchMetrics::forWidget(this);
 
     auto *outer = new QHBoxLayout(this);
@@ -51,10 +58,14 @@ TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, Prin
     auto *periodBox = new QGroupBox(QStringLiteral("Período:"), this);
     periodBox->setFont(m.font(TouchMetrics::Face::Text));
     auto *periodGrid = new QGridLayout(periodBox);
-    m_dataIni = TouchControls::dateField(QStringLiteral("sDateEdit1"), periodBox);
-    m_horaIni = TouchControls::timeField(QStringLiteral("sTimeEdit1"), periodBox);
-    m_dataFim = TouchControls::dateField(QStringLiteral("sDateEdit2"), periodBox);
-    m_horaFim = TouchControls::timeField(QStringLiteral("sTimeEdit2"), periodBox);
+    periodGrid->setSpacing(m.gap());
+    // Typed on the keypad beside the preview, as the period of the unproductive hours: no small
+    // spin arrows to hit.
+    using Kind = KeypadEditing::Kind;
+    m_dataIni = TouchControls::field(QStringLiteral("sDateEdit1"), Kind::Date, periodBox);
+    m_horaIni = TouchControls::field(QStringLiteral("sTimeEdit1"), Kind::Time, periodBox);
+    m_dataFim = TouchControls::field(QStringLiteral("sDateEdit2"), Kind::Date, periodBox);
+    m_horaFim = TouchControls::field(QStringLiteral("sTimeEdit2"), Kind::Time, periodBox);
     periodGrid->addWidget(TouchControls::caption(QStringLiteral("De:"), periodBox, {}, m_dataIni), 0, 0);
     periodGrid->addWidget(m_dataIni, 0, 1);
     periodGrid->addWidget(m_horaIni, 0, 2);
@@ -87,10 +98,22 @@ TResumoFrm::TResumoFrm(WeighingSummary::Kind kind, StationContext &context, Prin
     buttons->addWidget(pesquisar);
     buttons->addWidget(m_imprimir);
     buttons->addWidget(fechar);
+    // What "Imprimir" did, beside the buttons: the window has no height to spare on a 768 panel.
+    m_status = new StatusLine(QString(), this);
+    m_status->setProgressShown(false);
+    buttons->addWidget(m_status, 1);
     left->addLayout(buttons);
 
+    auto *right = new QVBoxLayout;
+    outer->addLayout(right, 1);
+    QLabel *title = TouchControls::title(WeighingSummary::caption(kind), this, QStringLiteral("lblTitulo"));
+    title->setWordWrap(true);
+    right->addWidget(title);
+    auto *keypad = new TouchKeypad(this);
+    keypad->setObjectName(QStringLiteral("sTouchKeyboard1"));
+    right->addWidget(keypad);
     m_preview = new LabelPreview(QStringLiteral("imgPreview"), this);
-    outer->addWidget(m_preview, 1);
+    right->addWidget(m_preview, 1);
 
     m_imprimir->setEnabled(false);
     connect(pesquisar, &QPushButton::clicked, this, &TResumoFrm::pesquisar);
@@ -125,10 +148,10 @@ void TResumoFrm::fillOnce()
     m_centres = new ChoiceGroup(QStringLiteral("sRadioGroup1"), WeighingSummary::choices(m_station), this, 2);
     m_choiceRoom->addWidget(m_centres);
     const WeighingSummary::Period opening = WeighingSummary::openingPeriod(m_context.clock().date());
-    m_dataIni->setDate(opening.dataIni);
-    m_dataFim->setDate(opening.dataFim);
-    m_horaIni->setTime(opening.horaIni);
-    m_horaFim->setTime(opening.horaFim);
+    m_dataIni->setText(KeypadEditing::dateText(opening.dataIni));
+    m_dataFim->setText(KeypadEditing::dateText(opening.dataFim));
+    m_horaIni->setText(KeypadEditing::timeText(opening.horaIni));
+    m_horaFim->setText(KeypadEditing::timeText(opening.horaFim));
     m_remote = m_context.dm.UniConnection_Remoto.isConnected();
 }
 
@@ -138,31 +161,47 @@ QString TResumoFrm::chosen() const
     return b ? b->text() : QString();
 }
 
-WeighingSummary::Period TResumoFrm::period() const
+std::optional<WeighingSummary::Period> TResumoFrm::period() const
 {
-    return {m_dataIni->date(), m_dataFim->date(), m_horaIni->time(), m_horaFim->time()};
+    const WeighingSummary::Period typed{KeypadEditing::dateOf(m_dataIni->text()), KeypadEditing::dateOf(m_dataFim->text()),
+                                        KeypadEditing::timeOf(m_horaIni->text()), KeypadEditing::timeOf(m_horaFim->text())};
+    if (!typed.dataIni.isValid() || !typed.dataFim.isValid() || !typed.horaIni.isValid() || !typed.horaFim.isValid())
+        return std::nullopt;
+    return typed;
+}
+
+QString TResumoFrm::printedStatus(int printed, int labels)
+{
+    return QStringLiteral("Resumo impresso: %1 de %2 etiqueta(s).").arg(printed).arg(labels);
 }
 
 void TResumoFrm::pesquisar()
 {
     const QString choice = chosen();
     if (choice.isEmpty()) {
-        m_context.dialogs.notice(ChooseCentreMessage);
+        m_context.dialogs.warning(ChooseCentreMessage);
+        return;
+    }
+    // A date or time that is not a real one searches nothing.
+    const std::optional<WeighingSummary::Period> typed = period();
+    if (!typed) {
+        m_context.dialogs.warning(THorasImprodFrm::invalidPeriodMessage());
         return;
     }
     m_rows.clear();
     m_imprimir->setEnabled(false);
     m_preview->clear();
+    m_status->setStatus(QString(), TouchPalette::text());
     const QSqlDatabase db = m_remote ? m_context.dm.UniConnection_Remoto.database() : m_context.dm.UniConnection_Local.database();
     try {
-        m_rows = WeighingSummary::search(db, m_kind, period(), choice, m_station);
+        m_rows = WeighingSummary::search(db, m_kind, *typed, choice, m_station);
     } catch (const DataError &e) {
         qCWarning(lcSummary).noquote() << e.message();
         showRows();
         m_context.dialogs.systemMessage(fingerprinttexts::plainBoxCaption(), e.operatorText(), SystemIcon::Error);
         return;
     }
-    m_searched = period();
+    m_searched = *typed;
     m_searchedChoice = choice;
     showRows();
     m_imprimir->setEnabled(true);
@@ -185,8 +224,12 @@ void TResumoFrm::imprimir()
 {
     // Each print goes over the whole result from its first row.
     const QList<QStringList> labels = WeighingSummary::labels(m_kind, m_rows, m_searched, m_station.filial, m_searchedChoice);
+    int printed = 0;
     for (const QStringList &label : labels)
-        m_print(ZplLabel::labelText(label));
+        printed += m_print(ZplLabel::labelText(label)) ? 1 : 0;
+    const bool all = printed == labels.size();
+    m_status->setStatus(printedStatus(printed, int(labels.size())),
+                        TouchPalette::colour(all ? TouchPalette::Kind::Success : TouchPalette::Kind::Error));
 }
 
 } // namespace balvora

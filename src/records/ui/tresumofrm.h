@@ -5,9 +5,10 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
-class QDateTimeEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -17,6 +18,7 @@ namespace balvora {
 
 class ChoiceGroup;
 class LabelPreview;
+class StatusLine;
 struct StationContext;
 
 // The twin summary windows "Resumo Apontamento" (production) and "Resumo Apontamento Perdas"
@@ -35,6 +37,8 @@ public:
     ~TResumoFrm() override;
 
     static inline const QString ChooseCentreMessage = QStringLiteral("Selecione o Centro de Custo.");
+    // The status line after "Imprimir": labels printed of the labels of the result.
+    static QString printedStatus(int printed, int labels);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,7 +49,8 @@ private:
     void pesquisar();
     void imprimir();
     QString chosen() const;
-    WeighingSummary::Period period() const;
+    // The period typed; nothing when a date or time is not a real one.
+    std::optional<WeighingSummary::Period> period() const;
     void showRows();
 
     WeighingSummary::Kind m_kind;
@@ -58,10 +63,10 @@ private:
     WeighingSummary::Period m_searched;
     QString m_searchedChoice;
 
-    QDateTimeEdit *m_dataIni = nullptr;
-    QDateTimeEdit *m_horaIni = nullptr;
-    QDateTimeEdit *m_dataFim = nullptr;
-    QDateTimeEdit *m_horaFim = nullptr;
+    QLineEdit *m_dataIni = nullptr;
+    QLineEdit *m_horaIni = nullptr;
+    QLineEdit *m_dataFim = nullptr;
+    QLineEdit *m_horaFim = nullptr;
     QVBoxLayout *m_choiceRoom = nullptr;
     ChoiceGroup *m_centres = nullptr;
     QStandardItemModel *m_model = nullptr;
@@ -69,6 +74,7 @@ private:
     QLabel *m_total = nullptr;
     QPushButton *m_imprimir = nullptr;
     LabelPreview *m_preview = nullptr;
+    StatusLine *m_status = nullptr;
 };
 
 } // namespace balvora

@@ -148,7 +148,7 @@ void TSolicitServicosFrm::operatorProximo()
 void TSolicitServicosFrm::requestProximo()
 {
     if (!KeypadEditing::dateOf(m_dataSolicitacao->text()).isValid()) {
-        m_context.dialogs.notice(invalidDateMessage());
+        m_context.dialogs.warning(invalidDateMessage());
         return;
     }
     if (!openList(m_areas, m_areaGrid, [](const QSqlDatabase &db) { return erp::areas(db); }))

@@ -3,13 +3,13 @@
 #include "data/erpqueries.h"
 #include "data/rowreader.h"
 #include "devices/ui/operatorpage.h"
+#include "kit/choicebutton.h"
+#include "kit/letterkeypad.h"
 #include "kit/pageset.h"
 #include "kit/queryrowsmodel.h"
 #include "kit/touchcontrols.h"
-#include "kit/touchkeypad.h"
 #include "records/transferrecording.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -64,18 +64,21 @@ void TTransferenciaFrm::buildTransferPage()
     m_etiqueta = TouchControls::field(QStringLiteral("sEdit1"), KeypadEditing::Kind::Code, body, true);
     m_etiqueta->setMaxLength(10);
     m_etiqueta->installEventFilter(this);
-    m_costCentre = TouchControls::comboBox(QStringLiteral("sDBLookupComboBox1"), {}, body);
-    m_warehouse = TouchControls::comboBox(QStringLiteral("sDBLookupComboBox2"), {}, body);
+    m_costCentre = new ChoiceButton(QStringLiteral("sDBLookupComboBox1"), QStringLiteral("Centro de Custo:"), body);
+    m_warehouse = new ChoiceButton(QStringLiteral("sDBLookupComboBox2"), QStringLiteral("Armazém:"), body);
+    // The label's letters and digits on the letter keypad under the fields; the two choices beside.
     grid->addWidget(TouchControls::caption(QStringLiteral("Etiqueta:"), body, {}, m_etiqueta), 0, 0);
     grid->addWidget(m_etiqueta, 1, 0);
-    grid->addWidget(TouchControls::caption(QStringLiteral("Centro de Custo:"), body, {}, m_costCentre), 2, 0);
-    grid->addWidget(m_costCentre, 3, 0);
-    grid->addWidget(TouchControls::caption(QStringLiteral("Armazém:"), body, {}, m_warehouse), 4, 0);
-    grid->addWidget(m_warehouse, 5, 0);
-    grid->setRowStretch(6, 1);
-    grid->addWidget(keypad(QStringLiteral("sTouchKeyboard1"), body), 0, 1, 7, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Centro de Custo:"), body, {}, m_costCentre), 0, 1);
+    grid->addWidget(m_costCentre, 1, 1);
+    grid->addWidget(TouchControls::caption(QStringLiteral("Armazém:"), body, {}, m_warehouse), 0, 2);
+    grid->addWidget(m_warehouse, 1, 2);
+    auto *pad = new LetterKeypad(body);
+    pad->setObjectName(QStringLiteral("sTouchKeyboard1"));
+    grid->addWidget(pad, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
 
     addConfirmPage(QStringLiteral("Transferência Estoque"), QStringLiteral("Transferência Estoque"), body,
                    {QStringLiteral("sBitBtn4"), QStringLiteral("sBitBtn3"), QStringLiteral("sBitBtn5")}, PageOperador,
@@ -94,23 +97,21 @@ void TTransferenciaFrm::operatorProximo()
 void TTransferenciaFrm::fillChoices()
 {
     // Nothing is chosen until the operator chooses: an empty choice is refused on "Confirmar".
-    m_costCentre->clear();
+    QStringList centres;
     if (loadList(m_costCentreRows, [](const QSqlDatabase &db) { return erp::transferCostCentres(db); })) {
         for (int i = 0; i < m_costCentreRows->count(); ++i) {
             const QSqlRecord &r = m_costCentreRows->record(i);
-            m_costCentre->addItem(QStringLiteral("%1 - %2").arg(r.value(QStringLiteral("CTT_CUSTO")).toString().trimmed(),
-                                                                r.value(QStringLiteral("CTT_DESC01")).toString().trimmed()));
+            centres.append(QStringLiteral("%1 - %2").arg(r.value(QStringLiteral("CTT_CUSTO")).toString().trimmed(),
+                                                         r.value(QStringLiteral("CTT_DESC01")).toString().trimmed()));
         }
     }
-    m_costCentre->setMaxVisibleItems(qMax(1, m_costCentre->count()));
-    m_costCentre->setCurrentIndex(-1);
-    m_warehouse->clear();
+    m_costCentre->setChoices(centres);
+    QStringList stores;
     if (loadList(m_warehouseRows, [](const QSqlDatabase &db) { return erp::warehouses(db); })) {
         for (int i = 0; i < m_warehouseRows->count(); ++i)
-            m_warehouse->addItem(m_warehouseRows->record(i).value(QStringLiteral("NNR_DESCRI")).toString().trimmed());
+            stores.append(m_warehouseRows->record(i).value(QStringLiteral("NNR_DESCRI")).toString().trimmed());
     }
-    m_warehouse->setMaxVisibleItems(qMax(1, m_warehouse->count()));
-    m_warehouse->setCurrentIndex(-1);
+    m_warehouse->setChoices(stores);
 }
 
 std::optional<TransferCostCentre> TTransferenciaFrm::chosenCostCentre() const

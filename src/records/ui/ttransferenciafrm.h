@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace balvora {
 
+class ChoiceButton;
 class TransferRecording;
 struct TransferCostCentre;
 struct TransferWarehouse;
@@ -19,8 +19,9 @@ struct TransferWarehouse;
 //
 //   0 Operador                the record screens' operator page (RecordScreen)
 //   1 Transferência Estoque   label field sEdit1 (at most 10 characters, aqua while it has the
-//                             focus) with the keypad sTouchKeyboard1, cost centre
-//                             sDBLookupComboBox1, warehouse sDBLookupComboBox2; "Confirmar"
+//                             focus) with the letter keypad sTouchKeyboard1 (labels read
+//                             "DM0000001"), cost centre sDBLookupComboBox1 and warehouse
+//                             sDBLookupComboBox2 as the kit's choice buttons; "Confirmar"
 //                             sBitBtn3, "Anterior" sBitBtn4 (back to page 0), "Fechar" sBitBtn5
 //
 // Connection state: sImage4 (connected), sImage3 (disconnected), sLabel4.
@@ -50,8 +51,8 @@ private:
     QueryRowsModel *m_costCentreRows = nullptr;
     QueryRowsModel *m_warehouseRows = nullptr;
     QLineEdit *m_etiqueta = nullptr;
-    QComboBox *m_costCentre = nullptr;
-    QComboBox *m_warehouse = nullptr;
+    ChoiceButton *m_costCentre = nullptr;
+    ChoiceButton *m_warehouse = nullptr;
 };
 
 } // namespace balvora

@@ -7,6 +7,7 @@
 #include "devices/operatorrecord.h"
 #include "foundation/dialogs.h"
 #include "kit/touchcontrols.h"
+#include "kit/touchmetrics.h"
 #include "settings/operatorremoval.h"
 
 #include <QCheckBox>
@@ -28,8 +29,11 @@ OperatorsTab::OperatorsTab(StationContext &context, FingerprintEngineFactory fin
     , m_context(context)
     , m_fingerprints(std::move(fingerprints))
 {
+    const int gap = TouchMetrics::forWidget(this).gap();   // between two targets
     auto *l = new QHBoxLayout(this);
+    l->setSpacing(gap * 2);
     auto *left = new QVBoxLayout;
+    left->setSpacing(gap);
     m_operatorModel = new QStandardItemModel(0, 1, this);
     m_operatorModel->setHorizontalHeaderLabels({QStringLiteral("Nome")});
     m_operatorGrid = TouchControls::list(QStringLiteral("sDBGrid1"), m_operatorModel, 0, this);
@@ -38,6 +42,7 @@ OperatorsTab::OperatorsTab(StationContext &context, FingerprintEngineFactory fin
     navigator->setObjectName(QStringLiteral("sDBNavigator1"));
     auto *nav = new QHBoxLayout(navigator);
     nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(gap);
     const QList<std::pair<QString, QString>> navButtons = {
         {"Insert", "Incluir"}, {"Edit", "Alterar"}, {"Post", "Gravar"}, {"Cancel", "Cancelar"}, {"Delete", "Excluir"}};
     for (const auto &[name, text] : navButtons) {
@@ -51,6 +56,7 @@ OperatorsTab::OperatorsTab(StationContext &context, FingerprintEngineFactory fin
     m_operatorPanel = new QWidget(this);
     m_operatorPanel->setObjectName(QStringLiteral("sPanel2"));
     auto *p = new QVBoxLayout(m_operatorPanel);
+    p->setSpacing(gap);
     m_operatorName = TouchControls::field(QStringLiteral("DBEdit1"), KeypadEditing::Kind::Code, m_operatorPanel);
     m_operatorName->setMaxLength(50);
     TouchControls::addCaptioned(p, QStringLiteral("Nome:"), m_operatorName);
@@ -98,7 +104,7 @@ void OperatorsTab::openOperators()
     QString error;
     if (!m_operators->open(&error)) {
         qCWarning(lcOperatorsTab).noquote() << "operators not listed:" << error;
-        m_context.dialogs.notice(error);
+        m_context.dialogs.error(error);
     }
     for (const OperatorRow &row : m_operators->rows())
         m_operatorModel->appendRow(new QStandardItem(row.nome));
@@ -145,7 +151,7 @@ void OperatorsTab::navigatorClick(const QString &button)
         if (code < 0)
             return;
         if (!m_record->load(code, &error)) {
-            m_context.dialogs.notice(QStringLiteral("Não foi possível ler o operador no banco de dados local."));
+            m_context.dialogs.error(QStringLiteral("Não foi possível ler o operador no banco de dados local."));
             return;
         }
         m_record->edit();
@@ -157,7 +163,7 @@ void OperatorsTab::navigatorClick(const QString &button)
         m_record->setValue(QStringLiteral("NOME"), m_operatorName->text());
         m_record->setValue(QStringLiteral("ENABLED"), m_operatorEnabled->isChecked());
         if (!m_record->post(&error)) {
-            m_context.dialogs.notice(QStringLiteral("Não foi possível gravar o operador no banco de dados local."));
+            m_context.dialogs.error(QStringLiteral("Não foi possível gravar o operador no banco de dados local."));
             return;
         }
         openOperators();
@@ -174,7 +180,7 @@ void OperatorsTab::navigatorClick(const QString &button)
             return;
         if (!removeOperator(m_context.dm.UniConnection_Local.database(), row->codUsuario, &error)) {
             qCWarning(lcOperatorsTab).noquote() << error;
-            m_context.dialogs.notice(QStringLiteral("Não foi possível excluir o operador no banco de dados local."));
+            m_context.dialogs.error(QStringLiteral("Não foi possível excluir o operador no banco de dados local."));
             return;
         }
         openOperators();

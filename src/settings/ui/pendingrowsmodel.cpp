@@ -1,5 +1,7 @@
 #include "settings/ui/pendingrowsmodel.h"
 
+#include "settings/ui/resendcolumntitles.h"
+
 namespace balvora {
 
 PendingRowsModel::PendingRowsModel(QList<PendingColumn> columns, QObject *parent)
@@ -47,7 +49,8 @@ QVariant PendingRowsModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_columns.size())
         return {};
-    return m_columns.at(section).title;
+    const PendingColumn &c = m_columns.at(section);
+    return resendColumnTitle(c.column, c.title);
 }
 
 } // namespace balvora

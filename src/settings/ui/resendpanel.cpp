@@ -116,7 +116,7 @@ bool ResendPanel::listar()
     } catch (const DataError &e) {
         qCWarning(lcResendPanel).noquote() << "listing the pending rows of" << ResendEngine::layout(m_table).name
                                            << "failed:" << e.message();
-        m_station.dialogs.notice(e.operatorText());
+        m_station.dialogs.error(e.operatorText());
         return false;
     }
     m_listed = true;
@@ -158,16 +158,16 @@ void ResendPanel::integrar()
     qCInfo(lcResendPanel).noquote() << ResendEngine::layout(m_table).name << "resend:" << report.listed << "listed,"
                                     << report.sent << "sent," << report.onlyMarked << "only marked," << report.left << "left";
     if (report.complete()) {
-        m_station.dialogs.notice(resendtexts::Success);
+        m_station.dialogs.success(resendtexts::Success);
         return;
     }
     qCWarning(lcResendPanel).noquote() << ResendEngine::layout(m_table).name << "resend incomplete:" << report.firstError;
     // The rows the run went past, each by its label and local row; then, when the run itself
     // stopped (the ERP gone), the connection text.
     if (!report.problems.isEmpty())
-        m_station.dialogs.notice(resendtexts::problems(report.problems));
+        m_station.dialogs.warning(resendtexts::problems(report.problems));
     if (report.stopped || report.problems.isEmpty())
-        m_station.dialogs.notice(resendtexts::Failure);
+        m_station.dialogs.error(resendtexts::Failure);
 }
 
 bool ResendPanel::eventFilter(QObject *watched, QEvent *event)
@@ -186,6 +186,9 @@ void ResendPanel::showProgress(qint64 done, qint64 total)
     m_gauge->setRange(0, top);
     m_gauge->setValue(int(std::clamp<qint64>(done, 0, top)));
     m_count->setText(QStringLiteral("%1 de %2 registros").arg(done).arg(total));
+    // The run goes on between batches without the event loop: drawn now, not at its end.
+    m_gauge->repaint();
+    m_count->repaint();
 }
 
 } // namespace balvora

@@ -8,6 +8,7 @@
 #include "foundation/textutils.h"
 #include "kit/busyaction.h"
 #include "kit/choicegroup.h"
+#include "kit/tabstrip.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchmetrics.h"
 #include "settings/ui/operatorstab.h"
@@ -68,9 +69,13 @@ QCheckBox *addCheckBox(QBoxLayout *layout, const QString &name, const QString &c
 // A tab in two columns, so that wide panels need no scrolling; returns the left column.
 QVBoxLayout *twoColumns(QWidget *tab, QVBoxLayout **right)
 {
+    const int gap = TouchMetrics::forWidget(tab).gap();   // between two targets
     auto *columns = new QHBoxLayout(tab);
+    columns->setSpacing(gap * 2);
     auto *left = new QVBoxLayout;
+    left->setSpacing(gap);
     *right = new QVBoxLayout;
+    (*right)->setSpacing(gap);
     columns->addLayout(left, 1);
     columns->addLayout(*right, 1);
     return left;
@@ -95,10 +100,11 @@ TConfigFrm::TConfigFrm(StationContext &context, SettingsScreenDevices devices, Q
     m_tabs->addTab(TouchControls::scrolled(buildImpressao()), QStringLiteral(" Impressão "));
     m_tabs->addTab(TouchControls::scrolled(buildMaquina()), QStringLiteral(" Máquina "));
     m_operatorsTab = new OperatorsTab(m_context, m_devices.fingerprints);
-    m_tabs->addTab(m_operatorsTab, QStringLiteral(" Operador "));
+    m_tabs->addTab(TouchControls::scrolled(m_operatorsTab), QStringLiteral(" Operador "));
     m_tabs->addTab(TouchControls::scrolled(buildUsuario()), QStringLiteral(" Usuário e Senha "));
-    m_tabs->addTab(buildIntegracao(), QStringLiteral("Integração"));
+    m_tabs->addTab(TouchControls::scrolled(buildIntegracao()), QStringLiteral("Integração"));
     m_tabs->addTab(TouchControls::scrolled(buildLaboratorio()), QStringLiteral("Laboratório"));
+    layout->addWidget(new TabStrip(QStringLiteral("sPageControl1Tabs"), m_tabs, this));
     layout->addWidget(m_tabs, 1);
     layout->addWidget(buildBottomPanel());
     connect(m_tabs, &QTabWidget::currentChanged, this, &TConfigFrm::sPageControl1Change);
@@ -138,6 +144,8 @@ QWidget *TConfigFrm::buildBaseDados()
 
     auto *connections = new QWidget;
     auto *c = new QVBoxLayout(connections);
+    const int gap = TouchMetrics::forWidget(this).gap();   // between two targets
+    c->setSpacing(gap);
     QLineEdit *local = TouchControls::field(QStringLiteral("sEdit1"), KeypadEditing::Kind::Code, connections);
     TouchControls::addCaptioned(c, QStringLiteral("Connection String Banco ORV (Local):"), local);
     QCheckBox *useLocal = addCheckBox(c, QStringLiteral("sCheckBox2"), QStringLiteral("Usar conexão com BD local"), connections);
@@ -148,18 +156,17 @@ QWidget *TConfigFrm::buildBaseDados()
     QLineEdit *folder = TouchControls::field(QStringLiteral("sEdit6"), KeypadEditing::Kind::Code, connections);
     c->addWidget(TouchControls::caption(QStringLiteral("Caminho do Script para atualização do Banco de Dados:"), connections, {}, folder));
     auto *folderRow = new QHBoxLayout;
+    folderRow->setSpacing(gap);
     folderRow->addWidget(folder, 1);
     QPushButton *choose = TouchControls::button(QStringLiteral("sBitBtn4"), QStringLiteral("..."), connections);
     choose->setAccessibleName(QStringLiteral("Escolher pasta"));
     folderRow->addWidget(choose);
-    c->addLayout(folderRow);
-    auto *actions = new QHBoxLayout;
+    // The folder's two actions on its own line: the page fits under the tabs of a 768 panel.
     QPushButton *update = TouchControls::button(QStringLiteral("sBitBtn5"), QStringLiteral("Atualizar Tabelas"), connections);
     QPushButton *schedule = TouchControls::button(QStringLiteral("sBitBtn8"), QStringLiteral("Agendar Atualização"), connections);
-    actions->addWidget(update);
-    actions->addWidget(schedule);
-    actions->addStretch();
-    c->addLayout(actions);
+    folderRow->addWidget(update);
+    folderRow->addWidget(schedule);
+    c->addLayout(folderRow);
     c->addStretch();
     m_basePages->addWidget(TouchControls::scrolled(connections));
     connect(choose, &QPushButton::clicked, this, &TConfigFrm::sBitBtn4Click);
@@ -168,6 +175,7 @@ QWidget *TConfigFrm::buildBaseDados()
 
     auto *schedulePage = new QWidget;
     auto *s = new QVBoxLayout(schedulePage);
+    s->setSpacing(gap);
     m_weekday = TouchControls::comboBox(QStringLiteral("sComboBox3"), StationConfig::weekdays(), schedulePage);
     m_weekday->setCurrentIndex(-1);
     auto *dayRow = new QHBoxLayout;
@@ -177,8 +185,8 @@ QWidget *TConfigFrm::buildBaseDados()
     QStringList hours;
     for (int hour = 0; hour < 24; ++hour)
         hours.append(StationConfig::hourKey(hour));
-    // Four columns of six hours.
-    m_hours = TouchControls::tickGrid(QStringLiteral("sCheckListBox1"), hours, 6, schedulePage);
+    // Six columns of four hours: the day fits the height of a 768 panel under the tabs.
+    m_hours = TouchControls::tickGrid(QStringLiteral("sCheckListBox1"), hours, 4, schedulePage);
     s->addWidget(m_hours, 1);
     auto *scheduleButtons = new QHBoxLayout;
     QPushButton *back = TouchControls::button(QStringLiteral("sBitBtn9"), QStringLiteral("Voltar"), schedulePage);
@@ -216,6 +224,7 @@ QWidget *TConfigFrm::buildBalanca()
     QCheckBox *p03z = TouchControls::checkBox(QStringLiteral("sCheckBox7"), QStringLiteral("P03_Z"), tab);
     p03z->hide();
     auto *test = new QHBoxLayout;
+    test->setSpacing(TouchMetrics::forWidget(tab).gap());
     QPushButton *check = TouchControls::button(QStringLiteral("sButton1"), QStringLiteral("Checar Balança"), tab);
     m_scaleResult = TouchControls::field(QStringLiteral("sCurrencyEdit6"), KeypadEditing::Kind::Decimal, tab, true);
     m_scaleResult->setReadOnly(true);
@@ -349,6 +358,7 @@ QWidget *TConfigFrm::buildIntegracao()
         m_integracaoPages.insert(sub.table, widget);
         m_integracao->addTab(widget, sub.caption);
     }
+    l->addWidget(new TabStrip(QStringLiteral("sPageControl3Tabs"), m_integracao, tab));
     l->addWidget(m_integracao);
     return tab;
 }
@@ -367,6 +377,7 @@ QWidget *TConfigFrm::buildBottomPanel()
 {
     auto *panel = new QWidget(this);
     auto *row = new QHBoxLayout(panel);
+    row->setSpacing(TouchMetrics::forWidget(this).gap());
     QPushButton *salvar = TouchControls::button(QStringLiteral("sBitBtn1"), QStringLiteral("Salvar"), panel);
     QPushButton *cancelar = TouchControls::button(QStringLiteral("sBitBtn2"), QStringLiteral("Cancelar"), panel);
     QPushButton *fechar = TouchControls::button(QStringLiteral("sBitBtn3"), QStringLiteral("Fechar"), panel);
@@ -482,7 +493,7 @@ void TConfigFrm::closeEvent(QCloseEvent *event)
 void TConfigFrm::sPageControl1Change(int index)
 {
     if (index == TabIntegracao && !m_context.dm.UniConnection_Remoto.isConnected()) {
-        m_context.dialogs.notice(remoteOfflineMessage());
+        m_context.dialogs.error(remoteOfflineMessage());
         m_tabs->setCurrentIndex(TabBaseDados);
     }
 }
@@ -562,7 +573,7 @@ void TConfigFrm::sBitBtn5Click()
     // The folder as saved: unsaved edits do not count.
     const QString folder = m_context.config.readString(QStringLiteral("BANCO_DADOS"), QStringLiteral("Caminho_Script"), QString());
     if (!QDir(UpdateScripts::folderPath(folder)).exists() || folder.isEmpty()) {
-        m_context.dialogs.notice(QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
+        m_context.dialogs.warning(QStringLiteral("O Diretório selecionado nas configurações não existe.\r\n"
                                                 "Favor verificar as configurações e tente novamente."));
         return;
     }
@@ -577,13 +588,13 @@ void TConfigFrm::sBitBtn5Click()
     const qsizetype failed = std::count_if(outcomes.cbegin(), outcomes.cend(), [](const ScriptOutcome &o) { return o.failed; });
     if (failed > 0) {
         // Each failure was shown as it happened; success is never claimed for a partial update.
-        m_context.dialogs.notice(QStringLiteral("A atualização do banco de dados não foi concluída: %1 de %2 scripts falharam.\r\n"
+        m_context.dialogs.error(QStringLiteral("A atualização do banco de dados não foi concluída: %1 de %2 scripts falharam.\r\n"
                                                 "Verifique os scripts e tente novamente.")
                                      .arg(failed)
                                      .arg(outcomes.size()));
         return;
     }
-    m_context.dialogs.notice(QStringLiteral("O banco de dados foi atualizado com sucesso!"));
+    m_context.dialogs.success(QStringLiteral("O banco de dados foi atualizado com sucesso!"));
     close();
 }
 
@@ -600,7 +611,7 @@ void TConfigFrm::sBitBtn10Click()
 {
     const int index = m_weekday->currentIndex();
     if (index < 0) {
-        m_context.dialogs.notice(QStringLiteral("Escolha o dia da semana antes de salvar o agendamento."));
+        m_context.dialogs.warning(QStringLiteral("Escolha o dia da semana antes de salvar o agendamento."));
         return;
     }
     QList<bool> hours;

@@ -1,6 +1,7 @@
 #include "settings/ui/tloginfrm.h"
 
 #include "foundation/dialogs.h"
+#include "kit/letterkeypad.h"
 #include "kit/touchcontrols.h"
 #include "kit/touchmetrics.h"
 #include "kit/touchpalette.h"
@@ -50,6 +51,10 @@ TLoginFrm::TLoginFrm(StationContext &context, CapsLockState capsLock, QWidget *p
     keep.setRetainSizeWhenHidden(true);
     m_capsWarning->setSizePolicy(keep);
     layout->addWidget(m_capsWarning);
+    // The user is letters and a kiosk has no keyboard: both fields take the letter keypad.
+    auto *keypad = new LetterKeypad(this);
+    keypad->setObjectName(QStringLiteral("TouchKeyboard"));
+    layout->addWidget(keypad);
 
     auto *buttons = new QHBoxLayout;
     QPushButton *ok = TouchControls::button(QStringLiteral("BtnOk"), QStringLiteral("OK"), this);
@@ -90,7 +95,7 @@ void TLoginFrm::okClick()
         QLineEdit *field = result.outcome == SettingsLogin::Outcome::UserMissing ? m_user : m_password;
         field->setFocus();
         field->selectAll();
-        m_context.dialogs.notice(result.message);
+        m_context.dialogs.warning(result.message);
         return;
     }
     LoginOk(m_user->text(), m_password->text());
@@ -105,7 +110,7 @@ void TLoginFrm::LoginOk(const QString &user, const QString &password)
         if (result.outcome == SettingsLogin::Outcome::InvalidSetting)
             m_context.dialogs.mensagem(result.message, u'E', {BtnOk});
         else
-            m_context.dialogs.notice(result.message);
+            m_context.dialogs.error(result.message);   // "Permissão de Acesso Negada"
         return;
     }
     accept();

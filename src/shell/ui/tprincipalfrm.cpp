@@ -1,6 +1,9 @@
 #include "shell/ui/tprincipalfrm.h"
 
+#include "data/pendingrecords.h"
+#include "data/tdm1.h"
 #include "foundation/stationconfig.h"
+#include "kit/connectionindicator.h"
 #include "kit/touchmetrics.h"
 #include "kit/touchpalette.h"
 
@@ -49,6 +52,8 @@ constexpr int DesignRowGap = 10;
 constexpr int DesignTop = 80;
 constexpr int DesignCaptionPixels = 32;
 constexpr int DesignPicture = 96;
+// How often the menu looks again at the records waiting for the ERP (a resend may run beside it).
+constexpr int PendingRefreshMs = 60 * 1000;
 
 } // namespace
 
@@ -67,10 +72,15 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // "Fechar" in the top right corner, as large as any touch target.
+    // The ERP's state and the records waiting for it at the left, "Fechar" in the top right corner,
+    // as large as any touch target.
     m_topBand = new QWidget(this);
     auto *top = new QHBoxLayout(m_topBand);
     top->setContentsMargins(0, 0, 8, 0);
+    m_connection = new ConnectionIndicator(QStringLiteral("Banco Nerb"), m_topBand);
+    m_connection->setPendingCount(
+        [this] { return pendingRecordCount(m_context.dm.UniConnection_Local.database(), m_context.config); });
+    top->addWidget(m_connection);
     top->addStretch();
     auto *fechar = new QToolButton(this);
     fechar->setObjectName(QStringLiteral("sBitBtn8"));
@@ -81,7 +91,11 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     fechar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     top->addWidget(fechar);
     outer->addWidget(m_topBand);
-    connect(fechar, &QToolButton::clicked, this, &QWidget::close);
+    // One touch would end the station and leave a kiosk on its login prompt: it asks first.
+    connect(fechar, &QToolButton::clicked, this, [this] {
+        if (m_context.confirmClose(closeQuestion()))
+            close();
+    });
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("sPanel1"));
@@ -117,6 +131,17 @@ TPrincipalFrm::TPrincipalFrm(StationContext &context, QWidget *parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(1000);
     connect(m_timer1, &QTimer::timeout, this, &TPrincipalFrm::Timer1Timer);
+
+    auto *pendingTimer = new QTimer(this);
+    pendingTimer->setInterval(PendingRefreshMs);
+    connect(pendingTimer, &QTimer::timeout, this, &TPrincipalFrm::refreshConnection);
+    pendingTimer->start();
+    refreshConnection();
+}
+
+void TPrincipalFrm::refreshConnection()
+{
+    m_connection->showState(m_context.dm.UniConnection_Remoto.isConnected());
 }
 
 void TPrincipalFrm::fitToSize(QSize size)
@@ -132,7 +157,7 @@ void TPrincipalFrm::fitToSize(QSize size)
     m_grid->setVerticalSpacing(qMax(m.gap(), int(std::lround(DesignRowGap * sy))));
     m_topBand->setFixedHeight(qMax(m.unit() + 2 * m.gap(), int(std::lround(DesignTop * sy))));
     if (auto *top = m_topBand->layout())
-        top->setContentsMargins(0, m.gap(), 8, m.gap());
+        top->setContentsMargins(side, m.gap(), 8, m.gap());   // the indicator over the left column
 
     // One caption size for all six: the design's, unless the longest caption would not fit.
     const qreal scale = qMin(sx, sy);
@@ -283,8 +308,10 @@ void TPrincipalFrm::changeEvent(QEvent *event)
 {
     // Keys deleted from the configuration while the station runs come back when the operator
     // returns to the menu.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         m_context.config.CreateIniFile();
+        refreshConnection();
+    }
     QWidget::changeEvent(event);
 }
 

@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace balvora {
 
+class ConnectionIndicator;
+
 // Opens the window of one service; the window shows itself and destroys itself when the operator
 // leaves the service.
 using ServiceWindowFactory = std::function<QWidget *(StationContext &)>;
@@ -50,6 +52,13 @@ public:
     // Moves to the top left corner and takes the whole screen.
     void showFullScreenMenu();
 
+    // The question "Fechar" asks before the station ends.
+    static QString closeQuestion() { return QStringLiteral("Deseja fechar a Central de Serviços?"); }
+
+    // The ERP's state and the records waiting for it, read again (each return to the menu and
+    // every minute).
+    void refreshConnection();
+
     QWidget *AddAChild(const ServiceWindowFactory &factory);
 
     // Brings forward what the operator was working in: an open modal dialog, else the service
@@ -73,6 +82,7 @@ private:
     QList<ServiceWindowFactory> m_factories;
     QList<QToolButton *> m_services;
     QWidget *m_topBand = nullptr;
+    ConnectionIndicator *m_connection = nullptr;
     QGridLayout *m_grid = nullptr;
     // One window per service at a time: a service's screen holds the station's devices (scale and
     // printer ports, fingerprint reader) and is reached by the options window as the only one.

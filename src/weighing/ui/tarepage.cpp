@@ -226,7 +226,7 @@ bool TarePage::apply(const TareStep &step)
         showKind(kindOfInner(sector, step.inner));
         return true;
     case TareStep::QuantityMissing: {
-        m_dialogs.notice(TarePageFlow::QuantityMessage);
+        m_dialogs.warning(TarePageFlow::QuantityMessage);
         m_sectors->setCurrentIndex(sector);
         if (inner)
             inner->setCurrentIndex(step.inner);
@@ -459,7 +459,7 @@ bool TarePage::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_qtdTubeteOutro && !m_checkingOutroTube && !(quantityOfField(m_qtdTubeteOutro) > 0)
             && m_tara == int(TareScheme::Outro) && isCurrentPage()) {
             m_checkingOutroTube = true;
-            m_dialogs.notice(TarePageFlow::QuantityMessage);
+            m_dialogs.warning(TarePageFlow::QuantityMessage);
             m_sectors->setCurrentIndex(SectorOutro);
             m_qtdTubeteOutro->setFocus();
             m_checkingOutroTube = false;

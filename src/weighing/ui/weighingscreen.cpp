@@ -3,6 +3,7 @@
 #include "data/dataerror.h"
 #include "data/erpqueries.h"
 #include "data/maintenancecall.h"
+#include "data/pendingrecords.h"
 #include "data/rowreader.h"
 #include "data/screendatastate.h"
 #include "data/tdm1.h"
@@ -322,6 +323,7 @@ void WeighingScreen::createCommon(const QStringList &erpQueries)
     m_conexaoRemota = readRemoteSwitch(config, m_context.dialogs);
     layoutForTipoPesagem();
 
+    m_connection->setPendingCount([this] { return pendingRecordCount(m_context.dm.UniConnection_Local.database(), m_context.config); });
     m_data = std::make_unique<ScreenDataState>(m_context.dm, erpQueries, m_conexaoRemota,
                                                [this](bool connected) { showConnection(connected); });
 
@@ -487,7 +489,7 @@ void WeighingScreen::setUpSupport(bool offline, const QString &offlineMessage)
     if (offline) {
         showCallPicture(false);
         m_suporte->setEnabled(false);
-        m_context.dialogs.notice(offlineMessage);
+        m_context.dialogs.error(offlineMessage);
         return;
     }
     try {
@@ -514,8 +516,13 @@ void WeighingScreen::solicitarSuporte()
 {
     try {
         MaintenanceCall call(m_context.dm.UniConnection_Remoto.database(), m_filial, m_idMaquina);
-        showCallPicture(call.toggle());
+        const bool open = call.toggle();
+        showCallPicture(open);
+        // The picture alone is easy to miss: the status line says what the touch did.
+        setStatusLine(open ? QStringLiteral("Chamado de suporte aberto.") : QStringLiteral("Chamado de suporte encerrado."),
+                      TouchPalette::colour(open ? TouchPalette::Kind::Warning : TouchPalette::Kind::Success));
     } catch (const DataError &e) {
+        setStatusLine(QStringLiteral("Chamado de suporte não registrado."), TouchPalette::colour(TouchPalette::Kind::Error));
         reportStatementFailure(e);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What a person checks on a touch screen, from the geometry of the window's named controls as
-// laid out now: each visible control lies whole inside the window and overlaps no sibling, its
+// laid out now: each visible control lies whole inside the window (or, in a scroll area, is
+// reached by scrolling up and down, never sideways) and overlaps no sibling, its
 // caption fits, every target a finger touches has the touch size with room around it, and list
 // rows are tall with text large enough to read at arm's length.
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
@@ -48,6 +50,7 @@ inline QStringList layoutProblems(QWidget *window)
     {
         QWidget *widget;
         QRect rect;   // in the window's coordinates
+        const QScrollArea *scroll;   // the scroll area it moves in, if any
     };
     QList<Control> controls;
     QStringList problems;
@@ -57,10 +60,17 @@ inline QStringList layoutProblems(QWidget *window)
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->window() != window || !w->isVisibleTo(window))
             continue;
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-        controls.append({w, r});
-        if (!window->rect().contains(r))
+        // A control in a scroll area (a settings tab taller than the panel) is reached by scrolling
+        // up and down: it may stand outside the view, but its content must not be wider than it.
+        const QScrollArea *scroll = nullptr;
+        for (QWidget *p = w->parentWidget(); p && p != window && !scroll; p = p->parentWidget())
+            scroll = qobject_cast<const QScrollArea *>(p);
+        controls.append({w, r, scroll});
+        if (scroll && w == scroll->widget() && w->width() > scroll->viewport()->width())
+            problems << describe(w, r) + QStringLiteral(" is wider than its scroll area (%1 px)").arg(scroll->viewport()->width());
+        if (!scroll && !window->rect().contains(r))
             problems << describe(w, r) + QStringLiteral(" is not inside the window");
-        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        for (QWidget *p = w->parentWidget(); p && p != window && !scroll; p = p->parentWidget()) {
             const QRect pr(p->mapTo(window, QPoint(0, 0)), p->size());
             if (!pr.contains(r)) {
                 problems << describe(w, r) + QStringLiteral(" is cut off by ") + describe(p, pr);
@@ -99,7 +109,8 @@ inline QStringList layoutProblems(QWidget *window)
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
             const Control &a = controls[i];
             const Control &b = controls[j];
-            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
+            // One scrolled and one fixed: where they meet depends on the scrolling.
+            if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget) || a.scroll != b.scroll)
                 continue;
             if (a.widget->parentWidget() == b.widget->parentWidget() && a.rect.intersects(b.rect))
                 problems << describe(a.widget, a.rect) + QStringLiteral(" overlaps ") + describe(b.widget, b.rect);

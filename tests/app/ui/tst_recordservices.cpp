@@ -1,6 +1,7 @@
 // The main menu of a station with its registered windows: the three record services are enabled
 // and each records from the menu on the demo plant, its rows in the local database and the ERP.
 #include "stationwindows.h"
+#include "kit/choicebutton.h"
 #include "records/ui/thorasimprodfrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
@@ -77,8 +78,8 @@ private Q_SLOTS:
         QVERIFY(test::touchRow(transfer, "sDBGrid1"));
         QVERIFY(click(transfer, "sBitBtn1"));
         child<QLineEdit>(transfer, "sEdit1")->setText(QStringLiteral("ZQ0000042"));
-        child<QComboBox>(transfer, "sDBLookupComboBox1")->setCurrentIndex(0);
-        child<QComboBox>(transfer, "sDBLookupComboBox2")->setCurrentIndex(0);
+        child<ChoiceButton>(transfer, "sDBLookupComboBox1")->setCurrentIndex(0);
+        child<ChoiceButton>(transfer, "sDBLookupComboBox2")->setCurrentIndex(0);
         QVERIFY(click(transfer, "sBitBtn3"));
         s.dialogs.answer({true});
         QVERIFY(click(transfer, "sBitBtn5"));

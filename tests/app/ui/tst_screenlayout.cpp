@@ -1,16 +1,27 @@
-// The station's screens on the panels the terminals have (1024 x 768, 1280 x 800, 1366 x 768,
-// 1920 x 1080): every page is opened as an operator reaches it and its named controls are checked
-// by touchlayoutcheck.h. Each panel size runs in a process of its own, whose offscreen screen has
-// that size, because the touch unit is taken from the screen.
+// The station's screens and windows on the panels the terminals have (1024 x 768, 1280 x 800,
+// 1366 x 768, 1920 x 1080), on a station with three cost centres (the longest header): the main
+// menu, every page of the weighing and record screens as an operator reaches it, the settings
+// login and every tab of the settings, the options window and the windows it opens (reprint,
+// summaries), the window of a choice button and the message dialog. Every visible named control
+// is checked by touchlayoutcheck.h, and every window lies whole on the screen. Each panel size
+// runs in a process of its own, whose offscreen screen has that size, because the touch unit is
+// taken from the screen.
 #include "app/ui/touchlayoutcheck.h"
 #include "data/tdm1.h"
+#include "kit/choicebutton.h"
 #include "kit/messagelayout.h"
 #include "kit/tfrmmensagens.h"
 #include "offscreenpanel.h"
+#include "options/ui/talterarfrm.h"
+#include "options/ui/timpetiquetafrm.h"
 #include "records/ui/thorasimprodfrm.h"
+#include "records/ui/tresumofrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
+#include "settings/ui/tconfigfrm.h"
+#include "settings/ui/tloginfrm.h"
 #include "shell/ui/tprincipalfrm.h"
+#include "support/modalwindow.h"
 #include "support/productionstation.h"
 #include "support/screencontrols.h"
 #include "support/datastation.h"
@@ -20,6 +31,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -43,8 +57,44 @@ bool inPanelProcess() { return qEnvironmentVariableIsSet(PanelVariable); }
 void verifyLayout(QWidget *window, const QString &where)
 {
     QCoreApplication::processEvents();
-    const QStringList problems = layoutProblems(window);
+    QStringList problems = layoutProblems(window);
+    // The window itself no larger than the screen: a window wider than the panel cuts every
+    // control at its right edge, however well they sit inside it. (The offscreen platform draws a
+    // frame of its own around a window placed at the corner, so the client size is compared.)
+    const QSize screen = window->screen()->geometry().size();
+    if (window->width() > screen.width() || window->height() > screen.height())
+        problems.prepend(QStringLiteral("the window (%1x%2) is larger than the %3x%4 screen")
+                             .arg(window->width())
+                             .arg(window->height())
+                             .arg(screen.width())
+                             .arg(screen.height()));
     QVERIFY2(problems.isEmpty(), qPrintable(where + QStringLiteral(":\n  ") + problems.join(QStringLiteral("\n  "))));
+}
+
+// The machine of the demo station: three cost centres, the longest header a screen shows.
+void threeCostCentres(StationConfig &config)
+{
+    config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("CENTRO_CUSTO1"), QStringLiteral("3101"));
+    config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("CENTRO_CUSTO2"), QStringLiteral("3601"));
+    config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("CENTRO_CUSTO3"), QStringLiteral("3201"));
+}
+
+// Every list of the page shown now gets its first row, as an operator's touch would choose it:
+// a list opens with nothing chosen and "Próximo" waits for a choice.
+void chooseFirstRows(QWidget *screen)
+{
+    for (QTableView *list : screen->findChildren<QTableView *>()) {
+        if (list->isVisible() && list->model() && list->model()->rowCount() > 0 && !list->currentIndex().isValid())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    }
+    // A page of kinds (the maintenance kind) waits for one too.
+    for (QRadioButton *kind : screen->findChildren<QRadioButton *>()) {
+        if (kind->isVisible()) {
+            if (!kind->isChecked())
+                QTest::mouseClick(kind, Qt::LeftButton);
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -72,8 +122,10 @@ private Q_SLOTS:
         env.insert(QLatin1String(PanelVariable), QStringLiteral("%1x%2").arg(panel.width()).arg(panel.height()));
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("mainMenu"), QStringLiteral("productionPages"),
-                                                            QStringLiteral("lossPages"), QStringLiteral("recordPages"), QStringLiteral("messageDialog")});
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("mainMenu"), QStringLiteral("productionPages"), QStringLiteral("lossPages"), QStringLiteral("recordPages"),
+                   QStringLiteral("choiceWindow"), QStringLiteral("settingsLogin"), QStringLiteral("settingsTabs"),
+                   QStringLiteral("optionsWindows"), QStringLiteral("messageDialog")});
         QVERIFY(run.waitForFinished(240000));
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAll().constData());
     }
@@ -83,6 +135,8 @@ private Q_SLOTS:
         if (!inPanelProcess())
             QSKIP("runs once per panel size");
         test::DataStation<> station;
+        station.config.CreateIniFile();
+        threeCostCentres(station.config);
         TPrincipalFrm menu(station.context);
         for (int service = TPrincipalFrm::Producao; service <= TPrincipalFrm::Configuracoes; ++service)
             menu.setServiceWindow(TPrincipalFrm::Service(service), [](StationContext &) { return nullptr; });
@@ -109,6 +163,7 @@ private Q_SLOTS:
             QSKIP("runs once per panel size");
         test::Station s;
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        threeCostCentres(s.config);
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         QPointer<TApontamentoFrm> screen = s.open();
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
@@ -153,6 +208,7 @@ private Q_SLOTS:
             QSKIP("runs once per panel size");
         test::Station s;
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        threeCostCentres(s.config);
         s.set("MAQUINA", "TARA", QStringLiteral("1"));
         QPointer<TApontamentoPerdasFrm> screen = s.openLosses();
         QCOMPARE(screen->size(), screen->screen()->geometry().size());
@@ -189,18 +245,12 @@ private Q_SLOTS:
             QSKIP("runs once per panel size");
         test::Station s;
         QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        threeCostCentres(s.config);
         const auto walk = [&](QWidget *screen, const QList<const char *> &nextButtons, const QString &name) {
             QCOMPARE(screen->size(), screen->screen()->geometry().size());
             verifyLayout(screen, name + QStringLiteral(" page 0"));
             for (int i = 0; i < nextButtons.size() && !QTest::currentTestFailed(); ++i) {
-                // The operator's choice on the page: its list's first row, or its first kind.
-                QWidget *shown = child<QStackedWidget>(screen, "sPageControl1")->currentWidget();
-                for (QTableView *list : shown->findChildren<QTableView *>()) {
-                    if (list->isVisible() && list->model()->rowCount() > 0)
-                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-                }
-                if (auto *kind = shown->findChild<QRadioButton *>(); kind && !kind->isChecked())
-                    QTest::mouseClick(kind, Qt::LeftButton);
+                chooseFirstRows(screen);
                 QVERIFY(click(screen, nextButtons.at(i)));
                 QCOMPARE(page(screen), i + 1);
                 verifyLayout(screen, name + QStringLiteral(" page %1").arg(i + 1));
@@ -227,6 +277,111 @@ private Q_SLOTS:
                 walk(screen, {"sBitBtn1", "sBitBtn4", "sBitBtn6", "sBitBtn8", "sBitBtn10"}, QStringLiteral("service requests"));
             delete guard.data();
         }
+    }
+
+    // The window of the transfer's cost-centre choice, over the whole screen.
+    void choiceWindow()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        threeCostCentres(s.config);
+        QPointer<TTransferenciaFrm> screen = new TTransferenciaFrm(s.context, {});
+        screen->showFullScreenWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        chooseFirstRows(screen);
+        QVERIFY(click(screen, "sBitBtn1"));
+        auto *centres = child<ChoiceButton>(screen, "sDBLookupComboBox1");
+        QVERIFY(!centres->choices().isEmpty());
+        const auto looked = test::whenModalShown<QDialog>([&](QDialog *window) {
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            verifyLayout(window, QStringLiteral("cost centre choices"));
+        });
+        QTest::mouseClick(centres, Qt::LeftButton);
+        QVERIFY(*looked);
+        s.dialogs.answer({true});
+        screen->close();
+        delete screen.data();
+    }
+
+    void settingsLogin()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::DataStation<> station;
+        station.config.CreateIniFile();
+        TLoginFrm login(station.context);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        verifyLayout(&login, QStringLiteral("settings login"));
+        login.reject();
+    }
+
+    // Every tab of the settings, the inner pages of " Base de Dados " and the sub-tabs of
+    // "Integração" included.
+    void settingsTabs()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        threeCostCentres(s.config);
+        QPointer<TConfigFrm> settings = new TConfigFrm(s.context, SettingsScreenDevices{{}, s.indicator});
+        settings->showFullScreenWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        auto *tabs = child<QTabWidget>(settings, "sPageControl1");
+        for (int tab = 0; tab < tabs->count() && !QTest::currentTestFailed(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            verifyLayout(settings, QStringLiteral("settings tab \"%1\"").arg(tabs->tabText(tab)));
+        }
+        tabs->setCurrentIndex(0);
+        QVERIFY(click(settings, "sBitBtn8"));   // "Agendar Atualização"
+        verifyLayout(settings, QStringLiteral("settings schedule page"));
+        auto *integration = child<QTabWidget>(settings, "sPageControl3");
+        tabs->setCurrentIndex(tabs->count() - 2);
+        for (int tab = 0; tab < integration->count() && !QTest::currentTestFailed(); ++tab) {
+            integration->setCurrentIndex(tab);
+            verifyLayout(settings, QStringLiteral("integration tab \"%1\"").arg(integration->tabText(tab)));
+        }
+        settings->close();
+        delete settings.data();
+    }
+
+    // "Opções" over the production and the loss screens, and the windows it opens.
+    void optionsWindows()
+    {
+        if (!inPanelProcess())
+            QSKIP("runs once per panel size");
+        test::Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        threeCostCentres(s.config);
+        QPointer<TApontamentoFrm> screen = s.open();
+        auto *options = new TAlterarFrm(s.context, *screen);
+        options->show();
+        QVERIFY(QTest::qWaitForWindowExposed(options));
+        verifyLayout(options, QStringLiteral("options"));
+        options->close();
+        for (const auto kind : {LabelReprintSearch::Kind::Production, LabelReprintSearch::Kind::Loss}) {
+            TImpEtiquetaFrm reprint(kind, s.context, *screen, screen);
+            reprint.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&reprint));
+            QCOMPARE(reprint.size(), reprint.screen()->geometry().size());
+            verifyLayout(&reprint, reprint.windowTitle());
+            reprint.reject();
+        }
+        for (const auto kind : {WeighingSummary::Kind::Production, WeighingSummary::Kind::Loss}) {
+            TResumoFrm summary(kind, s.context, [](const QString &) { return true; }, screen);
+            summary.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&summary));
+            QCOMPARE(summary.size(), summary.screen()->geometry().size());
+            // The window says which summary it is, in its own title line.
+            QCOMPARE(child<QLabel>(&summary, "lblTitulo")->text(), WeighingSummary::caption(kind));
+            verifyLayout(&summary, summary.windowTitle());
+            summary.reject();
+        }
+        s.dialogs.answer({true});
+        screen->close();
     }
 
     void messageDialog()

@@ -1,7 +1,6 @@
 // "Opções" of the weighing screens through their named controls: the page jumps, the production
 // reprint of a label the weighing printed (compared byte for byte with it), the loss reprint, the
 // laboratory window on the loss screen, and the summary window with its labels.
-#include <QDateTimeEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "data/perdastable.h"
 #include "data/pesagemtable.h"
@@ -17,6 +17,7 @@
 #include "data/tablelayout.h"
 #include "devices/ui/labelpreview.h"
 #include "options/ui/talterarfrm.h"
+#include "options/ui/timpetiquetafrm.h"
 #include "records/ui/tresumofrm.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
@@ -165,6 +166,8 @@ private Q_SLOTS:
 
         // The weighing code 1 is the label ZQ0000001.
         QCOMPARE(searchAndPrint(reprint, QStringLiteral("1")), QStringLiteral("ZQ0000001"));
+        // What the touch did, in the window's status line.
+        QCOMPARE(child<QLabel>(reprint, "sLabel20")->text(), TImpEtiquetaFrm::printedStatus(QStringLiteral("ZQ0000001")));
         QVERIFY(!child<LabelPreview>(reprint, "imgPreview")->image().isNull());
         QVERIFY(child<LabelPreview>(reprint, "imgPreview")->unsupported().isEmpty());
         QByteArray expected = weighed;
@@ -175,6 +178,25 @@ private Q_SLOTS:
 
         QVERIFY(click(reprint, "sBitBtn3"));
         QVERIFY(waitFor([&] { return options->isEnabled(); }));
+    }
+
+    // The reprint window's keypad types from its first touch, before the platform has activated
+    // the window (without a window manager, or under a kiosk compositor, activation comes late or
+    // not at all): the keypad types into the field its own window focused.
+    void reprintKeypadTypesFromTheFirstTouch()
+    {
+        Station s;
+        QVERIFY2(s.prepareDemo(), qPrintable(s.error));
+        QPointer<TApontamentoFrm> screen = s.open();
+        TImpEtiquetaFrm reprint(LabelReprintSearch::Kind::Production, s.context, *screen, screen);
+        reprint.show();
+        QTest::mouseClick(child<QToolButton>(&reprint, "Key4"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(&reprint, "Key2"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(&reprint, "sEdit1")->text(), QStringLiteral("42"));
+        QCOMPARE(child<QToolButton>(&reprint, "KeyEnter")->text(), QStringLiteral("Confirma"));
+        reprint.reject();
+        s.dialogs.answer({true});
+        screen->close();
     }
 
     void laboratoryReleaseLabel()
@@ -281,8 +303,8 @@ private Q_SLOTS:
         QDialog *summary = shownWindow(options, "ResumoProd");
         QVERIFY(summary);
         QCOMPARE(summary->windowTitle(), QStringLiteral("Resumo Apontamento"));
-        QCOMPARE(child<QDateTimeEdit>(summary, "sDateEdit1")->date().day(), 1);
-        QCOMPARE(child<QDateTimeEdit>(summary, "sTimeEdit2")->time(), QTime(23, 59));
+        QCOMPARE(child<QLineEdit>(summary, "sDateEdit1")->text(), QStringLiteral("01/03/2026"));
+        QCOMPARE(child<QLineEdit>(summary, "sTimeEdit2")->text(), QStringLiteral("23:59"));
         QVERIFY(!child<QPushButton>(summary, "sBitBtn2")->isEnabled());
 
         // Coming back to the window keeps one choice per cost centre.
@@ -300,6 +322,7 @@ private Q_SLOTS:
         QVERIFY(!child<LabelPreview>(summary, "imgPreview")->image().isNull());
 
         QVERIFY(click(summary, "sBitBtn2"));
+        QCOMPARE(child<QLabel>(summary, "sLabel20")->text(), TResumoFrm::printedStatus(1, 1));
         const QByteArray first = printedBytes(screen);
         QVERIFY(first.contains("^FDPA0001 SACO"));
         QCOMPARE(s.printer.read(first.size()), first);

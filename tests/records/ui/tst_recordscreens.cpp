@@ -1,9 +1,11 @@
 // The transfer, unproductive-hours and service-request screens driven offscreen through their
 // named controls, on the demo plant: the local database in an SQLite file, the ERP on PostgreSQL.
+#include "kit/choicebutton.h"
 #include "kit/queryrowsmodel.h"
 #include "records/ui/thorasimprodfrm.h"
 #include "records/ui/tsolicitservicosfrm.h"
 #include "records/ui/ttransferenciafrm.h"
+#include "support/modalwindow.h"
 #include "support/productionstation.h"
 #include "support/testservices.h"
 
@@ -88,6 +90,19 @@ QString text(const QSqlRecord &r, const char *column) { return r.value(QLatin1St
     return !QTest::currentTestFailed();
 }
 
+// A touch on a choice button, then on the row reading `text` in the window of choices it opens.
+[[nodiscard]] bool chooseOnButton(QWidget *screen, const char *button, const QString &text)
+{
+    auto *choice = child<ChoiceButton>(screen, button);
+    const auto acted = test::whenModalShown<QDialog>([&](QDialog *window) {
+        auto *row = window->findChild<QRadioButton *>(QLatin1String(button) + QStringLiteral("Opcoes_") + text);
+        if (row)
+            QTest::mouseClick(row, Qt::LeftButton);
+    });
+    QTest::mouseClick(choice, Qt::LeftButton);
+    return *acted && choice->currentIndex() >= 0 && choice->choices().at(choice->currentIndex()) == text;
+}
+
 // A touch on the line of a check list whose column `col` reads `text`: selects it and toggles it.
 [[nodiscard]] bool tick(QWidget *screen, const char *list, int col, const QString &text)
 {
@@ -133,6 +148,7 @@ private Q_SLOTS:
     void transferRecordsBothDatabases();
     void transferOpenedOffLineReachesTheErpWhenItIsBack();
     void transferLocalInsertFails();
+    void aFailedCopyIsCountedBesideTheConnectionState();
     void unproductiveHoursOneRowPerTickedResource();
     void serviceRequestOneRowPerTickedTask();
     void closingAsks_data();
@@ -161,13 +177,14 @@ void TestRecordScreens::transferRecordsBothDatabases()
     QCOMPARE(page(screen), 1);
     auto *label = child<QLineEdit>(screen, "sEdit1");
     QTRY_VERIFY(label->hasFocus());
-    auto *centres = child<QComboBox>(screen, "sDBLookupComboBox1");
-    auto *stores = child<QComboBox>(screen, "sDBLookupComboBox2");
+    auto *centres = child<ChoiceButton>(screen, "sDBLookupComboBox1");
+    auto *stores = child<ChoiceButton>(screen, "sDBLookupComboBox2");
     // Cost centres beginning with 3 and not deleted, by description; nothing chosen yet.
-    QCOMPARE(centres->count(), 6);
-    QCOMPARE(centres->itemText(0), QStringLiteral("3601 - CORTE E COSTURA"));
+    QCOMPARE(centres->choices().size(), 6);
+    QCOMPARE(centres->choices().at(0), QStringLiteral("3601 - CORTE E COSTURA"));
     QCOMPARE(centres->currentIndex(), -1);
-    QCOMPARE(stores->count(), 4);
+    QCOMPARE(centres->text(), ChoiceButton::placeholder());
+    QCOMPARE(stores->choices().size(), 4);
     QCOMPARE(stores->currentIndex(), -1);
 
     // Nothing chosen: refused, nothing written.
@@ -181,9 +198,16 @@ void TestRecordScreens::transferRecordsBothDatabases()
     label->clear();
     QTest::keyClicks(label, QStringLiteral("ZQ000004212"));
     QCOMPARE(label->text(), QStringLiteral("ZQ00000421"));
-    label->setText(QStringLiteral("ZQ0000042"));
-    centres->setCurrentIndex(centres->findText(QStringLiteral("3101 - EXTRUSÃO DE FIOS")));
-    stores->setCurrentIndex(stores->findText(QStringLiteral("PRODUTO ACABADO")));
+    // The label's letters on the letter keypad; the choices in their windows, the label keeping
+    // the focus.
+    label->clear();
+    QVERIFY(typeOnKeypad(screen, "sEdit1", "sTouchKeyboard1", "ZQ0000042"));
+    QCOMPARE(label->text(), QStringLiteral("ZQ0000042"));
+    QVERIFY(chooseOnButton(screen, "sDBLookupComboBox1", QStringLiteral("3101 - EXTRUSÃO DE FIOS")));
+    QVERIFY(chooseOnButton(screen, "sDBLookupComboBox2", QStringLiteral("PRODUTO ACABADO")));
+    QCOMPARE(centres->accessibleName(), QStringLiteral("3101 - EXTRUSÃO DE FIOS"));   // shortened on a narrow button
+    QCOMPARE(screen->focusWidget(), label);   // where the keypad types
+    screen->activateWindow();
     s.dialogs.clear();
     QVERIFY(click(screen, "sBitBtn3"));
     QCOMPARE(s.dialogs.texts(), QStringList{Recorded});
@@ -233,9 +257,9 @@ void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
     QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
     // The lists come from the local copies.
-    auto *centres = child<QComboBox>(screen, "sDBLookupComboBox1");
-    auto *stores = child<QComboBox>(screen, "sDBLookupComboBox2");
-    QCOMPARE(centres->count(), 6);
+    auto *centres = child<ChoiceButton>(screen, "sDBLookupComboBox1");
+    auto *stores = child<ChoiceButton>(screen, "sDBLookupComboBox2");
+    QCOMPARE(centres->choices().size(), 6);
     centres->setCurrentIndex(0);
     stores->setCurrentIndex(0);
     child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("ZQ0000042"));
@@ -260,6 +284,56 @@ void TestRecordScreens::transferOpenedOffLineReachesTheErpWhenItIsBack()
     QCOMPARE(text(remote.first(), "STATUS_BD"), QStringLiteral("1"));
 }
 
+// The ERP answers its probe but refuses the row: the header still says "Conectado", and beside
+// it the number of records waiting for the ERP tells the operator the copy is owed. The count
+// follows the local table, so a row the resend later copies leaves it.
+void TestRecordScreens::aFailedCopyIsCountedBesideTheConnectionState()
+{
+    Station s;
+    BALVORA_REQUIRE_POSTGRES();
+    QVERIFY2(s.prepareDatabases(), qPrintable(s.error));
+    QPointer<TTransferenciaFrm> screen = openScreen<TTransferenciaFrm>(s);
+    const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
+    auto *pending = child<QLabel>(screen, "lblPendentes");
+    QVERIFY(!pending->isVisible());
+    QVERIFY(click(screen, "sBitBtn1"));
+    child<ChoiceButton>(screen, "sDBLookupComboBox1")->setCurrentIndex(0);
+    child<ChoiceButton>(screen, "sDBLookupComboBox2")->setCurrentIndex(0);
+
+    child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("ZQ0000041"));
+    QVERIFY(click(screen, "sBitBtn3"));
+    QCOMPARE(s.dialogs.texts(), QStringList{Recorded});
+    QVERIFY(!pending->isVisible());   // copied: nothing waits
+
+    QSqlQuery rename(s.pg.database());
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE transferencia_orv RENAME TO transferencia_orv_away")));
+    s.dialogs.clear();
+    s.context.clock = [] { return Now.addSecs(60); };
+    child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("ZQ0000042"));
+    QVERIFY(click(screen, "sBitBtn3"));
+    QCOMPARE(s.dialogs.texts().first(), QStringLiteral("Erro ao tentar salvar no Banco de Dados Remoto!\r\nFavor verificar a conexão."));
+    QCOMPARE(s.dialogs.shown().first().kind, QChar(u'E'));
+    QCOMPARE(child<QLabel>(screen, "sLabel4")->text(), QStringLiteral("Conectado"));
+    QVERIFY(pending->isVisible());
+    QCOMPARE(pending->text(), QStringLiteral("1 pendente"));
+
+    s.dialogs.clear();
+    s.context.clock = [] { return Now.addSecs(120); };
+    child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("ZQ0000043"));
+    QVERIFY(click(screen, "sBitBtn3"));
+    QCOMPARE(pending->text(), QStringLiteral("2 pendentes"));
+
+    // The resend's mark (STATUS_BD 3) ends the wait: the header reads it again after the next
+    // recording.
+    QSqlQuery resent(s.dm.UniConnection_Local.database());
+    QVERIFY(resent.exec(QStringLiteral("UPDATE transferencia_orv SET STATUS_BD = '3' WHERE ETIQUETA = 'ZQ0000042'")));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE transferencia_orv_away RENAME TO transferencia_orv")));
+    s.context.clock = [] { return Now.addSecs(180); };
+    child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("ZQ0000044"));
+    QVERIFY(click(screen, "sBitBtn3"));
+    QCOMPARE(pending->text(), QStringLiteral("1 pendente"));
+}
+
 void TestRecordScreens::transferLocalInsertFails()
 {
     Station s;
@@ -271,8 +345,8 @@ void TestRecordScreens::transferLocalInsertFails()
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
-    child<QComboBox>(screen, "sDBLookupComboBox1")->setCurrentIndex(0);
-    child<QComboBox>(screen, "sDBLookupComboBox2")->setCurrentIndex(0);
+    child<ChoiceButton>(screen, "sDBLookupComboBox1")->setCurrentIndex(0);
+    child<ChoiceButton>(screen, "sDBLookupComboBox2")->setCurrentIndex(0);
     child<QLineEdit>(screen, "sEdit1")->setText(QStringLiteral("ZQ0000042"));
     QVERIFY(click(screen, "sBitBtn3"));
     // No copy of a row the station does not hold, no success, and the label stays for a retry.

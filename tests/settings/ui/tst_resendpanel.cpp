@@ -166,7 +166,8 @@ private Q_SLOTS:
             QStringList titles;
             for (int c = 0; c < s.grid(t)->model()->columnCount(); ++c)
                 titles.append(s.grid(t)->model()->headerData(c, Qt::Horizontal).toString());
-            QCOMPARE(titles, (QStringList{"PRODUTO", "DESCRICAO", "CCUSTO", "ETIQUETA_ORV", "STATUS_BD"}));
+            // In words, not the columns' names.
+            QCOMPARE(titles, (QStringList{"Produto", "Descrição", "Centro de Custo", "Etiqueta", "Situação"}));
             QCOMPARE(s.cell(t, 0, 0), QStringLiteral("PR0001"));
             QCOMPARE(s.cell(t, 0, 1), awkwardText().left(60));
             QCOMPARE(s.cell(t, 0, 2), QStringLiteral("3101     "));   // as the ERP gave it

@@ -511,7 +511,7 @@ private Q_SLOTS:
         QVERIFY(click(w, "sButton9"));
         auto *transferGrid = child<QTableView>(transfers, "sDBGrid5");
         QCOMPARE(transferGrid->model()->rowCount(), 1);
-        QCOMPARE(transferGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ETIQUETA"));
+        QCOMPARE(transferGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Etiqueta"));
         QCOMPARE(transferGrid->model()->index(0, 0).data().toString(), QStringLiteral("K700042"));
         s.dialogs.clear();
         QVERIFY(click(w, "sButton10"));

@@ -81,10 +81,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("nothing typed") << "" << "" << logintexts::UserRequired << "EdtUsuario";
-        QTest::newRow("no password") << "Nerb" << "" << logintexts::PasswordRequired << "EdtSenha";
-        QTest::newRow("user in small letters") << "nerb" << "60718" << logintexts::WrongUser << "";
-        QTest::newRow("wrong password") << "Nerb" << "12345" << logintexts::WrongPassword << "";
+        // A field left empty is to be filled (warning); a refused user or password is an error.
+        QTest::addColumn<QChar>("kind");
+        QTest::newRow("nothing typed") << "" << "" << logintexts::UserRequired << "EdtUsuario" << QChar(u'C');
+        QTest::newRow("no password") << "Nerb" << "" << logintexts::PasswordRequired << "EdtSenha" << QChar(u'C');
+        QTest::newRow("user in small letters") << "nerb" << "60718" << logintexts::WrongUser << "" << QChar(u'E');
+        QTest::newRow("wrong password") << "Nerb" << "12345" << logintexts::WrongPassword << "" << QChar(u'E');
     }
 
     void refusals()
@@ -99,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&login));
         attempt(&login, user, password);
         QCOMPARE(s.dialogs.texts(), QStringList{message});
-        QCOMPARE(s.dialogs.shown().first().kind, QChar(u'I'));
+        QTEST(s.dialogs.shown().first().kind, "kind");
         QVERIFY(!s.context.Senha_Valida);
         // The window stays open with the entries as typed.
         QVERIFY(login.isVisible());

@@ -1,3 +1,4 @@
+#include "data/localschema.h"
 #include "data/tdm1.h"
 #include "foundation/auditlog.h"
 #include "foundation/singleinstance.h"
@@ -11,6 +12,8 @@
 #include <QPointer>
 #include <QUuid>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QSqlQuery>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,8 +51,16 @@ private Q_SLOTS:
         QCOMPARE(menu.findChild<QToolButton *>(QStringLiteral("sBitBtn8"))->text(), QStringLiteral("Fechar"));
     }
 
+    // "Fechar" ends the station only when the operator answers "Sim" to the question.
+    void fullScreenAndFecharInTheCorner_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Sim closes") << true;
+        QTest::newRow("Não stays") << false;
+    }
     void fullScreenAndFecharInTheCorner()
     {
+        QFETCH(bool, answer);
         Station s;
         TPrincipalFrm menu(s.context);
         menu.showFullScreenMenu();
@@ -59,9 +70,49 @@ private Q_SLOTS:
         auto *fechar = menu.findChild<QToolButton *>(QStringLiteral("sBitBtn8"));
         QCOMPARE(fechar->geometry().right(), menu.width() - 1 - 8);
         QSignalSpy closed(&menu, &TPrincipalFrm::closed);
+        s.dialogs.answer({answer});
         QTest::mouseClick(fechar, Qt::LeftButton);
-        QCOMPARE(closed.size(), 1);
-        QVERIFY(!menu.isVisible());
+        QCOMPARE(s.dialogs.texts(), QStringList{QStringLiteral("Deseja fechar a Central de Serviços?")});
+        QCOMPARE(s.dialogs.shown().first().kind, QChar(u'Q'));
+        QCOMPARE(closed.size(), answer ? 1 : 0);
+        QCOMPARE(menu.isVisible(), !answer);
+    }
+
+    // Beside the ERP's state, the menu counts the station's records still waiting for the ERP
+    // (the rows the resend would send), and counts again when the operator comes back to it.
+    void pendingRecordsBesideTheConnectionState()
+    {
+        Station s;
+        s.config.CreateIniFile();
+        s.config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("FILIAL"), QStringLiteral("01"));
+        s.config.writeString(QStringLiteral("MAQUINA"), QStringLiteral("ID_MAQUINA"), QStringLiteral("ZQ"));
+        s.dm.UniConnection_Local.setConnectionText(QStringLiteral("Provider Name=SQLite;Data Source=%1/station.db").arg(s.dir.path()));
+        QVERIFY(s.dm.UniConnection_Local.open());
+        QString error;
+        QSqlDatabase local = s.dm.UniConnection_Local.database();
+        QVERIFY2(LocalSchema::ensure(local, &error), qPrintable(error));
+        QSqlQuery insert(local);
+        // Two waiting transfers of this station, one copied, one of another station.
+        for (const char *values : {"'ZQ0000001', '01', 'ZQ', '0'", "'ZQ0000002', '01', 'ZQ', '0'", "'ZQ0000003', '01', 'ZQ', '1'",
+                                   "'ZR0000001', '01', 'ZR', '0'"})
+            QVERIFY(insert.exec(QStringLiteral("insert into transferencia_orv (ETIQUETA, FILIAL, ID_MAQUINA, STATUS_BD) values (%1)")
+                                    .arg(QLatin1String(values))));
+
+        TPrincipalFrm menu(s.context);
+        menu.showFullScreenMenu();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        auto *pending = menu.findChild<QLabel *>(QStringLiteral("lblPendentes"));
+        QVERIFY(pending);
+        QCOMPARE(pending->text(), QStringLiteral("2 pendentes"));
+        QVERIFY(pending->isVisible());
+        QCOMPARE(menu.findChild<QLabel *>(QStringLiteral("sLabel18"))->text(), QStringLiteral("Desconectado"));
+
+        QVERIFY(insert.exec(QStringLiteral("update transferencia_orv set STATUS_BD = '3' where ETIQUETA = 'ZQ0000001'")));
+        menu.refreshConnection();
+        QCOMPARE(pending->text(), QStringLiteral("1 pendente"));
+        QVERIFY(insert.exec(QStringLiteral("update transferencia_orv set STATUS_BD = '3' where ETIQUETA = 'ZQ0000002'")));
+        menu.refreshConnection();
+        QVERIFY(!pending->isVisible());
     }
 
     void eachPressOpensAFreshWindow()
