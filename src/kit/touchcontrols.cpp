@@ -78,14 +78,6 @@ QPushButton *primaryButton(const QString &name, const QString &text, QWidget *pa
     return b;
 }
 
-QCheckBox *touchCheckBox(const QString &name, const QString &text, QWidget *parent)
-{
-    const TouchMetrics m = metricsFor(parent);
-    QCheckBox *box = checkBox(name, text, parent);
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: %1px; height: %1px; }").arg(m.unit()));
-    return box;
-}
-
 QCheckBox *checkBox(const QString &name, const QString &text, QWidget *parent)
 {
     const TouchMetrics m = metricsFor(parent);

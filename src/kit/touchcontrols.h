@@ -55,9 +55,6 @@ void addCaptioned(QBoxLayout *layout, const QString &caption, QWidget *field);
 // A check box whose box is a touch unit and whose caption is in the kit's text face; the whole
 // control is one touch unit high.
 QCheckBox *checkBox(const QString &name, const QString &caption, QWidget *parent);
-// A check box whose box itself is a whole touch unit, for a choice that changes what the page
-// does ("Apontado").
-QCheckBox *touchCheckBox(const QString &name, const QString &caption, QWidget *parent);
 // Makes the check boxes of a list's rows large enough to read; the row, a touch unit high, is the
 // target.
 void largeRowChecks(QTableView *list);

@@ -182,7 +182,7 @@ QWidget *TApontamentoPerdasFrm::buildWeighingPage()
     QHBoxLayout *layout = weighing.row;
     QWidget *work = weighing.work;
     QGridLayout *grid = weighing.grid;
-    m_apontado = TouchControls::touchCheckBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
+    m_apontado = TouchControls::checkBox(QStringLiteral("sCheckBox1"), QStringLiteral("Apontado"), work);
     m_weighingProximo = TouchControls::button(QStringLiteral("sBitBtn22"), QStringLiteral("Próximo"), work);
     m_confirmarApontado = TouchControls::primaryButton(QStringLiteral("sBitBtn24"), QStringLiteral("Confirmar Pesagem"), work);
     m_confirmarApontado->hide();
