@@ -296,6 +296,7 @@ void TestRecordScreens::aFailedCopyIsCountedBesideTheConnectionState()
     const auto closeScreen = qScopeGuard([&] { delete screen.data(); });
     auto *pending = child<QLabel>(screen, "lblPendentes");
     QVERIFY(!pending->isVisible());
+    QVERIFY(choose(screen, "sDBGrid1", 0, Operator));
     QVERIFY(click(screen, "sBitBtn1"));
     child<ChoiceButton>(screen, "sDBLookupComboBox1")->setCurrentIndex(0);
     child<ChoiceButton>(screen, "sDBLookupComboBox2")->setCurrentIndex(0);
