@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -241,33 +240,6 @@ QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *pare
     combo->addItems(items);
     combo->setMaxVisibleItems(int(items.size()));
     return combo;
-}
-
-namespace {
-
-QDateTimeEdit *steppedField(QDateTimeEdit *edit, const QString &name, const QString &format, QWidget *parent)
-{
-    const TouchMetrics m = metricsFor(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(format);
-    edit->setFont(m.font(TouchMetrics::Face::Field));
-    edit->setMinimumHeight(m.unit());
-    edit->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    edit->setStyleSheet(QStringLiteral("QAbstractSpinBox::up-button, QAbstractSpinBox::down-button { width: %1px; }")
-                            .arg(m.unit()));
-    return edit;
-}
-
-} // namespace
-
-QDateTimeEdit *dateField(const QString &name, QWidget *parent)
-{
-    return steppedField(new QDateEdit(parent), name, QStringLiteral("dd/MM/yyyy"), parent);
-}
-
-QDateTimeEdit *timeField(const QString &name, QWidget *parent)
-{
-    return steppedField(new QTimeEdit(parent), name, QStringLiteral("HH:mm"), parent);
 }
 
 QTableView *list(const QString &name, QAbstractItemModel *model, int stretchColumn, QWidget *parent)

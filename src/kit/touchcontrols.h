@@ -8,7 +8,6 @@ class QAbstractItemModel;
 class QBoxLayout;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -64,10 +63,6 @@ QListWidget *tickGrid(const QString &name, const QStringList &items, int rows, Q
 // A drop-down whose popup rows are as tall and as wide as the control itself.
 QComboBox *comboBox(const QString &name, const QStringList &items, QWidget *parent);
 
-// A date ("dd/MM/yyyy") or a time ("HH:mm") stepped with large up and down arrows: the day,
-// month, year, hour or minute under the cursor moves by one.
-QDateTimeEdit *dateField(const QString &name, QWidget *parent);
-QDateTimeEdit *timeField(const QString &name, QWidget *parent);
 // Tabs whose captions are in the text face, so that many fit side by side on the smallest panel,
 // each tab a touch unit high.
 QTabWidget *tabs(const QString &name, QWidget *parent);
